@@ -1,0 +1,2 @@
+// turnshard: placeholder entry point until the window arrives.
+int main() { return 0; }
