@@ -1,0 +1,33 @@
+#pragma once
+// What a backend reports to the engine once per event: a neutral form of touches, keys and window
+// notices, so that the engine core never sees SDL. Positions are pixels from the bottom-left corner
+// of the drawable area, y up.
+#include <cstdint>
+
+namespace ts {
+
+enum class Key : std::uint8_t { Escape, F3, Other };
+
+struct PlatformEvent {
+    enum class Kind : std::uint8_t {
+        FingerDown,   // finger (or left mouse button) touches at (x, y)
+        FingerMove,   // it moves to (x, y)
+        FingerUp,     // it lifts at (x, y)
+        FingerCancel, // the system took the touch away
+        KeyDown,      // key; Escape is also the phone's back key
+        Wheel,        // wheel turned by y notches (positive: away from the user), pointer at (x, y)
+        FocusGained,
+        FocusLost,
+        Paused,       // minimised or sent to the background
+        Resumed,
+        Resized,      // drawable size is now (x, y) pixels
+        Quit,
+    };
+    Kind kind = Kind::Quit;
+    std::int64_t finger = 0;  // stable per finger during one touch; the mouse is finger 0
+    float x = 0;
+    float y = 0;
+    Key key = Key::Other;
+};
+
+}  // namespace ts
