@@ -15,7 +15,7 @@ struct PlatformEvent {
         FingerUp,     // it lifts at (x, y)
         FingerCancel, // the system took the touch away
         KeyDown,      // key; Escape is also the phone's back key
-        Wheel,        // wheel turned by y notches (positive: away from the user), pointer at (x, y)
+        Wheel,        // wheel turned by `delta` notches (positive: away from the user), pointer at (x, y)
         FocusGained,
         FocusLost,
         Paused,       // minimised or sent to the background
@@ -28,6 +28,7 @@ struct PlatformEvent {
     float x = 0;
     float y = 0;
     Key key = Key::Other;
+    float delta = 0;  // Wheel only
 };
 
 }  // namespace ts

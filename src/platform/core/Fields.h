@@ -1,0 +1,60 @@
+#pragma once
+// How a component declares its designer settings, once:
+//
+//   void PuzzleController::Describe(Fields& f) {
+//       f.Field("TimeCreate", TimeCreate);
+//       f.Field("SphereCurve", SphereCurve);
+//       f.Field("_UIManager", _UIManager);  // a Ref<UIManager>: an object path in scene files
+//   }
+//
+// The scene loader reads values into the fields, a dump writes them out; both are Fields. Every
+// hook has a do-nothing default so that a visitor only handles the kinds it cares about.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace ts {
+
+// A reference to a component of some kind on an object: `pick` finds that kind on an object.
+struct ComponentLink {
+    Component* component = nullptr;
+    Component* (*pick)(SceneObject&) = nullptr;
+    std::string_view kind;  // for messages
+};
+
+class Fields {
+public:
+    virtual ~Fields() = default;
+    virtual void Field(std::string_view, float&) {}
+    virtual void Field(std::string_view, int&) {}
+    virtual void Field(std::string_view, bool&) {}
+    virtual void Field(std::string_view, std::string&) {}
+    virtual void Field(std::string_view, Vec2&) {}
+    virtual void Field(std::string_view, Vec3&) {}
+    virtual void Field(std::string_view, Color&) {}
+    virtual void Field(std::string_view, AnimationCurve&) {}
+    virtual void Field(std::string_view, std::vector<int>&) {}
+    virtual void Field(std::string_view, Ref<SceneObject>&) {}
+    virtual void Field(std::string_view, std::vector<Ref<SceneObject>>&) {}
+    // An asset by its path under assets/ without extension ("Textures/3", "UI/lock"); `kind`
+    // says what it must be ("texture", "sprite", "material", "clip", "font").
+    virtual void AssetField(std::string_view, std::string& /*path*/, std::string_view /*kind*/) {}
+    virtual void ComponentField(std::string_view, ComponentLink&) {}
+
+    template <class T>
+        requires std::is_base_of_v<Component, T>
+    void Field(std::string_view name, Ref<T>& ref) {
+        ComponentLink link{ref.Get(), [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, name};
+        ComponentField(name, link);
+        ref = Ref<T>(dynamic_cast<T*>(link.component));
+    }
+};
+
+}  // namespace ts

@@ -1,0 +1,95 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace ts {
+
+void Input::Queue(const PlatformEvent& event) {
+    using K = PlatformEvent::Kind;
+    switch (event.kind) {
+        case K::FingerDown:
+        case K::FingerMove:
+        case K::FingerUp:
+        case K::FingerCancel:
+        case K::KeyDown:
+        case K::Wheel:
+            queue_.push_back(event);
+            break;
+        default:
+            break;
+    }
+}
+
+Touch* Input::FindTouch(std::int64_t finger) {
+    for (auto& t : touches_)
+        if (t.fingerId == finger) return &t;
+    return nullptr;
+}
+
+void Input::BeginFrame() {
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    keys_.clear();
+    wheel_ = 0;
+    while (!queue_.empty()) {
+        if (!Apply(queue_.front())) break;
+        queue_.pop_front();
+    }
+}
+
+bool Input::Apply(const PlatformEvent& e) {
+    using K = PlatformEvent::Kind;
+    const Vec2 at{e.x, e.y};
+    switch (e.kind) {
+        case K::FingerDown: {
+            if (Touch* t = FindTouch(e.finger)) {
+                // A second down without an up: treat as a move of the same finger.
+                if (t->phase == TouchPhase::Began) return false;
+                t->deltaPosition += at - t->position;
+                t->position = at;
+                t->phase = TouchPhase::Moved;
+                return true;
+            }
+            if (!multiTouch_ && !touches_.empty()) return true;  // ignored
+            touches_.push_back({e.finger, at, {0, 0}, TouchPhase::Began});
+            return true;
+        }
+        case K::FingerMove: {
+            Touch* t = FindTouch(e.finger);
+            if (!t) return true;  // a finger we do not follow
+            if (t->phase == TouchPhase::Began || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)
+                return false;
+            t->deltaPosition += at - t->position;
+            t->position = at;
+            t->phase = TouchPhase::Moved;
+            return true;
+        }
+        case K::FingerUp:
+        case K::FingerCancel: {
+            Touch* t = FindTouch(e.finger);
+            if (!t) return true;
+            // Let this frame's Began or Moved be seen; the lift comes in the next frame.
+            if (t->phase != TouchPhase::Stationary) return false;
+            t->deltaPosition += at - t->position;
+            t->position = at;
+            t->phase = e.kind == K::FingerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+            return true;
+        }
+        case K::KeyDown:
+            keys_.push_back(e.key);
+            return true;
+        case K::Wheel:
+            wheel_ += e.delta;
+            wheelPosition_ = at;
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool Input::GetKeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
+
+}  // namespace ts

@@ -1,0 +1,74 @@
+#pragma once
+// Touches, keys and the screen as the game reads them during a frame.
+//
+// The backend queues raw events; at the start of each frame the scene hands them to BeginFrame,
+// which turns them into per-frame touch phases: a finger that went down this frame is Began, one
+// that travelled Moved (with the travel since the last frame), one that stayed put Stationary,
+// one that lifted Ended and one the system took away Canceled. A down and an up in the same
+// frame are spread over two frames so that the game always sees Began before Ended.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/PlatformEvent.h"
+
+namespace ts {
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    std::int64_t fingerId = 0;
+    Vec2 position{0, 0};       // pixels from the bottom-left corner
+    Vec2 deltaPosition{0, 0};  // travel since the previous frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Only finger, key and wheel events belong here; others are ignored.
+    void Queue(const PlatformEvent& event);
+    void BeginFrame();
+
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+    // Off: only the first finger down is followed; other fingers are ignored until it lifts.
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    bool GetKeyDown(Key key) const;
+    float WheelDelta() const { return wheel_; }
+    Vec2 WheelPosition() const { return wheelPosition_; }
+
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+    // Dots per inch as the device reports it; 0 when it does not know.
+    float ScreenDpi() const { return dpi_; }
+    void SetScreen(int width, int height, float dpi) {
+        width_ = width;
+        height_ = height;
+        dpi_ = dpi;
+    }
+
+    // Whether the user-interface event system has a selected element (a press on a widget that
+    // is still held); the swipe input will not start a gesture then.
+    bool UiElementSelected() const { return uiSelected_; }
+    void SetUiElementSelected(bool selected) { uiSelected_ = selected; }
+
+private:
+    bool Apply(const PlatformEvent& event);  // false: leave it (and the rest) for the next frame
+    Touch* FindTouch(std::int64_t finger);
+
+    std::deque<PlatformEvent> queue_;
+    std::vector<Touch> touches_;
+    std::vector<Key> keys_;
+    bool multiTouch_ = true;
+    float wheel_ = 0;
+    Vec2 wheelPosition_{0, 0};
+    int width_ = 1080;
+    int height_ = 1920;
+    float dpi_ = 0;
+    bool uiSelected_ = false;
+};
+
+}  // namespace ts

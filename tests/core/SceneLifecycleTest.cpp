@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Scene.h"
+
+namespace ts {
+namespace {
+
+// Writes every hook it receives into a shared log, tagged with its name.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+
+protected:
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+    void OnApplicationFocus(bool f) override { Log(f ? "Focus" : "FocusLost"); }
+    void OnApplicationPause(bool p) override { Log(p ? "Pause" : "Resume"); }
+
+private:
+    void Log(const char* what) { log_.push_back(tag_ + "." + what); }
+    std::vector<std::string>& log_;
+    std::string tag_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(SceneLifecycle, LoadedComponentsWakeTogetherThenStartAndUpdateInSceneOrder) {
+    Log log;
+    Scene scene;
+    scene.BeginLoading();
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& a1 = scene.CreateObject("a1", &a);
+    b.AddComponent<Recorder>(log, "b");
+    a1.AddComponent<Recorder>(log, "a1");
+    a.AddComponent<Recorder>(log, "a");
+    EXPECT_TRUE(log.empty()) << "nothing wakes while loading";
+    scene.EndLoading();
+    EXPECT_EQ(log, (Log{"a.Awake", "a.OnEnable", "a1.Awake", "a1.OnEnable", "b.Awake", "b.OnEnable"}));
+    log.clear();
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"a.Start", "a1.Start", "b.Start", "a.Update", "a1.Update", "b.Update"}));
+    log.clear();
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"a.Update", "a1.Update", "b.Update"})) << "Start runs once";
+}
+
+TEST(SceneLifecycle, ComponentAddedToActiveObjectWakesAtOnceAndStartsNextFrame) {
+    Log log;
+    Scene scene;
+    SceneObject& o = scene.CreateObject("o");
+    o.AddComponent<Recorder>(log, "o");
+    EXPECT_EQ(log, (Log{"o.Awake", "o.OnEnable"}));
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"o.Awake", "o.OnEnable", "o.Start", "o.Update"}));
+}
+
+TEST(SceneLifecycle, InactiveObjectWakesWhenFirstActivatedAtTheNextFrame) {
+    Log log;
+    Scene scene;
+    SceneObject& o = scene.CreateObject("o");
+    o.SetActive(false);
+    o.AddComponent<Recorder>(log, "o");
+    scene.RunFrame(0.1f);
+    EXPECT_TRUE(log.empty());
+
+    o.SetActive(true);
+    EXPECT_TRUE(log.empty()) << "waking waits for the frame";
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"o.Awake", "o.OnEnable", "o.Start", "o.Update"}));
+    log.clear();
+
+    o.SetActive(false);
+    EXPECT_EQ(log, (Log{"o.OnDisable"})) << "switching off is immediate";
+    scene.RunFrame(0.1f);
+    o.SetActive(true);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"o.OnDisable", "o.OnEnable", "o.Update"})) << "no second Awake or Start";
+}
+
+TEST(SceneLifecycle, ChildOfInactiveParentStaysAsleepAndActiveInHierarchyFollowsParents) {
+    Log log;
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("p");
+    SceneObject& child = scene.CreateObject("c", &parent);
+    parent.SetActive(false);
+    child.AddComponent<Recorder>(log, "c");
+    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    scene.RunFrame(0.1f);
+    EXPECT_TRUE(log.empty());
+    parent.SetActive(true);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"c.Awake", "c.OnEnable", "c.Start", "c.Update"}));
+}
+
+TEST(SceneLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
+    Log log;
+    Scene scene;
+    SceneObject& p = scene.CreateObject("p");
+    SceneObject& c = scene.CreateObject("c", &p);
+    p.AddComponent<Recorder>(log, "p");
+    c.AddComponent<Recorder>(log, "c");
+    Ref<SceneObject> parentRef(&p), childRef(&c);
+    scene.RunFrame(0.1f);
+    log.clear();
+
+    p.Destroy();
+    EXPECT_TRUE(parentRef) << "still there until the frame ends";
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"p.Update", "c.Update", "p.OnDisable", "p.OnDestroy", "c.OnDisable", "c.OnDestroy"}));
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
+TEST(SceneLifecycle, ComponentNeverWokenIsNotToldOfItsDestruction) {
+    Log log;
+    Scene scene;
+    SceneObject& o = scene.CreateObject("o");
+    o.SetActive(false);
+    o.AddComponent<Recorder>(log, "o");
+    o.Destroy();
+    scene.RunFrame(0.1f);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(SceneLifecycle, FindsObjectsByPath) {
+    Scene scene;
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    SceneObject& menu = scene.CreateObject("Menu", &canvas);
+    SceneObject& scroll = scene.CreateObject("Scroll", &menu);
+    EXPECT_EQ(scene.Find("Canvas/Menu/Scroll"), &scroll);
+    EXPECT_EQ(scene.Find("Canvas"), &canvas);
+    EXPECT_EQ(canvas.Find("Menu/Scroll"), &scroll);
+    EXPECT_EQ(scene.Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(scene.Find("Menu"), nullptr);
+    EXPECT_EQ(scroll.Path(), "Canvas/Menu/Scroll");
+}
+
+TEST(SceneLifecycle, ShutdownSendsFocusLostAndPauseBeforeTheSceneEnds) {
+    Log log;
+    Scene scene;
+    HeadlessBackend backend(scene);
+    scene.CreateObject("o").AddComponent<Recorder>(log, "o");
+    SceneObject& hidden = scene.CreateObject("h");
+    hidden.AddComponent<Recorder>(log, "h");
+    backend.RunFrame(0.1f);
+    hidden.SetActive(false);
+    log.clear();
+    backend.Quit();
+    EXPECT_EQ(log, (Log{"o.FocusLost", "o.Pause", "o.OnDisable", "o.OnDestroy", "h.OnDestroy"}));
+    EXPECT_TRUE(scene.IsShutDown());
+}
+
+TEST(SceneLifecycle, WindowNoticesReachLiveComponentsInTheFrame) {
+    Log log;
+    Scene scene;
+    HeadlessBackend backend(scene);
+    scene.CreateObject("o").AddComponent<Recorder>(log, "o");
+    backend.RunFrame(0.1f);
+    log.clear();
+    backend.Focus(false);
+    backend.Pause(true);
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"o.FocusLost", "o.Pause", "o.Update"}));
+}
+
+TEST(SceneLifecycle, DisabledComponentGetsNoUpdates) {
+    Log log;
+    Scene scene;
+    auto& r = scene.CreateObject("o").AddComponent<Recorder>(log, "o");
+    scene.RunFrame(0.1f);
+    r.SetEnabled(false);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.OnDisable"}));
+}
+
+TEST(Clock, CapsTheFrameTimeAndCountsFrames) {
+    Scene scene;
+    scene.RunFrame(0.1f);
+    scene.RunFrame(2.0f);
+    EXPECT_FLOAT_EQ(scene.Time().deltaTime, 1.0f / 3.0f);
+    EXPECT_EQ(scene.Time().frameCount, 2u);
+    EXPECT_NEAR(scene.Time().time, 0.1 + 1.0 / 3.0, 1e-6);
+}
+
+TEST(Clock, RealTimeComesFromTheInjectedClock) {
+    double now = 12.5;
+    Scene scene(1, [&now] { return now; });
+    EXPECT_EQ(scene.RealTimeSinceStartup(), 12.5);
+    now = 13;
+    EXPECT_EQ(scene.RealTimeSinceStartup(), 13);
+}
+
+}  // namespace
+}  // namespace ts
