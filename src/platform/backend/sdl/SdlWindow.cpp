@@ -1,0 +1,120 @@
+#include "platform/backend/sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/backend/sdl/SdlEventTranslator.h"
+
+namespace ts {
+namespace {
+
+std::string Reason(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, std::string* error) {
+    if (settings.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // GL ES through EGL on every desktop driver, as on phones.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // The mouse is finger 0 by our own translation; SDL's made-up touches would only be dropped.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = Reason("SDL video");
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow());
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       settings.width, settings.height, flags);
+    if (!window->window_) {
+        if (error) *error = Reason("window");
+        return nullptr;
+    }
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (!window->context_) {
+        if (error) *error = Reason("GL ES 3.0 context");
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(window->window_, window->context_) != 0) {
+        if (error) *error = Reason("make context current");
+        return nullptr;
+    }
+    if (settings.vsync) {
+        // Adaptive vsync first (late frames tear rather than wait a whole refresh), then plain.
+        window->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return window;
+}
+
+SdlWindow::SdlWindow() : translator_(std::make_unique<SdlEventTranslator>()) {}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 SdlWindow::DrawableSize() const {
+    glm::ivec2 size{0};
+    SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 SdlWindow::WindowSize() const {
+    glm::ivec2 size{0};
+    SDL_GetWindowSize(window_, &size.x, &size.y);
+    return size;
+}
+
+bool SdlWindow::PollEvent(PlatformEvent& event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (auto translated = translator_->Translate(e, WindowSize(), DrawableSize())) {
+            event = *translated;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlWindow::WaitEvent(PlatformEvent& event, int timeoutMilliseconds) {
+    const Uint64 deadline =
+        SDL_GetTicks64() + static_cast<Uint64>(timeoutMilliseconds > 0 ? timeoutMilliseconds : 0);
+    for (;;) {
+        if (PollEvent(event)) return true;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= deadline) return false;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now)) == 0) return false;
+        if (auto translated = translator_->Translate(e, WindowSize(), DrawableSize())) {
+            event = *translated;
+            return true;
+        }
+    }
+}
+
+void SdlWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+const char* SdlWindow::VideoDriver() const {
+    return SDL_GetCurrentVideoDriver();
+}
+
+}  // namespace ts

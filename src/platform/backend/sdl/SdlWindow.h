@@ -1,0 +1,70 @@
+#pragma once
+// The desktop window: SDL video, one resizable window with an OpenGL ES 3.0 context (depth 24, vsync
+// where offered), and its events translated into PlatformEvent. Opening it makes the context current
+// on the calling thread; the Renderer is made after that and must go before the window does.
+//
+// For tests and tools, `offscreen` uses SDL's offscreen video driver: the same window and context,
+// through EGL on Mesa's software rasteriser, with no display server. The window needs no audio
+// device; sound is the audio layer's business.
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/input/PlatformEvent.h"
+
+struct SDL_Window;
+
+namespace ts {
+
+class SdlEventTranslator;
+
+struct SdlWindowSettings {
+    std::string title = "Turnshard";
+    int width = 540;  // window units (logical size); portrait 9:16
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;       // asks for it; runs without where the driver offers none
+    bool offscreen = false;  // SDL's offscreen driver: no display needed
+};
+
+class SdlWindow {
+public:
+    // Null when SDL video, the window or a GL ES 3.0 context cannot be had, with SDL's reason in
+    // *error when given.
+    static std::unique_ptr<SdlWindow> Open(const SdlWindowSettings& settings = {},
+                                           std::string* error = nullptr);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Pixels the GL back buffer has (screen positions are in these).
+    glm::ivec2 DrawableSize() const;
+    // The window's size in SDL window units (differs from pixels on high-density screens).
+    glm::ivec2 WindowSize() const;
+
+    // The next event that means something to the game, without waiting. False when none is queued.
+    bool PollEvent(PlatformEvent& event);
+    // Like PollEvent but sleeps up to `timeoutMilliseconds` for one, so an idle game uses no CPU.
+    bool WaitEvent(PlatformEvent& event, int timeoutMilliseconds);
+
+    // Shows the frame just drawn.
+    void SwapBuffers();
+
+    // Whether the swap waits for the display's refresh.
+    bool Vsync() const { return vsync_; }
+    // Name of SDL's video driver in use ("x11", "wayland", "offscreen", ...).
+    const char* VideoDriver() const;
+
+    SDL_Window* Native() const { return window_; }
+
+private:
+    SdlWindow();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool vsync_ = false;
+    std::unique_ptr<SdlEventTranslator> translator_;
+};
+
+}  // namespace ts

@@ -1,0 +1,358 @@
+#include "platform/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/DebugOverlay.h"
+
+namespace ts {
+namespace {
+
+// Pieces carry their index; their model matrices sit in a uniform block of 256 (16 KB, the least
+// every GL ES 3.0 device offers). A hidden piece's corners are moved outside the clip volume, so the
+// whole piece is clipped away before rasterisation.
+constexpr const char* kMeshVertexShader = R"(#version 300 es
+layout(std140) uniform PieceMatrices { mat4 pieceModel[256]; };
+uniform mat4 viewProjection;
+uniform uint pieceBase;
+uniform uvec4 pieceVisible[2];
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in uint piece;
+out vec2 vUv;
+void main() {
+    uint local = piece - pieceBase;
+    uint word = pieceVisible[local >> 7u][(local >> 5u) & 3u];
+    vUv = uv;
+    if (((word >> (local & 31u)) & 1u) == 0u) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    gl_Position = viewProjection * pieceModel[local] * vec4(position, 1.0);
+}
+)";
+
+constexpr const char* kMeshFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D albedo;
+uniform vec4 tint;
+in vec2 vUv;
+out vec4 fragColour;
+void main() {
+    vec4 texel = texture(albedo, vUv);
+    if (texel.a < 0.5) discard;
+    fragColour = vec4(texel.rgb * tint.rgb, 1.0);
+}
+)";
+
+constexpr const char* kSpriteVertexShader = R"(#version 300 es
+uniform vec2 screenSize;
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 colour;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = uv;
+    vColour = colour;
+    gl_Position = vec4(position / screenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D image;
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = texture(image, vUv) * vColour;
+}
+)";
+
+constexpr std::size_t kWordsPerBatch = MeshGroupData::kPiecesPerDraw / 32;
+
+const void* ByteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->Init(error)) return nullptr;
+    return renderer;
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+    if (glGetString(GL_VERSION) == nullptr) {
+        if (error) *error = "no current GL context";
+        return false;
+    }
+    std::string log;
+    meshProgram_ = gl::LinkProgram(kMeshVertexShader, kMeshFragmentShader, &log);
+    if (!meshProgram_) {
+        if (error) *error = "mesh shader: " + log;
+        return false;
+    }
+    spriteProgram_ = gl::LinkProgram(kSpriteVertexShader, kSpriteFragmentShader, &log);
+    if (!spriteProgram_) {
+        if (error) *error = "sprite shader: " + log;
+        return false;
+    }
+
+    const GLuint mesh = meshProgram_.Name();
+    meshUniforms_ = {.viewProjection = glGetUniformLocation(mesh, "viewProjection"),
+                     .pieceBase = glGetUniformLocation(mesh, "pieceBase"),
+                     .pieceVisible = glGetUniformLocation(mesh, "pieceVisible"),
+                     .tint = glGetUniformLocation(mesh, "tint"),
+                     .albedo = glGetUniformLocation(mesh, "albedo")};
+    const GLuint block = glGetUniformBlockIndex(mesh, "PieceMatrices");
+    if (block == GL_INVALID_INDEX) {
+        if (error) *error = "mesh shader has no PieceMatrices block";
+        return false;
+    }
+    glUniformBlockBinding(mesh, block, 0);
+    glUseProgram(mesh);
+    glUniform1i(meshUniforms_.albedo, 0);
+
+    const GLuint sprite = spriteProgram_.Name();
+    spriteUniforms_ = {.screenSize = glGetUniformLocation(sprite, "screenSize"),
+                       .image = glGetUniformLocation(sprite, "image")};
+    glUseProgram(sprite);
+    glUniform1i(spriteUniforms_.image, 0);
+    glUseProgram(0);
+
+    spriteVertexArray_ = gl::CreateVertexArray();
+    spriteVertices_ = gl::CreateBuffer();
+    spriteIndices_ = gl::CreateBuffer();
+    glBindVertexArray(spriteVertexArray_.Name());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVertices_.Name());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIndices_.Name());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, colour)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+    white_ = GpuTexture::Create(TextureFormat::Rgba, 1, 1, whitePixel);
+    if (!white_) {
+        if (error) *error = "cannot make the white texture";
+        return false;
+    }
+
+    // Room for a busy UI frame up front, so the first frames do not grow the buffers.
+    EnsureSpriteCapacity(1024, 1024 * 4 * sizeof(SpriteVertex));
+    sprites_.Clear();
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "GL error during set-up";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::BeginFrame(glm::ivec2 drawableSize, const Camera& camera) {
+    assert(!inFrame_ && "BeginFrame without EndFrame");
+    inFrame_ = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastBegin_ != std::chrono::steady_clock::time_point{}) {
+        const float ms = std::chrono::duration<float, std::milli>(now - lastBegin_).count();
+        // Smoothed over about ten frames so the number can be read.
+        frameMilliseconds_ =
+            frameMilliseconds_ == 0.0f ? ms : frameMilliseconds_ + (ms - frameMilliseconds_) * 0.1f;
+    }
+    lastBegin_ = now;
+
+    current_ = {};
+    sprites_.Clear();
+    size_ = glm::max(drawableSize, glm::ivec2(1));
+    camera_ = camera;
+    viewProjection_ = camera.projection * camera.view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size_.x, size_.y);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
+    assert(inFrame_ && "DrawMeshGroup outside a frame");
+    if (!group) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    glUseProgram(meshProgram_.Name());
+    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    glUniform4fv(meshUniforms_.tint, 1, glm::value_ptr(material.colour));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D,
+                  material.texture && *material.texture ? material.texture->Name() : white_.Name());
+    glBindVertexArray(group.vertexArray_.Name());
+
+    for (std::size_t b = 0; b < group.batches_.size(); ++b) {
+        MeshGroup::Batch& batch = group.batches_[b];
+        if (batch.dirty) {
+            glBindBuffer(GL_UNIFORM_BUFFER, batch.matrixBlock.Name());
+            glBufferSubData(GL_UNIFORM_BUFFER, 0,
+                            static_cast<GLsizeiptr>(sizeof(glm::mat4) * batch.range.pieceCount),
+                            &group.matrices_[batch.range.firstPiece]);
+            batch.dirty = false;
+        }
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, batch.matrixBlock.Name());
+        glUniform1ui(meshUniforms_.pieceBase, batch.range.firstPiece);
+        glUniform4uiv(meshUniforms_.pieceVisible, 2, &group.visibleBits_[b * kWordsPerBatch]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.range.indexCount), GL_UNSIGNED_INT,
+                       ByteOffset(sizeof(std::uint32_t) * batch.range.firstIndex));
+        ++current_.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
+                          const glm::vec4& colour) {
+    assert(inFrame_ && "DrawSprite outside a frame");
+    sprites_.Add(texture && *texture ? texture->Name() : white_.Name(), rect, uv, colour);
+}
+
+void Renderer::DrawSprite(const GpuTexture* texture, const std::array<glm::vec2, 4>& corners,
+                          const UvRect& uv, const glm::vec4& colour) {
+    assert(inFrame_ && "DrawSprite outside a frame");
+    sprites_.Add(texture && *texture ? texture->Name() : white_.Name(), corners, uv, colour);
+}
+
+void Renderer::SetSpriteClip(const SpriteClip& clip) {
+    sprites_.SetClip(clip);
+}
+
+void Renderer::EndFrame() {
+    assert(inFrame_ && "EndFrame without BeginFrame");
+    if (overlayVisible_) {
+        sprites_.SetClip({});
+        DebugOverlay::Draw(sprites_, white_.Name(), glm::vec2(size_), frameMilliseconds_, last_.drawCalls);
+    }
+    FlushSprites();
+    last_ = current_;
+    inFrame_ = false;
+}
+
+void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) {
+    if (quads > spriteIndexQuads_) {
+        const std::size_t capacity = std::max(quads, spriteIndexQuads_ * 2);
+        indexScratch_.resize(capacity * 6);
+        for (std::size_t q = 0; q < capacity; ++q) {
+            const auto v = static_cast<std::uint32_t>(q * 4);
+            std::uint32_t* out = &indexScratch_[q * 6];
+            out[0] = v;
+            out[1] = v + 1;
+            out[2] = v + 2;
+            out[3] = v;
+            out[4] = v + 2;
+            out[5] = v + 3;
+        }
+        glBindVertexArray(spriteVertexArray_.Name());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
+                     indexScratch_.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        spriteIndexQuads_ = capacity;
+    }
+    if (vertexBytes > spriteVertexBytes_) {
+        const std::size_t capacity = std::max(vertexBytes, spriteVertexBytes_ * 2);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVertices_.Name());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        spriteVertexBytes_ = capacity;
+    }
+}
+
+void Renderer::FlushSprites() {
+    const std::span<const SpriteVertex> vertices = sprites_.Vertices();
+    current_.spriteQuads = static_cast<std::uint32_t>(sprites_.QuadCount());
+    if (vertices.empty()) return;
+    EnsureSpriteCapacity(sprites_.QuadCount(), vertices.size_bytes());
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Straight alpha for colour; alpha accumulates coverage so an opaque background stays opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glUseProgram(spriteProgram_.Name());
+    glUniform2f(spriteUniforms_.screenSize, static_cast<float>(size_.x), static_cast<float>(size_.y));
+    glBindVertexArray(spriteVertexArray_.Name());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVertices_.Name());
+    // Orphan the old contents so the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertexBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data());
+    glActiveTexture(GL_TEXTURE0);
+
+    std::uint32_t boundTexture = 0;
+    SpriteClip boundClip;
+    for (const SpriteDraw& draw : sprites_.Draws()) {
+        if (draw.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, draw.texture);
+            boundTexture = draw.texture;
+        }
+        if (!(draw.clip == boundClip)) {
+            if (draw.clip.active) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(draw.clip.x, draw.clip.y, std::max(0, draw.clip.width),
+                          std::max(0, draw.clip.height));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            boundClip = draw.clip;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.quadCount * 6), GL_UNSIGNED_INT,
+                       ByteOffset(sizeof(std::uint32_t) * 6 * draw.firstQuad));
+        ++current_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+CapturedFrame Renderer::CaptureFrame() const {
+    CapturedFrame frame{.width = size_.x, .height = size_.y, .rgba = {}};
+    const std::size_t rowBytes = static_cast<std::size_t>(size_.x) * 4;
+    std::vector<std::uint8_t> bottomFirst(rowBytes * static_cast<std::size_t>(size_.y));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    frame.rgba.resize(bottomFirst.size());
+    for (int row = 0; row < size_.y; ++row) {
+        std::memcpy(&frame.rgba[static_cast<std::size_t>(row) * rowBytes],
+                    &bottomFirst[static_cast<std::size_t>(size_.y - 1 - row) * rowBytes], rowBytes);
+    }
+    return frame;
+}
+
+void Renderer::Finish() {
+    glFinish();
+}
+
+}  // namespace ts

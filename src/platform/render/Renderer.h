@@ -1,0 +1,142 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. It draws plain draw data handed to it each frame; it knows nothing of
+// the scene. Made once, after a GL ES 3.0 context is current; used and destroyed on that context's
+// thread, before the context goes.
+//
+// A frame:
+//   renderer.BeginFrame(drawableSize, camera);        // clears to the camera's background
+//   renderer.DrawMeshGroup(body, {.texture = &picture}); // 3D pass, drawn at once
+//   renderer.DrawSprite(&icon, rect, uv, colour);      // screen space, gathered...
+//   renderer.EndFrame();                               // ...and drawn here, over the 3D pass
+//   window.SwapBuffers();
+//
+// 3D pass: depth test on, no face culling (pieces are flat and may be seen from behind), alpha
+// cut-out: texels with alpha below 0.5 are not drawn. Sprites: blended with straight alpha, no depth,
+// painted in submission order; consecutive sprites with the same texture and clip share a draw call.
+//
+// Textures and mesh groups named in a frame must live until EndFrame returns. Once warmed up, a frame
+// allocates nothing.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Camera.h"
+#include "platform/render/CapturedFrame.h"
+#include "platform/render/GlObject.h"
+#include "platform/render/GpuTexture.h"
+#include "platform/render/MeshGroup.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace ts {
+
+// What a mesh group is drawn with. The colour multiplies the texture's colour; its alpha is not used
+// (the 3D pass is opaque apart from the cut-out).
+struct MeshMaterial {
+    const GpuTexture* texture = nullptr;  // null: plain colour
+    glm::vec4 colour{1.0f};
+};
+
+struct RenderStats {
+    std::uint32_t drawCalls = 0;
+    std::uint32_t spriteQuads = 0;
+};
+
+class Renderer {
+public:
+    // Null when the current context cannot run the renderer's shaders (no GL ES 3.0), with the reason
+    // in *error when given.
+    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a frame on the window's back buffer of `drawableSize` pixels: clears colour and depth to
+    // the camera's background and makes it the camera of the 3D pass.
+    void BeginFrame(glm::ivec2 drawableSize, const Camera& camera);
+
+    // Draws every visible piece of `group` with its piece matrices, one draw call per 256 pieces.
+    // Uploads the matrices that changed since the group was last drawn.
+    void DrawMeshGroup(MeshGroup& group, const MeshMaterial& material);
+
+    // Queues a screen-space sprite; drawn at EndFrame over the 3D pass. `texture` null means plain
+    // colour. An Alpha texture (glyphs) gives coverage only, so the colour is the sprite's.
+    void DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
+                    const glm::vec4& colour);
+    // Corners in the order bottom-left, bottom-right, top-right, top-left of the picture.
+    void DrawSprite(const GpuTexture* texture, const std::array<glm::vec2, 4>& corners, const UvRect& uv,
+                    const glm::vec4& colour);
+    // Clips the sprites queued after it (until the next call or frame); inactive: no clipping.
+    void SetSpriteClip(const SpriteClip& clip);
+
+    // Draws the queued sprites and, when shown, the debug overlay. The frame is then ready to be
+    // captured or swapped.
+    void EndFrame();
+
+    // Reads the back buffer of the last frame; call after EndFrame, before the window swaps.
+    CapturedFrame CaptureFrame() const;
+
+    // Waits until the GPU has finished everything submitted (benchmarks, captures).
+    void Finish();
+
+    // Counts of the frame being drawn, and of the last finished one.
+    const RenderStats& FrameStats() const { return current_; }
+    const RenderStats& LastFrameStats() const { return last_; }
+
+    // The debug overlay: frame time (milliseconds between the last two BeginFrame calls, smoothed)
+    // and the draw calls of the previous frame, in the top-left corner. Hidden at first.
+    void SetOverlayVisible(bool visible) { overlayVisible_ = visible; }
+    bool OverlayVisible() const { return overlayVisible_; }
+    void ToggleOverlay() { overlayVisible_ = !overlayVisible_; }
+
+    // A 1 x 1 white texture: plain-colour sprites and meshes use it.
+    const GpuTexture& WhiteTexture() const { return white_; }
+    glm::ivec2 DrawableSize() const { return size_; }
+
+private:
+    Renderer() = default;
+    bool Init(std::string* error);
+    void FlushSprites();
+    void EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes);
+
+    gl::Program meshProgram_;
+    gl::Program spriteProgram_;
+    struct MeshUniforms {
+        std::int32_t viewProjection = -1;
+        std::int32_t pieceBase = -1;
+        std::int32_t pieceVisible = -1;
+        std::int32_t tint = -1;
+        std::int32_t albedo = -1;
+    } meshUniforms_;
+    struct SpriteUniforms {
+        std::int32_t screenSize = -1;
+        std::int32_t image = -1;
+    } spriteUniforms_;
+
+    gl::VertexArray spriteVertexArray_;
+    gl::Buffer spriteVertices_;
+    gl::Buffer spriteIndices_;
+    std::size_t spriteVertexBytes_ = 0;  // capacity of spriteVertices_
+    std::size_t spriteIndexQuads_ = 0;   // quads spriteIndices_ covers
+    std::vector<std::uint32_t> indexScratch_;
+
+    GpuTexture white_;
+    SpriteBatch sprites_;
+    Camera camera_;
+    glm::mat4 viewProjection_{1.0f};
+    glm::ivec2 size_{0};
+    bool inFrame_ = false;
+
+    RenderStats current_;
+    RenderStats last_;
+
+    bool overlayVisible_ = false;
+    float frameMilliseconds_ = 0.0f;
+    std::chrono::steady_clock::time_point lastBegin_{};
+};
+
+}  // namespace ts
