@@ -9,6 +9,7 @@
 //
 // The scene loader reads values into the fields, a dump writes them out; both are Fields. Every
 // hook has a do-nothing default so that a visitor only handles the kinds it cares about.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,10 @@
 #include "platform/core/SceneObject.h"
 
 namespace ts {
+
+class Material;
+class Texture;
+struct Sprite;
 
 // A reference to a component of some kind on an object: `pick` finds that kind on an object.
 struct ComponentLink {
@@ -43,9 +48,11 @@ public:
     virtual void Field(std::string_view, std::vector<int>&) {}
     virtual void Field(std::string_view, Ref<SceneObject>&) {}
     virtual void Field(std::string_view, std::vector<Ref<SceneObject>>&) {}
-    // An asset by its path under assets/ without extension ("Textures/3", "UI/lock"); `kind`
-    // says what it must be ("texture", "sprite", "material", "clip", "font").
-    virtual void AssetField(std::string_view, std::string& /*path*/, std::string_view /*kind*/) {}
+    // Assets by their path under assets/ without extension in scene files ("UI/lock"); a
+    // material is described inline (colour and textures).
+    virtual void Field(std::string_view, std::shared_ptr<Material>&) {}
+    virtual void Field(std::string_view, std::shared_ptr<Texture>&) {}
+    virtual void Field(std::string_view, std::shared_ptr<Sprite>&) {}
     virtual void ComponentField(std::string_view, ComponentLink&) {}
 
     template <class T>

@@ -1,0 +1,33 @@
+#pragma once
+// The perspective camera on its object: it looks along the object's +z (left-handed world), with
+// the object's up as up. The main camera is the first enabled camera in scene order.
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ts {
+
+class Fields;
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;   // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+
+    // World point to screen pixels for a screen of width × height: x from the left, y from the
+    // bottom, z the distance in front of the camera (negative behind it).
+    Vec3 WorldToScreenPoint(Vec3 world, int width, int height) const;
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix(float aspect) const;  // to clip space, z in [-1, 1]
+
+    // The first enabled camera in scene order, or nullptr.
+    static Camera* Main(Scene& scene);
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "Camera"; }
+};
+
+}  // namespace ts
