@@ -1,0 +1,38 @@
+#include "platform/store/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace ts {
+
+namespace {
+
+constexpr const char* kAppFolder = "turnshard";
+
+bool IsAbsoluteText(const char* text) { return text && text[0] == '/'; }
+
+}  // namespace
+
+std::optional<std::filesystem::path> UserDataFolderFrom(const char* xdgDataHome, const char* home) {
+    if (IsAbsoluteText(xdgDataHome)) return std::filesystem::path(xdgDataHome) / kAppFolder;
+    if (IsAbsoluteText(home)) return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> UserDataFolder() {
+    const char* home = std::getenv("HOME");
+    std::vector<char> buffer;
+    passwd entry{};
+    if (!IsAbsoluteText(home)) {
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        buffer.resize(size > 0 ? static_cast<std::size_t>(size) : 16384);
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) home = found->pw_dir;
+    }
+    return UserDataFolderFrom(std::getenv("XDG_DATA_HOME"), home);
+}
+
+}  // namespace ts

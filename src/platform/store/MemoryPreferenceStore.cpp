@@ -1,0 +1,36 @@
+#include "platform/store/MemoryPreferenceStore.h"
+
+namespace ts {
+
+void MemoryPreferenceStore::SetText(std::string_view name, std::string_view value) {
+    auto found = entries.find(name);
+    if (found != entries.end()) {
+        found->second.assign(value);
+    } else {
+        entries.emplace(std::string(name), std::string(value));
+    }
+}
+
+std::optional<std::string> MemoryPreferenceStore::Find(std::string_view name) {
+    auto found = entries.find(name);
+    if (found == entries.end()) return std::nullopt;
+    return found->second;
+}
+
+bool MemoryPreferenceStore::Has(std::string_view name) { return entries.find(name) != entries.end(); }
+
+void MemoryPreferenceStore::Delete(std::string_view name) {
+    auto found = entries.find(name);
+    if (found != entries.end()) entries.erase(found);
+}
+
+void MemoryPreferenceStore::DeleteAll() { entries.clear(); }
+
+std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() {
+    std::vector<PreferenceEntry> list;
+    list.reserve(entries.size());
+    for (const auto& [name, value] : entries) list.push_back({name, value});
+    return list;
+}
+
+}  // namespace ts

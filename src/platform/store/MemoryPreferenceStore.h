@@ -1,0 +1,29 @@
+#pragma once
+// A preference store that lives only in memory: for tests, and as the stand-in when no lasting store can
+// be opened (the game then runs on defaults and keeps nothing).
+#include <functional>
+#include <map>
+
+#include "platform/store/PreferenceStore.h"
+
+namespace ts {
+
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    void SetText(std::string_view name, std::string_view value) override;
+    std::optional<std::string> Find(std::string_view name) override;
+    bool Has(std::string_view name) override;
+    void Delete(std::string_view name) override;
+    void DeleteAll() override;
+    void Save() override { ++saves; }
+    std::vector<PreferenceEntry> Entries() override;
+
+    // How often Save was asked for; tests check who calls it.
+    int SaveCount() const { return saves; }
+
+private:
+    std::map<std::string, std::string, std::less<>> entries;
+    int saves = 0;
+};
+
+}  // namespace ts
