@@ -1,0 +1,230 @@
+#include "save/SavedGame.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/store/PreferencePlatform.h"
+#include "save/PrefsFixture.h"
+#include "save/SPlayerPrefs.h"
+#include "store/TempFolder.h"
+
+namespace ts {
+namespace {
+
+using test::PrefsFixture;
+
+class SavedGameTest : public PrefsFixture {};
+
+TEST_F(SavedGameTest, SharedIsOneInstanceThatStartsEmptyAndReadsNothing) {
+    SavedGame& game = SavedGame::Shared();
+    EXPECT_EQ(&game, &SavedGame::Shared());
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 0);
+    EXPECT_FALSE(game.GetCompletePuzzle(0));
+    EXPECT_TRUE(store->Entries().empty());
+}
+
+TEST_F(SavedGameTest, FirstRunHasNothingSolvedTutorialToPlayDayStyleAndTopScroll) {
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(4);
+    for (int n = 0; n < 4; ++n) EXPECT_FALSE(game.GetCompletePuzzle(n)) << n;
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 0);
+    EXPECT_TRUE(game.GetTutorial());
+    EXPECT_EQ(game.GetStyle(), 0);
+    EXPECT_EQ(game.GetScrollViewPosY(), 0.0f);
+    EXPECT_TRUE(store->Entries().empty());  // reading writes nothing
+}
+
+TEST_F(SavedGameTest, LoadGameReadsOnlyTheValueOneAsSolved) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int32_t, std::int32_t>> stored;  // puzzle, value
+        std::int32_t count;
+        std::vector<bool> solved;
+    };
+    const Case cases[] = {
+        {"puzzle 1 solved", {{1, 1}}, 3, {false, true, false}},
+        {"a key beyond the count is ignored", {{5, 1}}, 3, {false, false, false}},
+        {"the value 2 is not solved", {{2, 2}}, 3, {false, false, false}},
+        {"0 and -1 are not solved", {{0, 0}, {1, -1}}, 2, {false, false}},
+        {"all solved", {{0, 1}, {1, 1}}, 2, {true, true}},
+        {"count zero", {{0, 1}}, 0, {}},
+        {"negative count", {{0, 1}}, -3, {}},
+    };
+    for (const auto& c : cases) {
+        Singletons::ResetAll();
+        PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId);
+        for (const auto& [puzzle, value] : c.stored) SPlayerPrefs::SetInt("Puzzle_" + std::to_string(puzzle), value);
+        SavedGame& game = SavedGame::Shared();
+        game.LoadGame(c.count);
+        std::vector<bool> solved;
+        for (std::int32_t n = 0; n < std::max(c.count, 0); ++n) solved.push_back(game.GetCompletePuzzle(n));
+        EXPECT_EQ(solved, c.solved) << c.what;
+        EXPECT_EQ(game.GetCountCompletePuzzle(), std::count(c.solved.begin(), c.solved.end(), true)) << c.what;
+    }
+    store = nullptr;
+}
+
+TEST_F(SavedGameTest, PuzzleKeysAreDecimalWithoutLeadingZeros) {
+    EXPECT_EQ(SaveKeys::Puzzle(0), "Puzzle_0");
+    EXPECT_EQ(SaveKeys::Puzzle(12), "Puzzle_12");
+    SPlayerPrefs::SetInt("Puzzle_12", 1);
+    SPlayerPrefs::SetInt("Puzzle_012", 1);  // never a key of ours
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(13);
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 1);
+    EXPECT_TRUE(game.GetCompletePuzzle(12));
+}
+
+TEST_F(SavedGameTest, SetCompletePuzzleCountsOnceAndOnlyInMemory) {
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(3);
+    game.SetCompletePuzzle(2);
+    EXPECT_TRUE(game.GetCompletePuzzle(2));
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 1);
+    game.SetCompletePuzzle(2);
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 1);
+    EXPECT_TRUE(store->Entries().empty());
+}
+
+TEST_F(SavedGameTest, PuzzleNumbersOutsideTheLoadedRangeAreIgnored) {
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(3);
+    for (std::int32_t puzzle : {-1, 3, 1000}) {
+        game.SetCompletePuzzle(puzzle);
+        EXPECT_FALSE(game.GetCompletePuzzle(puzzle)) << puzzle;
+    }
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 0);
+    game.SaveGame();
+    EXPECT_TRUE(store->Entries().empty());
+}
+
+TEST_F(SavedGameTest, SaveGameWritesOneForEverySolvedPuzzleAndNothingElse) {
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(5);
+    game.SaveGame();
+    EXPECT_TRUE(store->Entries().empty());  // nothing solved, nothing written
+
+    game.SetCompletePuzzle(1);
+    game.SetCompletePuzzle(3);
+    game.SaveGame();
+    EXPECT_EQ(store->Entries().size(), 2u);
+    EXPECT_EQ(SPlayerPrefs::GetInt("Puzzle_1"), 1);
+    EXPECT_EQ(SPlayerPrefs::GetInt("Puzzle_3"), 1);
+    EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_0"));
+    game.SaveGame();  // written again, still two entries
+    EXPECT_EQ(store->Entries().size(), 2u);
+}
+
+TEST_F(SavedGameTest, LoadingTwiceDoesNotShiftPuzzleNumbers) {
+    SPlayerPrefs::SetInt("Puzzle_0", 1);
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(2);
+    game.LoadGame(2);
+    EXPECT_EQ(game.GetCountCompletePuzzle(), 1);
+    game.SaveGame();
+    EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_2"));
+}
+
+TEST_F(SavedGameTest, TutorialIsPlayedOnceAnyNonZeroValueIsStored) {
+    struct Case {
+        std::optional<std::int32_t> stored;
+        bool toPlay;
+    };
+    const Case cases[] = {{std::nullopt, true}, {0, true}, {1, false}, {2, false}, {-1, false}};
+    for (const auto& c : cases) {
+        store->DeleteAll();
+        if (c.stored) SPlayerPrefs::SetInt("Tutorial", *c.stored);
+        EXPECT_EQ(SavedGame::Shared().GetTutorial(), c.toPlay) << c.stored.value_or(-99);
+    }
+    store->DeleteAll();
+    SavedGame::Shared().SetTutorial();
+    EXPECT_EQ(SPlayerPrefs::GetInt("Tutorial", 0), 1);
+    EXPECT_FALSE(SavedGame::Shared().GetTutorial());
+}
+
+TEST_F(SavedGameTest, StyleReadsNonZeroAsNightAndSwitchesAtOnce) {
+    struct Case {
+        std::optional<std::int32_t> stored;
+        std::int32_t style;
+        std::int32_t afterSwitch;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, 1}, {0, 0, 1}, {1, 1, 0}, {5, 1, 0}, {-1, 1, 0},
+    };
+    SavedGame& game = SavedGame::Shared();
+    for (const auto& c : cases) {
+        store->DeleteAll();
+        if (c.stored) SPlayerPrefs::SetInt("Style", *c.stored);
+        EXPECT_EQ(game.GetStyle(), c.style);
+        game.SetStyle();
+        EXPECT_EQ(SPlayerPrefs::GetInt("Style", -9), c.afterSwitch);
+        EXPECT_EQ(game.GetStyle(), c.afterSwitch);
+    }
+    store->DeleteAll();
+    game.SetStyle();
+    game.SetStyle();
+    EXPECT_EQ(game.GetStyle(), 0);
+}
+
+TEST_F(SavedGameTest, ScrollPositionIsCutTowardZero) {
+    struct Case {
+        float position;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {123.9f, 123},
+        {-45.6f, -45},
+        {0.99f, 0},
+        {-0.99f, 0},
+        {2000000000.0f, 2000000000},
+        {3e9f, std::numeric_limits<std::int32_t>::max()},
+        {-3e9f, std::numeric_limits<std::int32_t>::min()},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<std::int32_t>::max()},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    SavedGame& game = SavedGame::Shared();
+    for (const auto& c : cases) {
+        game.SaveScrollViewPos(c.position);
+        EXPECT_EQ(SPlayerPrefs::GetInt("ScrollViewPosY", -1), c.stored) << c.position;
+        EXPECT_EQ(game.GetScrollViewPosY(), static_cast<float>(c.stored)) << c.position;
+    }
+    game.SaveScrollViewPos(-45.6f);
+    EXPECT_EQ(game.GetScrollViewPosY(), -45.0f);
+}
+
+// Runs of the game on the real store file: a restart drops every singleton and opens the file again.
+class SavedGameRestart : public ::testing::Test {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Singletons::ResetAll(); }
+    void Start() {
+        Singletons::ResetAll();
+        ASSERT_TRUE(PreferencePlatform::InstallUserStore(folder.Path(), test::kDeviceId).lasting);
+        SavedGame::Shared().LoadGame(4);
+    }
+    test::TempFolder folder;
+};
+
+TEST_F(SavedGameRestart, SolvedPuzzleIsLostWithoutAPauseAndKeptWithOne) {
+    SavedGame::Shared().SetCompletePuzzle(2);
+    Start();  // killed or quit without losing focus first
+    EXPECT_FALSE(SavedGame::Shared().GetCompletePuzzle(2));
+
+    SavedGame::Shared().SetCompletePuzzle(2);
+    SavedGame::Shared().SaveGame();  // the flow does this on losing focus or pausing
+    Start();
+    EXPECT_TRUE(SavedGame::Shared().GetCompletePuzzle(2));
+    EXPECT_EQ(SavedGame::Shared().GetCountCompletePuzzle(), 1);
+}
+
+TEST_F(SavedGameRestart, SettingsAreWrittenAtOnce) {
+    SavedGame::Shared().SetTutorial();
+    SavedGame::Shared().SetStyle();
+    SavedGame::Shared().SaveScrollViewPos(-310.5f);
+    Start();
+    EXPECT_FALSE(SavedGame::Shared().GetTutorial());
+    EXPECT_EQ(SavedGame::Shared().GetStyle(), 1);
+    EXPECT_EQ(SavedGame::Shared().GetScrollViewPosY(), -310.0f);
+}
+
+}  // namespace
+}  // namespace ts
