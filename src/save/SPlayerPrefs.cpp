@@ -1,9 +1,6 @@
 #include "save/SPlayerPrefs.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/DesCbc.h"
@@ -11,6 +8,7 @@
 #include "platform/crypto/Utf16.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsSettings.h"
+#include "save/PrefsText.h"
 
 // The build defaults come from the CMake cache (TURNSHARD_PREFS_SECRET, _KEY, _IV), see src/CMakeLists.txt.
 #if !defined(TURNSHARD_PREFS_SECRET_DEFAULT) || !defined(TURNSHARD_PREFS_KEY_DEFAULT) || \
@@ -39,69 +37,6 @@ const PrefsSettings& Settings() {
         },
         std::getenv("TURNSHARD_PREFS_SECRET"), std::getenv("TURNSHARD_PREFS_KEY"), std::getenv("TURNSHARD_PREFS_IV"));
     return settings;
-}
-
-// The white space a number may have before and after it.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// Decimal integer of type T: white space before and after, one leading sign, digits; must fit T.
-template <class T>
-std::optional<T> ParseInteger(std::string_view text) {
-    text = Trim(text);
-    std::size_t firstDigit = 0;
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);  // from_chars takes "-" itself, but not "+"
-    } else if (!text.empty() && text.front() == '-') {
-        firstDigit = 1;
-    }
-    if (text.size() <= firstDigit || text[firstDigit] < '0' || text[firstDigit] > '9') return std::nullopt;
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// Decimal floating-point number with "." and an optional exponent, white space before and after and one
-// leading sign; "Infinity" and "NaN" as the float form writes them. Must be within float's range.
-std::optional<float> ParseFloat(std::string_view text) {
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    float value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return negative ? -value : value;
-}
-
-template <class T>
-std::string IntegerText(T value) {
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-// General form, at most 7 significant digits, "." whatever the locale: "0.5", "-45", "1E+10",
-// "1.234568E-05"; "NaN", "Infinity", "-Infinity".
-std::string FloatText(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
-    std::string out(text, result.ptr);
-    for (char& c : out) {
-        if (c == 'e') c = 'E';
-    }
-    return out;
 }
 
 }  // namespace
@@ -145,32 +80,32 @@ std::string SPlayerPrefs::GetString(std::string_view key, std::string_view defau
 
 std::string SPlayerPrefs::GetString(std::string_view key) { return GetString(key, ""); }
 
-void SPlayerPrefs::SetInt(std::string_view key, std::int32_t value) { SetString(key, IntegerText(value)); }
+void SPlayerPrefs::SetInt(std::string_view key, std::int32_t value) { SetString(key, PrefsText::FromInteger(value)); }
 
 std::int32_t SPlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
     const auto text = ReadText(key);
     if (!text) return defaultValue;
-    return ParseInteger<std::int32_t>(*text).value_or(defaultValue);
+    return PrefsText::ToInt(*text).value_or(defaultValue);
 }
 
 std::int32_t SPlayerPrefs::GetInt(std::string_view key) { return GetInt(key, 0); }
 
-void SPlayerPrefs::SetLong(std::string_view key, std::int64_t value) { SetString(key, IntegerText(value)); }
+void SPlayerPrefs::SetLong(std::string_view key, std::int64_t value) { SetString(key, PrefsText::FromInteger(value)); }
 
 std::int64_t SPlayerPrefs::GetLong(std::string_view key, std::int64_t defaultValue) {
     const auto text = ReadText(key);
     if (!text) return defaultValue;
-    return ParseInteger<std::int64_t>(*text).value_or(defaultValue);
+    return PrefsText::ToLong(*text).value_or(defaultValue);
 }
 
 std::int64_t SPlayerPrefs::GetLong(std::string_view key) { return GetLong(key, 0); }
 
-void SPlayerPrefs::SetFloat(std::string_view key, float value) { SetString(key, FloatText(value)); }
+void SPlayerPrefs::SetFloat(std::string_view key, float value) { SetString(key, PrefsText::FromFloat(value)); }
 
 float SPlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     const auto text = ReadText(key);
     if (!text) return defaultValue;
-    return ParseFloat(*text).value_or(defaultValue);
+    return PrefsText::ToFloat(*text).value_or(defaultValue);
 }
 
 float SPlayerPrefs::GetFloat(std::string_view key) { return GetFloat(key, 0.0f); }

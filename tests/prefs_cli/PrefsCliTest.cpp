@@ -1,0 +1,306 @@
+// turnshard-prefs as a user runs it: a child process with its own environment, whose output and exit
+// status are checked. Every run gets a fresh data folder and the documented preference settings, unless
+// a test says otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "save/PinnedSettings.h"
+#include "store/TempFolder.h"
+
+namespace ts {
+namespace {
+
+using std::filesystem::path;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// The environment of a run: the pinned settings and the given HOME, nothing else from ours.
+using Env = std::map<std::string, std::string>;
+
+class PrefsCli : public ::testing::Test {
+protected:
+    Env BaseEnv() const {
+        return {
+            {"HOME", (home / "home").string()},
+            {"TURNSHARD_PREFS_SECRET", test::kSecret},
+            {"TURNSHARD_PREFS_KEY", test::kKeyHex},
+            {"TURNSHARD_PREFS_IV", test::kIvHex},
+        };
+    }
+
+    // Runs the tool with `args` as given (no --data added).
+    Result RunPlain(const std::vector<std::string>& args, const Env& env) {
+        int out[2];
+        int err[2];
+        if (pipe(out) != 0 || pipe(err) != 0) return {};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            close(out[0]);
+            close(err[0]);
+            std::vector<std::string> envText;
+            for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+            std::vector<char*> argv{const_cast<char*>(TURNSHARD_PREFS_TOOL)};
+            for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (auto& text : envText) envp.push_back(text.data());
+            envp.push_back(nullptr);
+            execve(TURNSHARD_PREFS_TOOL, argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        Result result;
+        result.out = ReadAll(out[0]);
+        result.err = ReadAll(err[0]);
+        close(out[0]);
+        close(err[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    // Runs the tool on this test's data folder and fixed device id.
+    Result Run(std::vector<std::string> args, const Env& extra = {}) {
+        Env env = BaseEnv();
+        for (const auto& [name, value] : extra) env[name] = value;
+        args.insert(args.begin(), {"--data", data.string(), "--device-id", "test-device-0001"});
+        return RunPlain(args, env);
+    }
+
+    test::TempFolder home;
+    path data = home / "data";
+};
+
+TEST_F(PrefsCli, WritesTheStoredFormPinnedByIndependentTools) {
+    // Name: printf '%s' "Style${SECRET}test-device-0001" | md5sum
+    // Value: printf 1 | iconv -f UTF-8 -t UTF-16LE |
+    //          openssl enc -des-cbc -K $KEY -iv $IV -provider legacy -provider default | base64 -w0
+    ASSERT_EQ(Run({"set", "Style", "1"}).code, 0);
+    const Result raw = Run({"raw"});
+    EXPECT_EQ(raw.code, 0);
+    EXPECT_EQ(raw.out, "3dbbda9a2d95bfeee8463406ba493971\trLkqfyhRf/8=\n");
+}
+
+TEST_F(PrefsCli, BuildDefaultsGiveTheDocumentedStoredForm) {
+    if (!TURNSHARD_PREFS_DOCUMENTED_SETTINGS) GTEST_SKIP() << "this build was configured with other settings";
+    const Env none = {{"HOME", (home / "home").string()}};
+    const std::vector<std::string> at = {"--data", data.string(), "--device-id", "test-device-0001"};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), at.begin(), at.end());
+        return args;
+    };
+    ASSERT_EQ(RunPlain(with({"set", "Style", "1"}), none).code, 0);
+    EXPECT_EQ(RunPlain(with({"raw"}), none).out, "3dbbda9a2d95bfeee8463406ba493971\trLkqfyhRf/8=\n");
+}
+
+TEST_F(PrefsCli, EnvironmentValuesOfTheWrongFormAreIgnored) {
+    ASSERT_EQ(Run({"set", "Style", "1"}).code, 0);
+    const Env wrong[] = {
+        {{"TURNSHARD_PREFS_SECRET", "short"}},
+        {{"TURNSHARD_PREFS_SECRET", std::string(52, 'a') + "!"}},
+        {{"TURNSHARD_PREFS_KEY", "0123456789abcdeZ"}},
+        {{"TURNSHARD_PREFS_KEY", "0101010101010101"}},  // a weak DES key
+        {{"TURNSHARD_PREFS_IV", "0123"}},
+    };
+    for (const auto& env : wrong) {
+        // Pinned values replaced by wrong ones fall back to the build defaults, which this test only knows
+        // to match the pinned ones when the build kept the documented settings.
+        if (!TURNSHARD_PREFS_DOCUMENTED_SETTINGS) GTEST_SKIP() << "this build was configured with other settings";
+        const Result get = Run({"get", "Style"}, env);
+        EXPECT_EQ(get.code, 0) << env.begin()->first << "=" << env.begin()->second;
+        EXPECT_EQ(get.out, "1\n");
+    }
+}
+
+TEST_F(PrefsCli, OtherValidSettingsCannotReadTheEntries) {
+    ASSERT_EQ(Run({"set", "Style", "1"}).code, 0);
+    // Another secret: another name, so the entry is absent.
+    const Result otherSecret = Run({"get", "Style", "--default", "5"}, {{"TURNSHARD_PREFS_SECRET", std::string(53, 'Q')}});
+    EXPECT_EQ(otherSecret.code, 1);
+    EXPECT_EQ(otherSecret.out, "5\n");
+    // Another key or vector: the name matches but the value does not decipher to a number: the default.
+    for (const Env& env : {Env{{"TURNSHARD_PREFS_KEY", "0123456789abcdef"}}, Env{{"TURNSHARD_PREFS_IV", "0000000000000000"}}}) {
+        const Result get = Run({"get", "Style", "--default", "5"}, env);
+        EXPECT_EQ(get.code, 0) << env.begin()->first;
+        EXPECT_EQ(get.out, "5\n") << env.begin()->first;
+    }
+    EXPECT_EQ(Run({"get", "Style"}).out, "1\n");  // the entry is untouched
+}
+
+TEST_F(PrefsCli, EveryTypeRoundTrips) {
+    struct Case {
+        const char* type;
+        std::string value;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"int", "-45", "-45"},
+        {"int", " +42 ", "42"},
+        {"int", "-2147483648", "-2147483648"},
+        {"long", "9223372036854775807", "9223372036854775807"},
+        {"float", "0.5", "0.5"},
+        {"float", "1e3", "1000"},
+        {"float", "0.1", "0.1"},
+        {"string", "\xd0\x9f\xd0\xb0\xd0\xb7\xd0\xbb and more", "\xd0\x9f\xd0\xb0\xd0\xb7\xd0\xbb and more"},
+        {"string", "", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run({"set", "k", c.value, "--type", c.type}).code, 0) << c.type << " " << c.value;
+        const Result get = Run({"get", "k", "--type", c.type});
+        EXPECT_EQ(get.code, 0);
+        EXPECT_EQ(get.out, c.printed + "\n") << c.type << " " << c.value;
+    }
+    // The default type is the game's: a 32-bit integer.
+    ASSERT_EQ(Run({"set", "n", "7"}).code, 0);
+    EXPECT_EQ(Run({"get", "n", "--type", "string"}).out, "7\n");
+}
+
+TEST_F(PrefsCli, MissingEntriesExitWithOne) {
+    const Result get = Run({"get", "Nothing"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.out, "0\n");
+    EXPECT_EQ(get.err, "turnshard-prefs: no entry for Nothing\n");
+    const Result withDefault = Run({"get", "Nothing", "--default", "7"});
+    EXPECT_EQ(withDefault.code, 1);
+    EXPECT_EQ(withDefault.out, "7\n");
+    EXPECT_EQ(Run({"has", "Nothing"}).code, 1);
+    ASSERT_EQ(Run({"set", "Nothing", "0"}).code, 0);
+    const Result has = Run({"has", "Nothing"});
+    EXPECT_EQ(has.code, 0);
+    EXPECT_EQ(has.out + has.err, "");
+}
+
+TEST_F(PrefsCli, BadUsageExitsWithTwoAndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"bogus"},
+        {"get"},
+        {"get", "a", "b"},
+        {"set", "a"},
+        {"set", "a", "abc"},
+        {"set", "a", "2147483648"},
+        {"set", "a", "1.5", "--type", "long"},
+        {"set", "a", "x", "--type", "bogus"},
+        {"get", "a", "--type"},
+        {"get", "a", "--default", "abc"},
+        {"has", "a", "--type", "int"},
+        {"delete-all", "--default", "1"},
+        {"raw", "extra"},
+        {"get", "a", "--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        const Result result = Run(args);
+        std::string shown;
+        for (const auto& arg : args) shown += arg + " ";
+        EXPECT_EQ(result.code, 2) << shown;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << ": " << result.err;
+        EXPECT_EQ(result.out, "") << shown;
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--data"}, {"--what", "raw"}}) {
+        EXPECT_EQ(RunPlain(args, BaseEnv()).code, 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));  // nothing was opened for bad usage
+    const Result help = RunPlain({"--help"}, BaseEnv());
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: turnshard-prefs"), std::string::npos);
+}
+
+TEST_F(PrefsCli, DeleteRemovesOneAndDeleteAllEverything) {
+    ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
+    ASSERT_EQ(Run({"set", "b", "2"}).code, 0);
+    // An entry of another device in the same store.
+    ASSERT_EQ(RunPlain({"--data", data.string(), "--device-id", "elsewhere", "set", "a", "9"}, BaseEnv()).code, 0);
+    ASSERT_EQ(Run({"delete", "a"}).code, 0);
+    EXPECT_EQ(Run({"has", "a"}).code, 1);
+    EXPECT_EQ(Run({"get", "b"}).out, "2\n");
+    EXPECT_EQ(RunPlain({"--data", data.string(), "--device-id", "elsewhere", "get", "a"}, BaseEnv()).out, "9\n");
+    ASSERT_EQ(Run({"delete-all"}).code, 0);
+    EXPECT_EQ(Run({"raw"}).out, "");
+}
+
+TEST_F(PrefsCli, UsesTheUsersDataFolderAndThisDevicesIdByDefault) {
+    Env env = BaseEnv();
+    env["XDG_DATA_HOME"] = (home / "xdg").string();
+    ASSERT_EQ(RunPlain({"set", "Style", "1"}, env).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "xdg" / "turnshard" / "prefs.db"));
+    EXPECT_EQ(RunPlain({"get", "Style"}, env).out, "1\n");  // the same device id on the next run
+    EXPECT_EQ(RunPlain({"--device-id", "another", "get", "Style"}, env).code, 1);
+
+    env.erase("XDG_DATA_HOME");
+    ASSERT_EQ(RunPlain({"set", "Style", "1"}, env).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "home" / ".local" / "share" / "turnshard" / "prefs.db"));
+}
+
+TEST_F(PrefsCli, UnreadableStoreIsMovedAsideAndStartsEmpty) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "prefs.db") << "not a database";
+    const Result get = Run({"get", "Style"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_NE(get.err.find("moved it to"), std::string::npos) << get.err;
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) {
+            std::ifstream in(entry.path());
+            found = std::string(std::istreambuf_iterator<char>(in), {}) == "not a database";
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PrefsCli, FolderThatCannotHoldAStoreExitsWithThree) {
+    std::ofstream(home / "file") << "x";
+    const Result result = RunPlain({"--data", (home / "file").string(), "raw"}, BaseEnv());
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+TEST_F(PrefsCli, RawKeepsOneEntryALineWhateverOthersStored) {
+    ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO prefs VALUES ('z\tname', 'line\nbreak\\ and \x1b[31m')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const Result raw = Run({"raw"});
+    // printf '%s' "a${SECRET}test-device-0001" | md5sum gives the first name; the value is that of "1".
+    EXPECT_EQ(raw.out,
+              "a56ce477ec97098728b1cc72c7ea31c6\trLkqfyhRf/8=\n"
+              "z\\tname\tline\\nbreak\\\\ and \\x1b[31m\n");
+}
+
+TEST_F(PrefsCli, NeverPrintsTheSettings) {
+    std::string everything;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"set", "a", "1"}, {"get", "a"}, {"has", "a"}, {"raw"}, {"get", "x"}, {"bogus"}, {"set", "a", "x"}}) {
+        const Result result = Run(args);
+        everything += result.out + result.err;
+    }
+    everything += RunPlain({"--help"}, BaseEnv()).out;
+    for (const char* setting : {test::kSecret, test::kKeyHex, test::kIvHex}) {
+        EXPECT_EQ(everything.find(setting), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace ts
