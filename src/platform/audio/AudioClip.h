@@ -1,0 +1,34 @@
+#pragma once
+// A sound decoded into memory in the device's format, ready for any number of sources.
+//
+// Made by AudioDevice::LoadClip and shared by the sources that play it (std::shared_ptr), so a clip
+// lives while anything may still play it. Releasing a clip stops the channels still playing it; this
+// is safe even after its device is gone.
+#include <string>
+
+struct Mix_Chunk;
+
+namespace ts {
+
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // Duration in seconds at the device's sample rate.
+    float Length() const { return length; }
+    // The path or name it was loaded from.
+    const std::string& Name() const { return name; }
+
+private:
+    friend class AudioDevice;
+    friend class AudioSource;
+    AudioClip(Mix_Chunk* chunk, float length, std::string name);
+
+    Mix_Chunk* chunk = nullptr;  // owned
+    float length = 0;
+    std::string name;
+};
+
+}  // namespace ts
