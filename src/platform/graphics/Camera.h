@@ -12,7 +12,7 @@ class Fields;
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;   // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};

@@ -18,8 +18,8 @@ struct Bounds {
 
 struct Mesh {
     std::vector<Vec3> positions;
-    std::vector<Vec2> uvs;              // one per position
-    std::vector<std::uint32_t> indices; // triangle list
+    std::vector<Vec2> uvs;               // one per position
+    std::vector<std::uint32_t> indices;  // triangle list
 
     Bounds LocalBounds() const;  // all zero for an empty mesh
 

@@ -1,7 +1,8 @@
 #pragma once
 // A picture in memory: RGBA, 8 bits a channel, readable and writable on the processor. The
-// renderer uploads it on demand: every change bumps Version(), and the GPU copy is refreshed when
-// the version it holds is older.
+// renderer uploads it on demand: Apply() bumps Version(), and the GPU copy is refreshed when the
+// version it holds is older. Writes (SetPixel, MutablePixels) show only after Apply(), so a picture
+// written pixel by pixel is uploaded once.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,7 +25,8 @@ public:
     int Height() const { return height_; }
 
     // Pixel (x, y) with x from the left edge and y from the bottom edge; outside the picture the
-    // coordinates are clamped to the nearest edge pixel.
+    // coordinates are clamped to the nearest edge pixel. A byte b reads as b / 255; a written
+    // channel is clamped to [0, 1] and rounded to the nearest byte (NaN writes 0).
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& color);
     // Marks the pixels changed, so the next draw uploads them.
@@ -57,7 +59,7 @@ struct Sprite {
     std::shared_ptr<Texture> texture;
     // The rectangle in texture pixels, from the bottom-left corner.
     float x = 0, y = 0, width = 0, height = 0;
-    Vec2 pivot{0.5f, 0.5f};   // fraction of the rectangle
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the rectangle
     float pixelsPerUnit = 100;
 
     // A sprite over the whole texture, pivot at the centre, 100 pixels per unit.

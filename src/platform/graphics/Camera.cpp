@@ -1,0 +1,66 @@
+#include "platform/graphics/Camera.h"
+
+#include <cmath>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace ts {
+
+namespace {
+
+Camera* FirstEnabledCamera(const SceneObject& object) {
+    if (!object.ActiveSelf()) return nullptr;  // an inactive object hides its whole subtree
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* camera = dynamic_cast<Camera*>(&object.ComponentAt(i));
+        if (camera && camera->Enabled()) return camera;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        if (Camera* found = FirstEnabledCamera(object.Child(i))) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Mat4 Camera::ViewMatrix() const {
+    // The inverse of the camera's pose without its scale: undo the move, then the turn (a rotation's
+    // inverse is its transpose).
+    const Transform& transform = GetTransform();
+    const Mat4 unturn = glm::transpose(glm::mat4_cast(transform.Rotation()));
+    return unturn * glm::translate(Mat4(1.0f), -transform.Position());
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+    // Camera space is left-handed like the world: +x right, +y up, +z into the screen.
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
+    const float aspect =
+        height > 0 && width > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    const Vec4 eye = ViewMatrix() * Vec4(world, 1.0f);
+    const Vec4 clip = ProjectionMatrix(aspect) * eye;
+    const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+    // A point in the camera's own plane has no projection; give it the centre rather than infinities.
+    if (std::abs(clip.w) < 1e-12f) return {size * 0.5f, eye.z};
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return {(ndc * 0.5f + 0.5f) * size, eye.z};
+}
+
+Camera* Camera::Main(Scene& scene) {
+    for (std::size_t i = 0; i < scene.RootCount(); ++i)
+        if (Camera* found = FirstEnabledCamera(scene.Root(i))) return found;
+    return nullptr;
+}
+
+void Camera::Describe(Fields& fields) {
+    fields.Field("fieldOfView", fieldOfView);
+    fields.Field("nearClip", nearClip);
+    fields.Field("farClip", farClip);
+    fields.Field("backgroundColor", backgroundColor);
+}
+
+}  // namespace ts

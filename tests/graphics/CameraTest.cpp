@@ -1,0 +1,120 @@
+// The camera component's maths against hand-worked values: a 1080 × 1920 portrait screen, the
+// default 60 degree vertical field of view (tan 30° = 0.57735), left-handed world looking along +z.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/graphics/Camera.h"
+
+namespace ts {
+namespace {
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+constexpr float kFocal = 1.7320508f;  // 1 / tan(30°)
+constexpr float kAspect = 1080.0f / 1920.0f;
+
+void ExpectNear(Vec3 actual, Vec3 expected, float eps = 1e-2f) {
+    EXPECT_NEAR(actual.x, expected.x, eps);
+    EXPECT_NEAR(actual.y, expected.y, eps);
+    EXPECT_NEAR(actual.z, expected.z, eps);
+}
+
+struct CameraFixture : ::testing::Test {
+    Scene scene;
+    SceneObject& object = scene.CreateObject("Main Camera");
+    Camera& camera = object.AddComponent<Camera>();
+};
+
+using CameraProjection = CameraFixture;
+
+TEST_F(CameraProjection, PointStraightAheadLandsAtTheScreenCentre) {
+    ExpectNear(camera.WorldToScreenPoint({0, 0, 10}, kWidth, kHeight), {540, 960, 10});
+    object.GetTransform().SetPosition({3, -2, -7});
+    ExpectNear(camera.WorldToScreenPoint({3, -2, 1}, kWidth, kHeight), {540, 960, 8});
+}
+
+TEST_F(CameraProjection, RightIsRightAndUpIsUp) {
+    // x: ndc = f / aspect × x / z = 0.30792 → (0.15396 + 0.5) × 1080.
+    ExpectNear(camera.WorldToScreenPoint({1, 0, 10}, kWidth, kHeight),
+               {540 + 0.5f * kFocal / kAspect * 0.1f * 1080, 960, 10});
+    EXPECT_GT(camera.WorldToScreenPoint({1, 0, 10}, kWidth, kHeight).x, 706);
+    // y: ndc = f × y / z = 0.17321 → (0.08660 + 0.5) × 1920 = 1126.28.
+    ExpectNear(camera.WorldToScreenPoint({0, 1, 10}, kWidth, kHeight), {540, 1126.28f, 10});
+    ExpectNear(camera.WorldToScreenPoint({0, -1, 10}, kWidth, kHeight), {540, 793.72f, 10});
+    // The field of view is vertical: a point on its upper edge lands on the top row.
+    ExpectNear(camera.WorldToScreenPoint({0, 10 * std::tan(glm::radians(30.0f)), 10}, kWidth, kHeight),
+               {540, 1920, 10});
+}
+
+TEST_F(CameraProjection, PointsBehindTheCameraHaveNegativeDepth) {
+    EXPECT_NEAR(camera.WorldToScreenPoint({0, 0, -5}, kWidth, kHeight).z, -5, 1e-4);
+    EXPECT_NEAR(camera.WorldToScreenPoint({2, 3, -0.5f}, kWidth, kHeight).z, -0.5f, 1e-4);
+    // In the camera's own plane there is no projection: the centre, not infinities.
+    const Vec3 flat = camera.WorldToScreenPoint({1, 0, 0}, kWidth, kHeight);
+    EXPECT_TRUE(std::isfinite(flat.x) && std::isfinite(flat.y));
+}
+
+TEST_F(CameraProjection, TurnedCameraLooksAlongItsOwnForwardAndIgnoresScale) {
+    // A quarter turn about y takes +z to +x; the camera's right, +x, becomes -z.
+    object.GetTransform().SetPosition({0, 0, -10});
+    object.GetTransform().SetEulerAngles({0, 90, 0});
+    object.GetTransform().SetLocalScale({3, 3, 3});
+    ExpectNear(camera.WorldToScreenPoint({5, 0, -10}, kWidth, kHeight), {540, 960, 5});
+    EXPECT_GT(camera.WorldToScreenPoint({5, 0, -11}, kWidth, kHeight).x, 540);
+    EXPECT_GT(camera.WorldToScreenPoint({5, 1, -10}, kWidth, kHeight).y, 960);
+}
+
+TEST_F(CameraProjection, ProjectionMapsNearAndFarToTheClipDepthRange) {
+    camera.nearClip = 0.5f;
+    camera.farClip = 50;
+    const Mat4 p = camera.ProjectionMatrix(kAspect);
+    const Vec4 nearPoint = p * Vec4(0, 0, 0.5f, 1);
+    const Vec4 farPoint = p * Vec4(0, 0, 50, 1);
+    EXPECT_NEAR(nearPoint.z / nearPoint.w, -1, 1e-5);
+    EXPECT_NEAR(farPoint.z / farPoint.w, 1, 1e-5);
+    const Vec4 eye = camera.ViewMatrix() * Vec4(0, 0, 4, 1);
+    EXPECT_NEAR(eye.z, 4, 1e-6);
+}
+
+TEST(CameraMain, IsTheFirstEnabledCameraOnAnActiveObjectInSceneOrder) {
+    Scene scene;
+    EXPECT_EQ(Camera::Main(scene), nullptr);
+    SceneObject& hidden = scene.CreateObject("hidden");
+    hidden.AddComponent<Camera>();
+    hidden.SetActive(false);
+    SceneObject& holder = scene.CreateObject("holder");
+    Camera& off = scene.CreateObject("off", &holder).AddComponent<Camera>();
+    off.SetEnabled(false);
+    Camera& nested = scene.CreateObject("nested", &holder).AddComponent<Camera>();
+    Camera& later = scene.CreateObject("later").AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(scene), &nested);
+    holder.SetActive(false);
+    EXPECT_EQ(Camera::Main(scene), &later);
+    off.SetEnabled(true);
+    holder.SetActive(true);
+    EXPECT_EQ(Camera::Main(scene), &off);
+}
+
+struct NameRecorder : Fields {
+    std::vector<std::string> names;
+    void Field(std::string_view name, float&) override { names.emplace_back(name); }
+    void Field(std::string_view name, Color&) override { names.emplace_back(name); }
+};
+
+TEST(CameraSettings, DescribesItsFourDesignerSettings) {
+    Scene scene;
+    Camera& camera = scene.CreateObject("c").AddComponent<Camera>();
+    NameRecorder recorder;
+    camera.Describe(recorder);
+    EXPECT_EQ(recorder.names,
+              (std::vector<std::string>{"fieldOfView", "nearClip", "farClip", "backgroundColor"}));
+    EXPECT_EQ(camera.KindName(), "Camera");
+}
+
+}  // namespace
+}  // namespace ts
