@@ -50,7 +50,8 @@ struct PrefsSettings {
     // Each given text (null: not set) replaces its value in `defaults` only when it has the right form:
     // the secret as IsSecretText, the key as ParseBlock and not a weak DES key, the vector as ParseBlock.
     // A text of any other form is ignored and the default holds.
-    static PrefsSettings WithOverrides(PrefsSettings defaults, const char* secret, const char* key, const char* iv);
+    static PrefsSettings WithOverrides(PrefsSettings defaults, const char* secret, const char* key,
+                                       const char* iv);
 };
 
 }  // namespace ts

@@ -8,7 +8,9 @@ namespace ts {
 namespace {
 
 // The white space a number may have before and after it.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -50,9 +52,13 @@ std::optional<float> PrefsText::ToFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<std::int32_t> PrefsText::ToInt(std::string_view text) { return ParseInteger<std::int32_t>(text); }
+std::optional<std::int32_t> PrefsText::ToInt(std::string_view text) {
+    return ParseInteger<std::int32_t>(text);
+}
 
-std::optional<std::int64_t> PrefsText::ToLong(std::string_view text) { return ParseInteger<std::int64_t>(text); }
+std::optional<std::int64_t> PrefsText::ToLong(std::string_view text) {
+    return ParseInteger<std::int64_t>(text);
+}
 
 std::string PrefsText::FromInteger(std::int64_t value) {
     char text[24];

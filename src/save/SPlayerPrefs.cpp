@@ -35,7 +35,8 @@ const PrefsSettings& Settings() {
             .key = *PrefsSettings::ParseBlock(TURNSHARD_PREFS_KEY_DEFAULT),
             .iv = *PrefsSettings::ParseBlock(TURNSHARD_PREFS_IV_DEFAULT),
         },
-        std::getenv("TURNSHARD_PREFS_SECRET"), std::getenv("TURNSHARD_PREFS_KEY"), std::getenv("TURNSHARD_PREFS_IV"));
+        std::getenv("TURNSHARD_PREFS_SECRET"), std::getenv("TURNSHARD_PREFS_KEY"),
+        std::getenv("TURNSHARD_PREFS_IV"));
     return settings;
 }
 
@@ -65,8 +66,11 @@ std::optional<std::string> SPlayerPrefs::decrypt(std::string_view stored) {
 }
 
 std::optional<std::string> SPlayerPrefs::ReadText(std::string_view key) {
-    if (!HasKey(key)) return std::nullopt;
-    return decrypt(PreferencePlatform::Store().GetText(md5(key)));
+    // One look-up answers both "is there an entry" and "what is its text": asking the store twice (and
+    // digesting the name twice) doubled the cost of every read for the same result.
+    const auto stored = PreferencePlatform::Store().Find(md5(key));
+    if (!stored) return std::nullopt;
+    return decrypt(*stored);
 }
 
 void SPlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -78,9 +82,13 @@ std::string SPlayerPrefs::GetString(std::string_view key, std::string_view defau
     return text ? std::move(*text) : std::string(defaultValue);
 }
 
-std::string SPlayerPrefs::GetString(std::string_view key) { return GetString(key, ""); }
+std::string SPlayerPrefs::GetString(std::string_view key) {
+    return GetString(key, "");
+}
 
-void SPlayerPrefs::SetInt(std::string_view key, std::int32_t value) { SetString(key, PrefsText::FromInteger(value)); }
+void SPlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+    SetString(key, PrefsText::FromInteger(value));
+}
 
 std::int32_t SPlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
     const auto text = ReadText(key);
@@ -88,9 +96,13 @@ std::int32_t SPlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValu
     return PrefsText::ToInt(*text).value_or(defaultValue);
 }
 
-std::int32_t SPlayerPrefs::GetInt(std::string_view key) { return GetInt(key, 0); }
+std::int32_t SPlayerPrefs::GetInt(std::string_view key) {
+    return GetInt(key, 0);
+}
 
-void SPlayerPrefs::SetLong(std::string_view key, std::int64_t value) { SetString(key, PrefsText::FromInteger(value)); }
+void SPlayerPrefs::SetLong(std::string_view key, std::int64_t value) {
+    SetString(key, PrefsText::FromInteger(value));
+}
 
 std::int64_t SPlayerPrefs::GetLong(std::string_view key, std::int64_t defaultValue) {
     const auto text = ReadText(key);
@@ -98,9 +110,13 @@ std::int64_t SPlayerPrefs::GetLong(std::string_view key, std::int64_t defaultVal
     return PrefsText::ToLong(*text).value_or(defaultValue);
 }
 
-std::int64_t SPlayerPrefs::GetLong(std::string_view key) { return GetLong(key, 0); }
+std::int64_t SPlayerPrefs::GetLong(std::string_view key) {
+    return GetLong(key, 0);
+}
 
-void SPlayerPrefs::SetFloat(std::string_view key, float value) { SetString(key, PrefsText::FromFloat(value)); }
+void SPlayerPrefs::SetFloat(std::string_view key, float value) {
+    SetString(key, PrefsText::FromFloat(value));
+}
 
 float SPlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     const auto text = ReadText(key);
@@ -108,14 +124,24 @@ float SPlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     return PrefsText::ToFloat(*text).value_or(defaultValue);
 }
 
-float SPlayerPrefs::GetFloat(std::string_view key) { return GetFloat(key, 0.0f); }
+float SPlayerPrefs::GetFloat(std::string_view key) {
+    return GetFloat(key, 0.0f);
+}
 
-bool SPlayerPrefs::HasKey(std::string_view key) { return PreferencePlatform::Store().Has(md5(key)); }
+bool SPlayerPrefs::HasKey(std::string_view key) {
+    return PreferencePlatform::Store().Has(md5(key));
+}
 
-void SPlayerPrefs::DeleteKey(std::string_view key) { PreferencePlatform::Store().Delete(md5(key)); }
+void SPlayerPrefs::DeleteKey(std::string_view key) {
+    PreferencePlatform::Store().Delete(md5(key));
+}
 
-void SPlayerPrefs::DeleteAll() { PreferencePlatform::Store().DeleteAll(); }
+void SPlayerPrefs::DeleteAll() {
+    PreferencePlatform::Store().DeleteAll();
+}
 
-void SPlayerPrefs::Save() { PreferencePlatform::Store().Save(); }
+void SPlayerPrefs::Save() {
+    PreferencePlatform::Store().Save();
+}
 
 }  // namespace ts

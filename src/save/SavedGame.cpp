@@ -15,7 +15,9 @@ std::string SaveKeys::Puzzle(std::int32_t puzzle) {
     return key;
 }
 
-SavedGame& SavedGame::Shared() { return Singletons::Get<SavedGame>(); }
+SavedGame& SavedGame::Shared() {
+    return Singletons::Get<SavedGame>();
+}
 
 void SavedGame::LoadGame(std::int32_t countItems) {
     // Replaces rather than appends: a second load must not shift puzzle numbers onto new indices, where
@@ -46,18 +48,29 @@ void SavedGame::SetCompletePuzzle(std::int32_t puzzle) {
 }
 
 void SavedGame::ToCountCompletePuzzle() {
-    countCompletePuzzle = static_cast<std::int32_t>(std::count(completePuzzle.begin(), completePuzzle.end(), true));
+    countCompletePuzzle =
+        static_cast<std::int32_t>(std::count(completePuzzle.begin(), completePuzzle.end(), true));
 }
 
-bool SavedGame::GetTutorial() const { return SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0; }
+bool SavedGame::GetTutorial() const {
+    return SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0;
+}
 
-void SavedGame::SetTutorial() { SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1); }
+void SavedGame::SetTutorial() {
+    SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+}
 
-std::int32_t SavedGame::GetStyle() const { return SPlayerPrefs::GetInt(SaveKeys::Style, 0) != 0 ? 1 : 0; }
+std::int32_t SavedGame::GetStyle() const {
+    return SPlayerPrefs::GetInt(SaveKeys::Style, 0) != 0 ? 1 : 0;
+}
 
-void SavedGame::SetStyle() { SPlayerPrefs::SetInt(SaveKeys::Style, SPlayerPrefs::GetInt(SaveKeys::Style, 0) == 0 ? 1 : 0); }
+void SavedGame::SetStyle() {
+    SPlayerPrefs::SetInt(SaveKeys::Style, SPlayerPrefs::GetInt(SaveKeys::Style, 0) == 0 ? 1 : 0);
+}
 
-float SavedGame::GetScrollViewPosY() const { return static_cast<float>(SPlayerPrefs::GetInt(SaveKeys::ScrollViewPosY, 0)); }
+float SavedGame::GetScrollViewPosY() const {
+    return static_cast<float>(SPlayerPrefs::GetInt(SaveKeys::ScrollViewPosY, 0));
+}
 
 void SavedGame::SaveScrollViewPos(float scrollViewPosY) {
     // A float-to-int conversion outside the int's range is undefined; keep to the ends instead.

@@ -1,6 +1,6 @@
-#include "platform/crypto/Base64.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/crypto/Base64.h"
 
 namespace ts {
 namespace {
@@ -12,8 +12,13 @@ TEST(Base64, EncodesAndDecodesLikeCoreutils) {
         const char* text;
     };
     const Case cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Encode(AsBytes(c.plain)), c.text);
@@ -30,20 +35,20 @@ TEST(Base64, UsesPlusAndSlash) {
 
 TEST(Base64, StrictDecodeRejectsEverythingElse) {
     const char* rejected[] = {
-        "Zg",          // missing padding
-        "Zg=",         // short padding
-        "Zg===",       // too much padding
-        "Z===",        // a lone digit cannot carry a byte
-        "====",        // padding only
-        "Zm9v\n",      // line break
-        "Zm9v YmFy",   // white space inside
-        " Zm9v",       // white space before
-        "Zm9v ",       // white space after
-        "-_-_",        // URL-safe alphabet
-        "Zm=v",        // padding inside
-        "Zm9vYg==Zm9v",  // text after padding
-        "Zh==",        // unused bits set: not how any encoder writes "f"
-        "Zm9=",        // unused bits set
+        "Zg",                    // missing padding
+        "Zg=",                   // short padding
+        "Zg===",                 // too much padding
+        "Z===",                  // a lone digit cannot carry a byte
+        "====",                  // padding only
+        "Zm9v\n",                // line break
+        "Zm9v YmFy",             // white space inside
+        " Zm9v",                 // white space before
+        "Zm9v ",                 // white space after
+        "-_-_",                  // URL-safe alphabet
+        "Zm=v",                  // padding inside
+        "Zm9vYg==Zm9v",          // text after padding
+        "Zh==",                  // unused bits set: not how any encoder writes "f"
+        "Zm9=",                  // unused bits set
         "Zm9v\x80\x80\x80\x80",  // not ASCII
     };
     for (const char* text : rejected) EXPECT_FALSE(Base64Decode(text).has_value()) << '"' << text << '"';

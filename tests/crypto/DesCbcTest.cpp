@@ -1,7 +1,6 @@
-#include "platform/crypto/DesCbc.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/crypto/DesCbc.h"
 #include "platform/crypto/Md5.h"
 
 namespace ts {

@@ -1,6 +1,6 @@
-#include "platform/crypto/Md5.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/crypto/Md5.h"
 
 namespace ts {
 namespace {

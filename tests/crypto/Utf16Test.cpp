@@ -1,8 +1,7 @@
-#include "platform/crypto/Utf16.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/crypto/Md5.h"
+#include "platform/crypto/Utf16.h"
 
 namespace ts {
 namespace {
@@ -17,10 +16,10 @@ TEST(Utf16, EncodesLittleEndianWithoutByteOrderMark) {
     const Case cases[] = {
         {"", "", 0},
         {"A1", "41003100", 2},
-        {"\xc3\xa9", "e900", 1},                       // é, two UTF-8 bytes
+        {"\xc3\xa9", "e900", 1},                                      // é, two UTF-8 bytes
         {"\xd0\x9f\xd0\xb0\xd0\xb7\xd0\xbb", "1f04300437043b04", 4},  // Пазл
-        {"\xe2\x82\xac", "ac20", 1},                   // €, three bytes
-        {"\xf0\x9f\xa7\xa9", "3ed8e9dd", 2},           // 🧩, a surrogate pair
+        {"\xe2\x82\xac", "ac20", 1},                                  // €, three bytes
+        {"\xf0\x9f\xa7\xa9", "3ed8e9dd", 2},                          // 🧩, a surrogate pair
     };
     for (const auto& c : cases) {
         const Bytes bytes = Utf8ToUtf16Le(c.utf8);
@@ -37,15 +36,16 @@ TEST(Utf16, IllFormedUtf8BecomesReplacementCharacters) {
     };
     const std::string_view fffd = "\xef\xbf\xbd";
     const Case cases[] = {
-        {"\x80", fffd},                          // stray continuation byte
+        {"\x80", fffd},                            // stray continuation byte
         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},  // C0 is never a lead byte: two replacements
-        {"\xe0\x80\xaf", fffd},                  // overlong three-byte form
-        {"\xed\xa0\x80", fffd},                  // an encoded surrogate
-        {"\xf4\x90\x80\x80", fffd},              // above U+10FFFF
-        {"a\xe2\x82", "a\xef\xbf\xbd"},          // cut at the end
-        {"\xe2\x82z", "\xef\xbf\xbdz"},          // cut before a plain character, which survives
+        {"\xe0\x80\xaf", fffd},                    // overlong three-byte form
+        {"\xed\xa0\x80", fffd},                    // an encoded surrogate
+        {"\xf4\x90\x80\x80", fffd},                // above U+10FFFF
+        {"a\xe2\x82", "a\xef\xbf\xbd"},            // cut at the end
+        {"\xe2\x82z", "\xef\xbf\xbdz"},            // cut before a plain character, which survives
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf16LeToUtf8(Utf8ToUtf16Le(c.utf8)), c.readBack) << HexLower(AsBytes(c.utf8));
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16LeToUtf8(Utf8ToUtf16Le(c.utf8)), c.readBack) << HexLower(AsBytes(c.utf8));
 }
 
 TEST(Utf16, UnpairedSurrogatesAndOddBytesReadAsReplacement) {

@@ -28,7 +28,8 @@ struct Result {
 std::string ReadAll(int fd) {
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
 
@@ -127,7 +128,8 @@ TEST_F(PrefsCli, EnvironmentValuesOfTheWrongFormAreIgnored) {
     for (const auto& env : wrong) {
         // Pinned values replaced by wrong ones fall back to the build defaults, which this test only knows
         // to match the pinned ones when the build kept the documented settings.
-        if (!TURNSHARD_PREFS_DOCUMENTED_SETTINGS) GTEST_SKIP() << "this build was configured with other settings";
+        if (!TURNSHARD_PREFS_DOCUMENTED_SETTINGS)
+            GTEST_SKIP() << "this build was configured with other settings";
         const Result get = Run({"get", "Style"}, env);
         EXPECT_EQ(get.code, 0) << env.begin()->first << "=" << env.begin()->second;
         EXPECT_EQ(get.out, "1\n");
@@ -137,11 +139,13 @@ TEST_F(PrefsCli, EnvironmentValuesOfTheWrongFormAreIgnored) {
 TEST_F(PrefsCli, OtherValidSettingsCannotReadTheEntries) {
     ASSERT_EQ(Run({"set", "Style", "1"}).code, 0);
     // Another secret: another name, so the entry is absent.
-    const Result otherSecret = Run({"get", "Style", "--default", "5"}, {{"TURNSHARD_PREFS_SECRET", std::string(53, 'Q')}});
+    const Result otherSecret =
+        Run({"get", "Style", "--default", "5"}, {{"TURNSHARD_PREFS_SECRET", std::string(53, 'Q')}});
     EXPECT_EQ(otherSecret.code, 1);
     EXPECT_EQ(otherSecret.out, "5\n");
     // Another key or vector: the name matches but the value does not decipher to a number: the default.
-    for (const Env& env : {Env{{"TURNSHARD_PREFS_KEY", "0123456789abcdef"}}, Env{{"TURNSHARD_PREFS_IV", "0000000000000000"}}}) {
+    for (const Env& env : {Env{{"TURNSHARD_PREFS_KEY", "0123456789abcdef"}},
+                           Env{{"TURNSHARD_PREFS_IV", "0000000000000000"}}}) {
         const Result get = Run({"get", "Style", "--default", "5"}, env);
         EXPECT_EQ(get.code, 0) << env.begin()->first;
         EXPECT_EQ(get.out, "5\n") << env.begin()->first;
@@ -231,11 +235,13 @@ TEST_F(PrefsCli, DeleteRemovesOneAndDeleteAllEverything) {
     ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
     ASSERT_EQ(Run({"set", "b", "2"}).code, 0);
     // An entry of another device in the same store.
-    ASSERT_EQ(RunPlain({"--data", data.string(), "--device-id", "elsewhere", "set", "a", "9"}, BaseEnv()).code, 0);
+    ASSERT_EQ(
+        RunPlain({"--data", data.string(), "--device-id", "elsewhere", "set", "a", "9"}, BaseEnv()).code, 0);
     ASSERT_EQ(Run({"delete", "a"}).code, 0);
     EXPECT_EQ(Run({"has", "a"}).code, 1);
     EXPECT_EQ(Run({"get", "b"}).out, "2\n");
-    EXPECT_EQ(RunPlain({"--data", data.string(), "--device-id", "elsewhere", "get", "a"}, BaseEnv()).out, "9\n");
+    EXPECT_EQ(RunPlain({"--data", data.string(), "--device-id", "elsewhere", "get", "a"}, BaseEnv()).out,
+              "9\n");
     ASSERT_EQ(Run({"delete-all"}).code, 0);
     EXPECT_EQ(Run({"raw"}).out, "");
 }
@@ -280,7 +286,8 @@ TEST_F(PrefsCli, RawKeepsOneEntryALineWhateverOthersStored) {
     ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "INSERT INTO prefs VALUES ('z\tname', 'line\nbreak\\ and \x1b[31m')", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO prefs VALUES ('z\tname', 'line\nbreak\\ and \x1b[31m')", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(db);
     const Result raw = Run({"raw"});
     // printf '%s' "a${SECRET}test-device-0001" | md5sum gives the first name; the value is that of "1".
@@ -291,8 +298,13 @@ TEST_F(PrefsCli, RawKeepsOneEntryALineWhateverOthersStored) {
 
 TEST_F(PrefsCli, NeverPrintsTheSettings) {
     std::string everything;
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"set", "a", "1"}, {"get", "a"}, {"has", "a"}, {"raw"}, {"get", "x"}, {"bogus"}, {"set", "a", "x"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"set", "a", "1"},
+                                                                  {"get", "a"},
+                                                                  {"has", "a"},
+                                                                  {"raw"},
+                                                                  {"get", "x"},
+                                                                  {"bogus"},
+                                                                  {"set", "a", "x"}}) {
         const Result result = Run(args);
         everything += result.out + result.err;
     }

@@ -104,7 +104,8 @@ TEST(StoreDurability, EveryReturnedWriteSurvivesSigkill) {
         // Reports already in the pipe were sent after their write returned: they count too.
         while (ReadReport(fds[0], value)) reported = value;
         close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended on its own: " << status;
         ASSERT_GE(reported, next + killAfter);
 
         Singletons::ResetAll();
@@ -112,7 +113,8 @@ TEST(StoreDurability, EveryReturnedWriteSurvivesSigkill) {
         ASSERT_TRUE(opened.lasting);
         EXPECT_TRUE(opened.movedAside.empty());
         int missing = 0;
-        for (std::int32_t i = 0; i <= reported; ++i) missing += SPlayerPrefs::GetInt("Write_" + std::to_string(i), -1) != i;
+        for (std::int32_t i = 0; i <= reported; ++i)
+            missing += SPlayerPrefs::GetInt("Write_" + std::to_string(i), -1) != i;
         EXPECT_EQ(missing, 0) << "of " << reported + 1 << " returned writes";
         EXPECT_GE(SPlayerPrefs::GetInt("Last", -1), reported);
         Singletons::ResetAll();  // close before checking, as the next run would find it

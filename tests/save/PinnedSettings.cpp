@@ -1,9 +1,9 @@
 // Every test in this program enciphers with the values below, set before main and therefore before the
 // first use of SPlayerPrefs, so the pinned stored forms hold whatever a build chose as its defaults.
 // They are the documented build defaults (README, "Saved state").
-#include <cstdlib>
-
 #include "save/PinnedSettings.h"
+
+#include <cstdlib>
 
 namespace {
 

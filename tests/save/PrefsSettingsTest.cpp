@@ -1,6 +1,6 @@
-#include "save/PrefsSettings.h"
-
 #include <gtest/gtest.h>
+
+#include "save/PrefsSettings.h"
 
 namespace ts {
 namespace {
@@ -62,7 +62,8 @@ TEST(PrefsSettings, KeyAndVectorOverridesMustBe16HexDigits) {
 }
 
 TEST(PrefsSettings, WeakDesKeyIsNotTakenButAsVectorItIsFine) {
-    const PrefsSettings s = PrefsSettings::WithOverrides(kDefaults, nullptr, "0101010101010101", "0101010101010101");
+    const PrefsSettings s =
+        PrefsSettings::WithOverrides(kDefaults, nullptr, "0101010101010101", "0101010101010101");
     EXPECT_EQ(s.key, kDefaults.key);
     EXPECT_EQ(s.iv, (DesBlock{1, 1, 1, 1, 1, 1, 1, 1}));
 }

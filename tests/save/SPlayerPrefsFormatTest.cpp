@@ -35,7 +35,8 @@ TEST_F(StoredForm, NameIsMd5OfKeySecretAndDeviceInLowerHex) {
 }
 
 // Values: printf '%s' TEXT | iconv -f UTF-8 -t UTF-16LE |
-//   openssl enc -des-cbc -K 4d69f12bf02932fb -iv 0e0ad151a51fc6e2 -provider legacy -provider default | base64 -w0
+//   openssl enc -des-cbc -K 4d69f12bf02932fb -iv 0e0ad151a51fc6e2 -provider legacy -provider default | base64
+//   -w0
 struct ValueCase {
     const char* text;
     const char* stored;

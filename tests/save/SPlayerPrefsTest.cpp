@@ -1,5 +1,3 @@
-#include "save/SPlayerPrefs.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,6 +6,7 @@
 #include <locale>
 
 #include "save/PrefsFixture.h"
+#include "save/SPlayerPrefs.h"
 
 namespace ts {
 namespace {
@@ -50,15 +49,15 @@ TEST_F(SPlayerPrefsTest, KeysAreCaseSensitive) {
 }
 
 TEST_F(SPlayerPrefsTest, IntegersReadBackUnchanged) {
-    for (std::int32_t value : {-5, 0, 1, 42, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()}) {
+    for (std::int32_t value :
+         {-5, 0, 1, 42, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
         SPlayerPrefs::SetInt("n", value);
         EXPECT_EQ(SPlayerPrefs::GetInt("n", 99), value);
         EXPECT_EQ(SPlayerPrefs::GetLong("n", 99), value);
         EXPECT_EQ(SPlayerPrefs::GetString("n"), std::to_string(value));
     }
-    for (std::int64_t value : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                               std::int64_t{-1}}) {
+    for (std::int64_t value : {std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max(), std::int64_t{-1}}) {
         SPlayerPrefs::SetLong("n", value);
         EXPECT_EQ(SPlayerPrefs::GetLong("n", 99), value);
         EXPECT_EQ(SPlayerPrefs::GetString("n"), std::to_string(value));
@@ -87,14 +86,31 @@ TEST_F(SPlayerPrefsTest, IntegerTextsParseWithSpaceAndOneSign) {
         std::optional<std::int32_t> value;  // empty: the default
     };
     const Case cases[] = {
-        {"42", 42},          {" 42 ", 42},        {"\t-3\r\n", -3},     {"+7", 7},
-        {"007", 7},          {"-0", 0},           {"2147483647", 2147483647},
+        {"42", 42},
+        {" 42 ", 42},
+        {"\t-3\r\n", -3},
+        {"+7", 7},
+        {"007", 7},
+        {"-0", 0},
+        {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},
         {"99999999999999999999", {}},
-        {"", {}},            {" ", {}},           {"+", {}},            {"-", {}},
-        {"+-1", {}},         {"--1", {}},         {"++1", {}},          {"- 1", {}},
-        {"1 2", {}},         {"12abc", {}},       {"abc", {}},          {"1.5", {}},
-        {"1e3", {}},         {"0x10", {}},        {"1,000", {}},        {"\xd9\xa3", {}},  // Arabic-Indic 3
+        {"", {}},
+        {" ", {}},
+        {"+", {}},
+        {"-", {}},
+        {"+-1", {}},
+        {"--1", {}},
+        {"++1", {}},
+        {"- 1", {}},
+        {"1 2", {}},
+        {"12abc", {}},
+        {"abc", {}},
+        {"1.5", {}},
+        {"1e3", {}},
+        {"0x10", {}},
+        {"1,000", {}},
+        {"\xd9\xa3", {}},  // Arabic-Indic 3
     };
     for (const auto& c : cases) {
         SPlayerPrefs::SetString("n", c.text);
@@ -151,10 +167,9 @@ TEST_F(SPlayerPrefsTest, FloatTextsParseWithPointAndExponent) {
         std::optional<float> value;
     };
     const Case cases[] = {
-        {"0.5", 0.5f},    {" 2.5 ", 2.5f},   {"+1.5", 1.5f},   {"-1.5", -1.5f}, {"1e3", 1000.0f},
-        {"1.5E-2", 0.015f}, {".5", 0.5f},    {"5.", 5.0f},     {"42", 42.0f},   {"1,5", {}},
-        {"abc", {}},      {"", {}},          {"1.5f", {}},     {"+-1", {}},     {"1e39", {}},
-        {"0x1p3", {}},
+        {"0.5", 0.5f}, {" 2.5 ", 2.5f}, {"+1.5", 1.5f}, {"-1.5", -1.5f}, {"1e3", 1000.0f}, {"1.5E-2", 0.015f},
+        {".5", 0.5f},  {"5.", 5.0f},    {"42", 42.0f},  {"1,5", {}},     {"abc", {}},      {"", {}},
+        {"1.5f", {}},  {"+-1", {}},     {"1e39", {}},   {"0x1p3", {}},
     };
     for (const auto& c : cases) {
         SPlayerPrefs::SetString("f", c.text);

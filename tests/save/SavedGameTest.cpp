@@ -1,10 +1,9 @@
-#include "save/SavedGame.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsFixture.h"
 #include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 #include "store/TempFolder.h"
 
 namespace ts {
@@ -52,13 +51,15 @@ TEST_F(SavedGameTest, LoadGameReadsOnlyTheValueOneAsSolved) {
     for (const auto& c : cases) {
         Singletons::ResetAll();
         PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId);
-        for (const auto& [puzzle, value] : c.stored) SPlayerPrefs::SetInt("Puzzle_" + std::to_string(puzzle), value);
+        for (const auto& [puzzle, value] : c.stored)
+            SPlayerPrefs::SetInt("Puzzle_" + std::to_string(puzzle), value);
         SavedGame& game = SavedGame::Shared();
         game.LoadGame(c.count);
         std::vector<bool> solved;
         for (std::int32_t n = 0; n < std::max(c.count, 0); ++n) solved.push_back(game.GetCompletePuzzle(n));
         EXPECT_EQ(solved, c.solved) << c.what;
-        EXPECT_EQ(game.GetCountCompletePuzzle(), std::count(c.solved.begin(), c.solved.end(), true)) << c.what;
+        EXPECT_EQ(game.GetCountCompletePuzzle(), std::count(c.solved.begin(), c.solved.end(), true))
+            << c.what;
     }
     store = nullptr;
 }

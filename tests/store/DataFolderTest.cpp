@@ -1,6 +1,6 @@
-#include "platform/store/DataFolder.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/store/DataFolder.h"
 
 namespace ts {
 namespace {
@@ -14,7 +14,7 @@ TEST(DataFolder, FollowsXdgDataHomeThenHome) {
     const Case cases[] = {
         {"/data/xdg", "/home/u", "/data/xdg/turnshard"},
         {nullptr, "/home/u", "/home/u/.local/share/turnshard"},
-        {"", "/home/u", "/home/u/.local/share/turnshard"},            // empty counts as unset
+        {"", "/home/u", "/home/u/.local/share/turnshard"},              // empty counts as unset
         {"relative/dir", "/home/u", "/home/u/.local/share/turnshard"},  // relative is ignored
         {nullptr, nullptr, std::nullopt},
         {nullptr, "relative-home", std::nullopt},

@@ -1,9 +1,8 @@
-#include "platform/store/DeviceIdentifier.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/store/DeviceIdentifier.h"
 #include "store/TempFolder.h"
 
 namespace ts {
@@ -65,7 +64,8 @@ TEST(DeviceIdentifier, TriesTheSecondMachineIdFileWhenTheFirstIsMissing) {
     test::TempFolder folder;
     WriteFile(folder / "dbus-id", kMachineId);
     const path files[] = {folder / "missing", folder / "dbus-id"};
-    EXPECT_EQ(DeviceIdentifier::ForThisDevice(folder / "data", files), DeviceIdentifier::FromMachineId(kMachineId));
+    EXPECT_EQ(DeviceIdentifier::ForThisDevice(folder / "data", files),
+              DeviceIdentifier::FromMachineId(kMachineId));
 }
 
 TEST(DeviceIdentifier, WithoutMachineIdKeepsARandomIdInTheDataFolder) {

@@ -1,5 +1,3 @@
-#include "platform/store/SqlitePreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -7,6 +5,7 @@
 #include <iterator>
 #include <regex>
 
+#include "platform/store/SqlitePreferenceStore.h"
 #include "store/TempFolder.h"
 
 namespace ts {
@@ -92,7 +91,8 @@ TEST(SqlitePreferenceStore, FileIsWalDatabaseWithOneTableOfTextNamesAndValues) {
     store->SetText("a", "1");
     EXPECT_EQ(Sql(folder / "prefs.db", "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(Sql(folder / "prefs.db", "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"), "1");
-    EXPECT_EQ(Sql(folder / "prefs.db", "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('prefs')"),
+    EXPECT_EQ(Sql(folder / "prefs.db",
+                  "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('prefs')"),
               "name:TEXT,value:TEXT");
     // Another program sees a write as soon as it has returned.
     EXPECT_EQ(Sql(folder / "prefs.db", "SELECT value FROM prefs WHERE name = 'a'"), "1");
@@ -145,7 +145,8 @@ TEST(SqlitePreferenceStore, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
         const path aside = store->MovedAside();
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(aside.parent_path(), folder.Path());
-        EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)")))
+        EXPECT_TRUE(
+            std::regex_match(aside.filename().string(), std::regex(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)")))
             << aside;
         EXPECT_TRUE(ReadFile(aside) == damaged) << "the moved file differs from the damaged one";
 
@@ -209,10 +210,11 @@ TEST(SqlitePreferenceStore, FileLockedByAnotherProgramIsLeftAlone) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
     SqliteDb other(raw);
-    sqlite3_exec(raw,
-                 "CREATE TABLE prefs (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-                 "INSERT INTO prefs VALUES ('kept', 'yes'); BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('b', '2');",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        raw,
+        "CREATE TABLE prefs (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES ('kept', 'yes'); BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('b', '2');",
+        nullptr, nullptr, nullptr);
 
     EXPECT_EQ(SqlitePreferenceStore::Open(file, std::chrono::milliseconds(0)), nullptr);
     EXPECT_TRUE(MovedStores(folder.Path()).empty());

@@ -38,7 +38,9 @@ enum class Exit { Done = 0, NoEntry = 1, Usage = 2, NoStore = 3 };
 enum class Type { Int, Long, Float, String };
 
 // Writes one line to standard error.
-void Say(const std::string& line) { std::fprintf(stderr, "turnshard-prefs: %s\n", line.c_str()); }
+void Say(const std::string& line) {
+    std::fprintf(stderr, "turnshard-prefs: %s\n", line.c_str());
+}
 
 Exit Usage(const std::string& line) {
     Say(line + " (see --help)");
@@ -55,20 +57,28 @@ std::optional<Type> ParseType(std::string_view text) {
 
 const char* TypeName(Type type) {
     switch (type) {
-        case Type::Int: return "32-bit integer";
-        case Type::Long: return "64-bit integer";
-        case Type::Float: return "float";
-        case Type::String: return "text";
+        case Type::Int:
+            return "32-bit integer";
+        case Type::Long:
+            return "64-bit integer";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            return "text";
     }
     return "";
 }
 
 bool HasForm(Type type, std::string_view text) {
     switch (type) {
-        case Type::Int: return PrefsText::ToInt(text).has_value();
-        case Type::Long: return PrefsText::ToLong(text).has_value();
-        case Type::Float: return PrefsText::ToFloat(text).has_value();
-        case Type::String: return true;
+        case Type::Int:
+            return PrefsText::ToInt(text).has_value();
+        case Type::Long:
+            return PrefsText::ToLong(text).has_value();
+        case Type::Float:
+            return PrefsText::ToFloat(text).has_value();
+        case Type::String:
+            return true;
     }
     return false;
 }
@@ -76,20 +86,32 @@ bool HasForm(Type type, std::string_view text) {
 // What the game reads for `key` as `type` with the default `fallback` (already checked to have the form).
 std::string Read(Type type, const std::string& key, const std::string& fallback) {
     switch (type) {
-        case Type::Int: return PrefsText::FromInteger(SPlayerPrefs::GetInt(key, *PrefsText::ToInt(fallback)));
-        case Type::Long: return PrefsText::FromInteger(SPlayerPrefs::GetLong(key, *PrefsText::ToLong(fallback)));
-        case Type::Float: return PrefsText::FromFloat(SPlayerPrefs::GetFloat(key, *PrefsText::ToFloat(fallback)));
-        case Type::String: return SPlayerPrefs::GetString(key, fallback);
+        case Type::Int:
+            return PrefsText::FromInteger(SPlayerPrefs::GetInt(key, *PrefsText::ToInt(fallback)));
+        case Type::Long:
+            return PrefsText::FromInteger(SPlayerPrefs::GetLong(key, *PrefsText::ToLong(fallback)));
+        case Type::Float:
+            return PrefsText::FromFloat(SPlayerPrefs::GetFloat(key, *PrefsText::ToFloat(fallback)));
+        case Type::String:
+            return SPlayerPrefs::GetString(key, fallback);
     }
     return fallback;
 }
 
 void Write(Type type, const std::string& key, const std::string& value) {
     switch (type) {
-        case Type::Int: SPlayerPrefs::SetInt(key, *PrefsText::ToInt(value)); break;
-        case Type::Long: SPlayerPrefs::SetLong(key, *PrefsText::ToLong(value)); break;
-        case Type::Float: SPlayerPrefs::SetFloat(key, *PrefsText::ToFloat(value)); break;
-        case Type::String: SPlayerPrefs::SetString(key, value); break;
+        case Type::Int:
+            SPlayerPrefs::SetInt(key, *PrefsText::ToInt(value));
+            break;
+        case Type::Long:
+            SPlayerPrefs::SetLong(key, *PrefsText::ToLong(value));
+            break;
+        case Type::Float:
+            SPlayerPrefs::SetFloat(key, *PrefsText::ToFloat(value));
+            break;
+        case Type::String:
+            SPlayerPrefs::SetString(key, value);
+            break;
     }
 }
 
@@ -136,7 +158,8 @@ int Run(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (option != "--data" && option != "--device-id") return static_cast<int>(Usage("unknown option " + option));
+        if (option != "--data" && option != "--device-id")
+            return static_cast<int>(Usage("unknown option " + option));
         if (i + 1 >= args.size()) return static_cast<int>(Usage(option + " needs a value"));
         if (option == "--data") {
             data = args[++i];
@@ -160,7 +183,9 @@ int Run(int argc, char** argv) {
             const std::string& value = args[++i];
             if (arg == "--type") {
                 const auto type = ParseType(value);
-                if (!type) return static_cast<int>(Usage("unknown type " + value + "; use int, long, float or string"));
+                if (!type)
+                    return static_cast<int>(
+                        Usage("unknown type " + value + "; use int, long, float or string"));
                 command.type = *type;
                 typeGiven = true;
             } else {
@@ -180,7 +205,7 @@ int Run(int argc, char** argv) {
         bool takesDefault;
     };
     static const Shape kShapes[] = {
-        {"get", 1, true, true}, {"set", 2, true, false}, {"has", 1, false, false},
+        {"get", 1, true, true},      {"set", 2, true, false},         {"has", 1, false, false},
         {"delete", 1, false, false}, {"delete-all", 0, false, false}, {"raw", 0, false, false},
     };
     const Shape* shape = nullptr;
@@ -193,12 +218,15 @@ int Run(int argc, char** argv) {
                                       (shape->operands == 1 ? " operand" : " operands")));
     }
     if (typeGiven && !shape->takesType) return static_cast<int>(Usage(command.name + " takes no --type"));
-    if (command.fallback && !shape->takesDefault) return static_cast<int>(Usage(command.name + " takes no --default"));
+    if (command.fallback && !shape->takesDefault)
+        return static_cast<int>(Usage(command.name + " takes no --default"));
     if (command.name == "set" && !HasForm(command.type, command.operands[1])) {
-        return static_cast<int>(Usage("value " + command.operands[1] + " is not a " + TypeName(command.type)));
+        return static_cast<int>(
+            Usage("value " + command.operands[1] + " is not a " + TypeName(command.type)));
     }
     if (command.fallback && !HasForm(command.type, *command.fallback)) {
-        return static_cast<int>(Usage("default " + *command.fallback + " is not a " + TypeName(command.type)));
+        return static_cast<int>(
+            Usage("default " + *command.fallback + " is not a " + TypeName(command.type)));
     }
 
     if (!data) data = UserDataFolder();
@@ -212,7 +240,8 @@ int Run(int argc, char** argv) {
         return static_cast<int>(Exit::NoStore);
     }
     if (!opened.movedAside.empty()) {
-        Say("the store could not be read; moved it to " + opened.movedAside.string() + " and started a new one");
+        Say("the store could not be read; moved it to " + opened.movedAside.string() +
+            " and started a new one");
     }
 
     const std::vector<std::string>& operand = command.operands;
@@ -247,4 +276,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace ts
 
-int main(int argc, char** argv) { return ts::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return ts::Run(argc, argv);
+}

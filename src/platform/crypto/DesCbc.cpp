@@ -39,8 +39,7 @@ Bytes DesCbcEncrypt(const DesBlock& key, const DesBlock& iv, std::span<const std
     std::copy(plain.begin(), plain.end(), buffer.begin());
     const des_ctx ctx = MakeContext(key);
     DesBlock chain = iv;
-    cbc_encrypt(&ctx, EncryptBlocks, kBlock, chain.data(), buffer.size(),
-                buffer.data(), buffer.data());
+    cbc_encrypt(&ctx, EncryptBlocks, kBlock, chain.data(), buffer.size(), buffer.data(), buffer.data());
     return buffer;
 }
 
@@ -50,8 +49,7 @@ std::optional<Bytes> DesCbcDecrypt(const DesBlock& key, const DesBlock& iv,
     Bytes buffer(cipher.size());
     const des_ctx ctx = MakeContext(key);
     DesBlock chain = iv;
-    cbc_decrypt(&ctx, DecryptBlocks, kBlock, chain.data(), cipher.size(),
-                buffer.data(), cipher.data());
+    cbc_decrypt(&ctx, DecryptBlocks, kBlock, chain.data(), cipher.size(), buffer.data(), cipher.data());
     const std::uint8_t pad = buffer.back();
     if (pad < 1 || pad > kBlock) return std::nullopt;
     for (std::size_t i = buffer.size() - pad; i < buffer.size(); ++i) {

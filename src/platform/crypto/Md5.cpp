@@ -13,7 +13,9 @@ Md5Digest Md5(std::string_view data) {
     return digest;
 }
 
-std::string Md5Hex(std::string_view data) { return HexLower(Md5(data)); }
+std::string Md5Hex(std::string_view data) {
+    return HexLower(Md5(data));
+}
 
 std::string HexLower(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";

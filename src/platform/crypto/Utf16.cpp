@@ -76,7 +76,9 @@ std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
-    const auto unitAt = [&](std::size_t k) { return char32_t(bytes[2 * k]) | (char32_t(bytes[2 * k + 1]) << 8); };
+    const auto unitAt = [&](std::size_t k) {
+        return char32_t(bytes[2 * k]) | (char32_t(bytes[2 * k + 1]) << 8);
+    };
     for (std::size_t k = 0; k < units; ++k) {
         const char32_t unit = unitAt(k);
         if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units) {

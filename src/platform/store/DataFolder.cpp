@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kAppFolder = "turnshard";
 
-bool IsAbsoluteText(const char* text) { return text && text[0] == '/'; }
+bool IsAbsoluteText(const char* text) {
+    return text && text[0] == '/';
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ std::optional<std::filesystem::path> UserDataFolder() {
         long size = sysconf(_SC_GETPW_R_SIZE_MAX);
         buffer.resize(size > 0 ? static_cast<std::size_t>(size) : 16384);
         passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) home = found->pw_dir;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            home = found->pw_dir;
     }
     return UserDataFolderFrom(std::getenv("XDG_DATA_HOME"), home);
 }

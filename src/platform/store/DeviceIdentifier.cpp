@@ -13,7 +13,8 @@
 
 namespace ts {
 
-const std::filesystem::path DeviceIdentifier::kMachineIdFiles[2] = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
+const std::filesystem::path DeviceIdentifier::kMachineIdFiles[2] = {"/etc/machine-id",
+                                                                    "/var/lib/dbus/machine-id"};
 
 namespace {
 

@@ -17,14 +17,18 @@ std::optional<std::string> MemoryPreferenceStore::Find(std::string_view name) {
     return found->second;
 }
 
-bool MemoryPreferenceStore::Has(std::string_view name) { return entries.find(name) != entries.end(); }
+bool MemoryPreferenceStore::Has(std::string_view name) {
+    return entries.find(name) != entries.end();
+}
 
 void MemoryPreferenceStore::Delete(std::string_view name) {
     auto found = entries.find(name);
     if (found != entries.end()) entries.erase(found);
 }
 
-void MemoryPreferenceStore::DeleteAll() { entries.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+    entries.clear();
+}
 
 std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() {
     std::vector<PreferenceEntry> list;

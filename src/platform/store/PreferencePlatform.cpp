@@ -16,13 +16,19 @@ struct Installed {
     std::string deviceId;
 };
 
-Installed& Current() { return Singletons::Get<Installed>(); }
+Installed& Current() {
+    return Singletons::Get<Installed>();
+}
 
 }  // namespace
 
-PreferenceStore& PreferencePlatform::Store() { return *Current().store; }
+PreferenceStore& PreferencePlatform::Store() {
+    return *Current().store;
+}
 
-const std::string& PreferencePlatform::DeviceId() { return Current().deviceId; }
+const std::string& PreferencePlatform::DeviceId() {
+    return Current().deviceId;
+}
 
 void PreferencePlatform::Install(std::unique_ptr<PreferenceStore> store, std::string deviceId) {
     Installed& current = Current();
@@ -30,10 +36,12 @@ void PreferencePlatform::Install(std::unique_ptr<PreferenceStore> store, std::st
     current.deviceId = std::move(deviceId);
 }
 
-void PreferencePlatform::Reset() { Install(nullptr, std::string()); }
+void PreferencePlatform::Reset() {
+    Install(nullptr, std::string());
+}
 
-PreferencePlatform::UserStore PreferencePlatform::InstallUserStore(std::optional<std::filesystem::path> folder,
-                                                                   std::optional<std::string> deviceId) {
+PreferencePlatform::UserStore PreferencePlatform::InstallUserStore(
+    std::optional<std::filesystem::path> folder, std::optional<std::string> deviceId) {
     UserStore result;
     if (!folder) folder = UserDataFolder();
     std::unique_ptr<SqlitePreferenceStore> store;

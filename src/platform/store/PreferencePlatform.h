@@ -22,9 +22,9 @@ public:
     static void Reset();
 
     struct UserStore {
-        bool lasting = false;                // false: the in-memory stand-in, nothing is kept
-        std::filesystem::path folder;        // the data folder used (empty when none was found)
-        std::filesystem::path movedAside;    // an unreadable earlier store, renamed; empty when none
+        bool lasting = false;              // false: the in-memory stand-in, nothing is kept
+        std::filesystem::path folder;      // the data folder used (empty when none was found)
+        std::filesystem::path movedAside;  // an unreadable earlier store, renamed; empty when none
     };
 
     // Installs the SQLite store of `folder` (by default the user's data folder) with this device's id.

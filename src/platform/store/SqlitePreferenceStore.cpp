@@ -11,8 +11,12 @@
 
 namespace ts {
 
-void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqliteFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SqliteFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 namespace {
 
@@ -90,8 +94,8 @@ bool Exists(const std::filesystem::path& path) {
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
     const std::string base = file.string() + ".corrupt-" + UtcStamp();
     std::filesystem::path target = base;
-    for (int n = 1; Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm"));
-         ++n) {
+    for (int n = 1;
+         Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm")); ++n) {
         target = base + "-" + std::to_string(n);
     }
     std::error_code error;
@@ -117,7 +121,8 @@ bool HasDatabaseHeader(const std::filesystem::path& file) {
     char header[sizeof kMagic] = {};
     in.read(header, sizeof header);
     if (in.gcount() == 0) return true;
-    return in.gcount() == static_cast<std::streamsize>(sizeof header) && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::memcmp(header, kMagic, sizeof kMagic) == 0;
 }
 
 // Looks at an existing file through a read-only connection, which neither writes the file nor folds in
@@ -125,8 +130,8 @@ bool HasDatabaseHeader(const std::filesystem::path& file) {
 OpenOutcome Inspect(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
     if (!HasDatabaseHeader(file)) return OpenOutcome::Unreadable;
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                               nullptr);
+    int code = sqlite3_open_v2(file.c_str(), &raw,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     SqliteDb db(raw);
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
@@ -148,7 +153,8 @@ OpenOutcome Inspect(const std::filesystem::path& file, std::chrono::milliseconds
 OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds busyWait, SqliteDb& db,
                     const KeptStatements& statements) {
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (code != SQLITE_OK) return Classify(code);
@@ -168,7 +174,8 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
     static const char* const kSql[6] = {
         "SELECT value FROM prefs WHERE name = ?1",
         "SELECT 1 FROM prefs WHERE name = ?1",
-        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
+        "excluded.value",
         "DELETE FROM prefs WHERE name = ?1",
         "DELETE FROM prefs",
         "SELECT name, value FROM prefs ORDER BY name",
@@ -191,9 +198,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     store->file = file;
-    const KeptStatements statements = {&store->findStatement,   &store->hasStatement,
-                                      &store->setStatement,    &store->deleteStatement,
-                                      &store->deleteAllStatement, &store->entriesStatement};
+    const KeptStatements statements = {&store->findStatement,      &store->hasStatement,
+                                       &store->setStatement,       &store->deleteStatement,
+                                       &store->deleteAllStatement, &store->entriesStatement};
 
     OpenOutcome outcome = Exists(file) ? Inspect(file, busyWait) : OpenOutcome::Ready;
     if (outcome == OpenOutcome::Unreadable) {
@@ -254,7 +261,8 @@ std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() {
     std::vector<PreferenceEntry> list;
     sqlite3_stmt* statement = entriesStatement.get();
     ResetOnExit reset(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) list.push_back({ColumnText(statement, 0), ColumnText(statement, 1)});
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        list.push_back({ColumnText(statement, 0), ColumnText(statement, 1)});
     return list;
 }
 
