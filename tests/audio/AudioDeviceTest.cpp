@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "AudioFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -12,44 +11,39 @@
 namespace ts::test {
 namespace {
 
-std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-}
-
 TEST_F(AudioTest, MissingOrBrokenClipFilesGiveNoClip) {
     EXPECT_EQ(device->LoadClip("assets/Audio/no-such-sound.wav"), nullptr);
     EXPECT_EQ(device->LoadClip(""), nullptr);
     EXPECT_EQ(device->LoadClip(std::filesystem::temp_directory_path().string()), nullptr) << "a folder";
-    EXPECT_EQ(device->LoadClip(WriteBytes("ts_audio_garbage.wav", "RIFF this is no sound")), nullptr);
-    EXPECT_EQ(device->LoadClip(WriteBytes("ts_audio_garbage.ogg", "OggS and then nothing useful")), nullptr);
-    EXPECT_EQ(device->LoadClip(WriteBytes("ts_audio_empty.wav", "")), nullptr);
-    EXPECT_EQ(device->LoadClip(std::vector<std::uint8_t>{}, "empty"), nullptr);
-    const std::string noise = "not a sound at all, just some words";
-    EXPECT_EQ(device->LoadClip(std::vector<std::uint8_t>(noise.begin(), noise.end()), "words"), nullptr);
+    const TempFile garbageWav("garbage.wav", "RIFF this is no sound");
+    const TempFile garbageOgg("garbage.ogg", "OggS and then nothing useful");
+    const TempFile empty("empty.wav", "");
+    EXPECT_EQ(device->LoadClip(garbageWav.path()), nullptr);
+    EXPECT_EQ(device->LoadClip(garbageOgg.path()), nullptr);
+    EXPECT_EQ(device->LoadClip(empty.path()), nullptr);
+    EXPECT_EQ(device->LoadClip(std::span<const std::uint8_t>{}, "empty"), nullptr);
+    EXPECT_EQ(device->LoadClip(AsBytes("not a sound at all, just some words"), "words"), nullptr);
 
-    // A WAV file cut off in the middle of its data still gives what is there, or nothing: never a crash.
-    std::ifstream whole(WriteToneWav("ts_audio_cut_source.wav", 0.5), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
-    auto cut = device->LoadClip(WriteBytes("ts_audio_cut.wav", bytes.substr(0, bytes.size() / 2)));
-    if (cut) {
-        EXPECT_LT(cut->Length(), 0.5f);
+    // A WAV file cut off in the middle of its data gives what is there, or nothing: never a crash.
+    const std::string whole = ToneWav(0.5);
+    const TempFile cut("cut.wav", whole.substr(0, whole.size() / 2));
+    if (auto clip = device->LoadClip(cut.path())) {
+        EXPECT_LT(clip->Length(), 0.5f);
     }
 }
 
 TEST_F(AudioTest, ClipsLoadFromFilesAndFromBytes) {
-    const std::string path = WriteToneWav("ts_audio_quarter.wav", 0.25, 22050);  // resampled on load
-    auto fromFile = device->LoadClip(path);
+    const std::string bytes = ToneWav(0.25, 22050);  // resampled to the device's rate on load
+    const TempFile file("quarter.wav", bytes);
+    auto fromFile = device->LoadClip(file.path());
     ASSERT_NE(fromFile, nullptr);
     EXPECT_NEAR(fromFile->Length(), 0.25f, 2e-3f);
-    EXPECT_EQ(fromFile->Name(), path);
+    EXPECT_EQ(fromFile->Name(), file.path());
 
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto fromBytes = device->LoadClip(bytes, "quarter");
+    auto fromBytes = device->LoadClip(AsBytes(bytes), "quarter");
     ASSERT_NE(fromBytes, nullptr);
     EXPECT_FLOAT_EQ(fromBytes->Length(), fromFile->Length());
+    EXPECT_EQ(fromBytes->Name(), "quarter");
 }
 
 TEST_F(AudioTest, TheGamesOwnSoundsLoadWithFittingLengths) {

@@ -2,6 +2,7 @@
 // Audio tests run on SDL's dummy driver: the mixer really runs, nobody hears it, and time is the
 // fake clock of AudioDevice::Update.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -10,22 +11,22 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
 
 namespace ts::test {
 
-// Writes a mono 16-bit WAV file of a soft 440 Hz tone, `seconds` long, and returns its path.
-inline std::string WriteToneWav(const std::string& name, double seconds, int rate = 44100) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+// The bytes of a mono 16-bit WAV file holding a soft 440 Hz tone, `seconds` long.
+inline std::string ToneWav(double seconds, int rate = 44100) {
     const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
-    std::ofstream file(path, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&](std::uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
-    file.write("RIFF", 4);
+    std::string out;
+    const auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    out += "RIFF";
     u32(36 + frames * 2);
-    file.write("WAVEfmt ", 8);
+    out += "WAVEfmt ";
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
@@ -33,13 +34,38 @@ inline std::string WriteToneWav(const std::string& name, double seconds, int rat
     u32(static_cast<std::uint32_t>(rate) * 2);
     u16(2);
     u16(16);
-    file.write("data", 4);
+    out += "data";
     u32(frames * 2);
     for (std::uint32_t i = 0; i < frames; ++i)
         u16(static_cast<std::uint16_t>(
             static_cast<std::int16_t>(3000 * std::sin(i * 2 * std::numbers::pi * 440 / rate))));
-    return path.string();
+    return out;
 }
+
+inline std::span<const std::uint8_t> AsBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A file in the temporary folder, named per process so that tests running side by side never share
+// one, and removed again when the test is done with it.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& bytes)
+        : path_(std::filesystem::temp_directory_path() /
+                ("turnshard-" + std::to_string(getpid()) + "-" + name)) {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 inline std::string AudioAsset(const char* name) {
     return std::string(TURNSHARD_ASSETS_DIR) + "/Audio/" + name;
@@ -51,7 +77,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         device = AudioDevice::Open();
         ASSERT_EQ(device->Output(), AudioOutput::Silent) << "the dummy driver mixes without sound";
-        oneSecond = device->LoadClip(WriteToneWav("ts_audio_one_second.wav", 1.0));
+        oneSecond = device->LoadClip(AsBytes(ToneWav(1.0)), "one second");
         ASSERT_NE(oneSecond, nullptr);
     }
     void TearDown() override {

@@ -143,7 +143,7 @@ TEST_F(SourceTest, StopRewindsAndSilencesTheChannel) {
 TEST_F(SourceTest, ChangingTheClipStopsTheSource) {
     source->Play();
     Run(0.2f);
-    auto half = device->LoadClip(WriteToneWav("ts_audio_half_second.wav", 0.5));
+    auto half = device->LoadClip(AsBytes(ToneWav(0.5)), "half a second");
     ASSERT_NE(half, nullptr);
     source->SetClip(half);
     EXPECT_FALSE(source->IsPlaying());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,25 +12,43 @@
 namespace ts::test {
 namespace {
 
-std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-}
+// A file in the temporary folder, named per process so that tests running side by side never share
+// one, and removed again at the end of the test.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& bytes)
+        : path_(std::filesystem::temp_directory_path() /
+                ("turnshard-" + std::to_string(getpid()) + "-" + name)) {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 TEST(FontLoad, MissingOrBrokenFileGivesNoFont) {
     EXPECT_EQ(Font::Load("assets/Fonts/NoSuchFont.ttf"), nullptr);
     EXPECT_EQ(Font::Load(""), nullptr);
     EXPECT_EQ(Font::Load(std::filesystem::temp_directory_path().string()), nullptr) << "a folder";
-    EXPECT_EQ(Font::Load(WriteTempFile("ts_text_garbage.ttf", "this is not a font at all")), nullptr);
-    EXPECT_EQ(Font::Load(WriteTempFile("ts_text_empty.ttf", "")), nullptr);
+    const TempFile garbage("garbage.ttf", "this is not a font at all");
+    const TempFile empty("empty.ttf", "");
+    EXPECT_EQ(Font::Load(garbage.path()), nullptr);
+    EXPECT_EQ(Font::Load(empty.path()), nullptr);
     EXPECT_EQ(Font::FromMemory({}), nullptr);
 
     // A real font cut short: the header promises tables that are not there.
     std::ifstream real(FontPath(), std::ios::binary);
     std::string head(2048, '\0');
     real.read(head.data(), static_cast<std::streamsize>(head.size()));
-    EXPECT_EQ(Font::Load(WriteTempFile("ts_text_truncated.ttf", head)), nullptr);
+    const TempFile truncated("truncated.ttf", head);
+    EXPECT_EQ(Font::Load(truncated.path()), nullptr);
 }
 
 TEST(FontLoad, ShippedFontsLoadWithTheirNames) {
