@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Font.h"
-#include "platform/render/GlyphAtlas.h"
-#include "platform/render/TextLayout.h"
-#include "platform/render/Utf8.h"
+#include "platform/text/Font.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "platform/render/Font.h"
+#include "platform/text/Font.h"
 
 namespace ts::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "TextFixture.h"
-#include "platform/render/Font.h"
-#include "platform/render/GlyphAtlas.h"
+#include "platform/text/Font.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace ts::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Font.h"
-#include "platform/render/GlyphAtlas.h"
+#include "platform/text/Font.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace ts::test {
 

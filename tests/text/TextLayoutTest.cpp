@@ -8,8 +8,8 @@
 
 #include "AllocationCounter.h"
 #include "TextFixture.h"
-#include "platform/render/TextLayout.h"
-#include "platform/render/Utf8.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/Utf8.h"
 
 namespace ts::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace ts::test {
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/GlyphAtlas.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace ts {
 

@@ -1,9 +1,9 @@
-#include "platform/render/GlyphAtlas.h"
+#include "platform/text/GlyphAtlas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/render/Font.h"
+#include "platform/text/Font.h"
 
 namespace ts {
 namespace {

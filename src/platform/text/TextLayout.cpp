@@ -1,10 +1,10 @@
-#include "platform/render/TextLayout.h"
+#include "platform/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Font.h"
-#include "platform/render/Utf8.h"
+#include "platform/text/Font.h"
+#include "platform/text/Utf8.h"
 
 namespace ts {
 namespace {

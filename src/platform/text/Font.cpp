@@ -1,4 +1,4 @@
-#include "platform/render/Font.h"
+#include "platform/text/Font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
