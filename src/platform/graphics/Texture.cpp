@@ -38,8 +38,7 @@ std::size_t Texture::Offset(int x, int y) const {
 
 Color Texture::GetPixel(int x, int y) const {
     const std::uint8_t* p = pixels_.data() + Offset(x, y);
-    constexpr float kScale = 1.0f / 255.0f;
-    return {p[0] * kScale, p[1] * kScale, p[2] * kScale, p[3] * kScale};
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {

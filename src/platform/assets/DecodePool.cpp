@@ -1,0 +1,100 @@
+#include "platform/assets/DecodePool.h"
+
+#include <utility>
+
+#include "platform/graphics/Texture.h"
+
+namespace ts {
+
+bool PictureJob::Claim() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Queued) return false;
+    state_ = State::Decoding;
+    return true;
+}
+
+void PictureJob::Publish(std::optional<DecodedPicture> picture) {
+    {
+        std::lock_guard lock(mutex_);
+        picture_ = std::move(picture);
+        state_ = State::Decoded;
+    }
+    decoded_.notify_all();
+}
+
+void PictureJob::RunIfQueued() {
+    if (Claim()) Publish(DecodePictureFile(file_));
+}
+
+void PictureJob::RunOrWait() {
+    RunIfQueued();
+    Wait();
+}
+
+void PictureJob::Wait() {
+    std::unique_lock lock(mutex_);
+    decoded_.wait(lock, [this] { return state_ == State::Decoded; });
+}
+
+bool PictureJob::Decoded() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Decoded;
+}
+
+void PictureJob::Cancel() {
+    if (Claim()) Publish(std::nullopt);
+}
+
+std::shared_ptr<Texture> PictureJob::Finish(std::string_view name, bool* first) {
+    if (first) *first = !finished_;
+    if (finished_) return texture_;
+    finished_ = true;
+    std::optional<DecodedPicture> picture;
+    {
+        std::lock_guard lock(mutex_);
+        picture = std::exchange(picture_, std::nullopt);
+    }
+    if (picture) {
+        texture_ = std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+        texture_->name = std::string(name);
+    }
+    return texture_;
+}
+
+DecodePool::~DecodePool() {
+    std::deque<std::weak_ptr<PictureJob>> left;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        left.swap(queue_);
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    for (const auto& waiting : left)
+        if (const auto job = waiting.lock()) job->Cancel();
+}
+
+void DecodePool::Post(const std::shared_ptr<PictureJob>& job) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+        if (workers_.size() < workerCount_) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+void DecodePool::Work() {
+    for (;;) {
+        std::weak_ptr<PictureJob> next;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (const auto job = next.lock()) job->RunIfQueued();
+    }
+}
+
+}  // namespace ts

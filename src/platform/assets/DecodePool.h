@@ -1,0 +1,78 @@
+#pragma once
+// Picture decodes off the main thread. A PictureJob is one picture file on its way to a Texture: a
+// worker (or the main thread, when a synchronous load wants it first) reads and decodes it; the
+// main thread then makes the Texture. Each job is decoded exactly once, by whoever claims it first.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/assets/PictureDecoder.h"
+
+namespace ts {
+
+class Texture;
+
+class PictureJob {
+public:
+    explicit PictureJob(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // Decodes here unless another thread has claimed the job; then waits for that thread. Any thread.
+    void RunOrWait();
+    // Decodes if nobody has claimed the job yet; the workers' entry. Any thread.
+    void RunIfQueued();
+    // Blocks until the decode has finished (on whichever thread). Any thread.
+    void Wait();
+    bool Decoded() const;
+    // Ends a job that will never run (its pool is going): it finishes as a failed decode.
+    void Cancel();
+
+    // Main thread only, after Decoded(): the texture of the picture, made on the first call and the
+    // same on every later one (nullptr for a failed decode); `name` names it. `first` tells whether
+    // this call made it.
+    std::shared_ptr<Texture> Finish(std::string_view name, bool* first = nullptr);
+
+private:
+    enum class State { Queued, Decoding, Decoded };
+    bool Claim();  // Queued to Decoding; false when someone else has the job
+    void Publish(std::optional<DecodedPicture> picture);
+
+    const std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    std::condition_variable decoded_;
+    State state_ = State::Queued;
+    std::optional<DecodedPicture> picture_;
+    bool finished_ = false;  // main thread only, as is texture_
+    std::shared_ptr<Texture> texture_;
+};
+
+// A few worker threads, started on the first job. Jobs run in the order posted. The pool holds its
+// jobs weakly: a job that everyone has given up before a worker reaches it is never decoded.
+// Destroying the pool cancels the jobs not yet started and joins the workers.
+class DecodePool {
+public:
+    explicit DecodePool(unsigned workers = 2) : workerCount_(workers == 0 ? 1 : workers) {}
+    ~DecodePool();
+    DecodePool(const DecodePool&) = delete;
+    DecodePool& operator=(const DecodePool&) = delete;
+
+    void Post(const std::shared_ptr<PictureJob>& job);
+
+private:
+    void Work();
+
+    const unsigned workerCount_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<PictureJob>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace ts

@@ -1,0 +1,367 @@
+#include "platform/assets/ModelTemplate.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshRenderer.h"
+
+namespace ts {
+
+namespace {
+
+// A model whose file is this large is not one of ours; tinygltf takes its length as 32 bits.
+constexpr std::size_t kMaxModelBytes = std::size_t{256} << 20;
+
+// tinygltf must never touch the file system on behalf of a model file: a buffer or picture URI such
+// as "../../somewhere" would otherwise be read relative to the working folder.
+bool NoFileExists(const std::string&, void*) {
+    return false;
+}
+std::string SamePath(const std::string& path, void*) {
+    return path;
+}
+bool NoRead(std::vector<unsigned char>*, std::string* err, const std::string&, void*) {
+    if (err) *err = "external files are not read";
+    return false;
+}
+bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
+
+// Embedded pictures are left undecoded: pieces take the puzzle's picture from the material instead.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;
+}
+
+// Where an accessor's elements lie: `count` elements of `elementSize` bytes, `stride` bytes apart,
+// all of them inside the buffer.
+struct ElementSpan {
+    const unsigned char* first = nullptr;
+    std::size_t count = 0;
+    std::size_t stride = 0;
+    std::size_t elementSize = 0;
+    const unsigned char* At(std::size_t i) const { return first + i * stride; }
+};
+
+std::size_t ComponentCount(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR:
+            return 1;
+        case TINYGLTF_TYPE_VEC2:
+            return 2;
+        case TINYGLTF_TYPE_VEC3:
+            return 3;
+        case TINYGLTF_TYPE_VEC4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+std::size_t ComponentSize(int componentType) {
+    switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// The elements of accessor `index`, checked against its buffer view and buffer; nullopt when the
+// accessor is missing, of another layout than asked, sparse, or reaches outside its data.
+std::optional<ElementSpan> Elements(const tinygltf::Model& model, int index, int type) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return std::nullopt;
+    const tinygltf::Accessor& accessor = model.accessors[static_cast<std::size_t>(index)];
+    if (accessor.type != type || accessor.sparse.isSparse) return std::nullopt;
+    const std::size_t elementSize = ComponentCount(type) * ComponentSize(accessor.componentType);
+    if (elementSize == 0) return std::nullopt;
+    if (accessor.bufferView < 0 || static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
+        return std::nullopt;
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return std::nullopt;
+    const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    // The view inside its buffer, then the accessor's elements inside the view; every step is
+    // written so that no sum can wrap.
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) return std::nullopt;
+    const std::size_t stride = view.byteStride == 0 ? elementSize : view.byteStride;
+    if (stride < elementSize) return std::nullopt;
+    ElementSpan span{data.data() + view.byteOffset + accessor.byteOffset, accessor.count, stride,
+                     elementSize};
+    if (accessor.byteOffset > view.byteLength) return std::nullopt;
+    if (accessor.count == 0) return span;
+    const std::size_t room = view.byteLength - accessor.byteOffset;
+    if (room < elementSize || (accessor.count - 1) > (room - elementSize) / stride) return std::nullopt;
+    return span;
+}
+
+float ReadFloat(const unsigned char* at) {
+    float value;
+    std::memcpy(&value, at, sizeof value);  // glTF is little-endian, as is every machine we build on
+    return value;
+}
+
+std::optional<std::uint32_t> ReadIndex(const unsigned char* at, int componentType) {
+    switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return *at;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            std::uint16_t value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            std::uint32_t value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Appends one triangle primitive to `mesh`; false when the primitive is malformed.
+bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, Mesh& mesh) {
+    const auto position = primitive.attributes.find("POSITION");
+    if (position == primitive.attributes.end()) return false;
+    const auto positions = Elements(model, position->second, TINYGLTF_TYPE_VEC3);
+    if (!positions || model.accessors[static_cast<std::size_t>(position->second)].componentType !=
+                          TINYGLTF_COMPONENT_TYPE_FLOAT)
+        return false;
+    const std::size_t first = mesh.positions.size();
+    const std::size_t vertexCount = positions->count;
+    if (vertexCount > std::numeric_limits<std::uint32_t>::max() - first) return false;
+
+    std::optional<ElementSpan> uvs;
+    if (const auto uv = primitive.attributes.find("TEXCOORD_0"); uv != primitive.attributes.end()) {
+        uvs = Elements(model, uv->second, TINYGLTF_TYPE_VEC2);
+        if (!uvs || uvs->count != vertexCount ||
+            model.accessors[static_cast<std::size_t>(uv->second)].componentType !=
+                TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return false;
+    }
+
+    mesh.positions.reserve(first + vertexCount);
+    mesh.uvs.reserve(first + vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const unsigned char* p = positions->At(i);
+        mesh.positions.push_back({ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8)});
+        if (uvs) {
+            const unsigned char* t = uvs->At(i);
+            mesh.uvs.push_back({ReadFloat(t), ReadFloat(t + 4)});
+        } else {
+            mesh.uvs.push_back({0, 0});
+        }
+    }
+
+    const auto base = static_cast<std::uint32_t>(first);
+    if (primitive.indices < 0) {  // no index list: the vertices in order make the triangles
+        if (vertexCount % 3 != 0) return false;
+        for (std::size_t i = 0; i < vertexCount; ++i)
+            mesh.indices.push_back(base + static_cast<std::uint32_t>(i));
+        return true;
+    }
+    const auto indices = Elements(model, primitive.indices, TINYGLTF_TYPE_SCALAR);
+    if (!indices || indices->count % 3 != 0) return false;
+    const int indexType = model.accessors[static_cast<std::size_t>(primitive.indices)].componentType;
+    mesh.indices.reserve(mesh.indices.size() + indices->count);
+    for (std::size_t i = 0; i < indices->count; ++i) {
+        const auto index = ReadIndex(indices->At(i), indexType);
+        if (!index || *index >= vertexCount) return false;
+        mesh.indices.push_back(base + *index);
+    }
+    return true;
+}
+
+// One Mesh from all triangle primitives of a glTF mesh (other primitive modes are skipped); the
+// material is that of the first triangle primitive. nullopt when any primitive is malformed.
+std::optional<std::pair<std::shared_ptr<const Mesh>, int>> ConvertMesh(const tinygltf::Model& model,
+                                                                       const tinygltf::Mesh& source) {
+    auto mesh = std::make_shared<Mesh>();
+    int material = -1;
+    bool first = true;
+    for (const tinygltf::Primitive& primitive : source.primitives) {
+        if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
+        if (!AppendPrimitive(model, primitive, *mesh)) return std::nullopt;
+        if (first) material = primitive.material;
+        first = false;
+    }
+    if (material < -1 || material >= static_cast<int>(model.materials.size())) return std::nullopt;
+    return std::pair<std::shared_ptr<const Mesh>, int>{std::move(mesh), material};
+}
+
+bool AllFinite(const std::vector<double>& values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// The node's placement relative to its parent; false for malformed values.
+bool ReadPlacement(const tinygltf::Node& node, ModelTemplate::Node& out) {
+    if (!AllFinite(node.translation) || !AllFinite(node.rotation) || !AllFinite(node.scale) ||
+        !AllFinite(node.matrix))
+        return false;
+    if (node.matrix.size() == 16) {
+        // Column-major, as glTF stores it: translation in the last column, the scaled axes before it.
+        Mat4 m;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                m[c][r] = static_cast<float>(node.matrix[static_cast<std::size_t>(c * 4 + r)]);
+        out.position = Vec3(m[3]);
+        Vec3 axes[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+        out.scale = {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])};
+        if (glm::dot(glm::cross(axes[0], axes[1]), axes[2]) < 0) out.scale.x = -out.scale.x;  // a mirror
+        for (int i = 0; i < 3; ++i)
+            if (out.scale[i] != 0) axes[i] /= out.scale[i];
+        out.rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
+        if (!std::isfinite(out.rotation.w)) out.rotation = kIdentity;
+        return true;
+    }
+    if (!node.matrix.empty()) return false;
+    if (node.translation.size() == 3) {
+        out.position = {static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+                        static_cast<float>(node.translation[2])};
+    } else if (!node.translation.empty()) {
+        return false;
+    }
+    if (node.rotation.size() == 4) {  // glTF order: x, y, z, w
+        const Quat q{static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                     static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])};
+        out.rotation = glm::length(q) > 1e-6f ? glm::normalize(q) : kIdentity;
+    } else if (!node.rotation.empty()) {
+        return false;
+    }
+    if (node.scale.size() == 3) {
+        out.scale = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
+                     static_cast<float>(node.scale[2])};
+    } else if (!node.scale.empty()) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<tinygltf::Model> Parse(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > kMaxModelBytes) return std::nullopt;
+    tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({&NoFileExists, &SamePath, &NoRead, &NoWrite, nullptr});
+    loader.SetImageLoader(&SkipImage, nullptr);
+    tinygltf::Model model;
+    std::string error, warning;
+    try {
+        if (!loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
+                                         static_cast<unsigned int>(bytes.size()), "",
+                                         tinygltf::REQUIRE_VERSION))
+            return std::nullopt;
+    } catch (...) {  // a hostile file must not take the frame down with it
+        return std::nullopt;
+    }
+    return model;
+}
+
+}  // namespace
+
+std::shared_ptr<const ModelTemplate> ModelTemplate::FromGlb(std::span<const std::uint8_t> bytes,
+                                                            std::string path) {
+    const std::optional<tinygltf::Model> parsed = Parse(bytes);
+    if (!parsed) return nullptr;
+    const tinygltf::Model& model = *parsed;
+
+    int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
+    if (static_cast<std::size_t>(sceneIndex) >= model.scenes.size()) return nullptr;
+    const tinygltf::Scene& scene = model.scenes[static_cast<std::size_t>(sceneIndex)];
+    if (scene.nodes.empty()) return nullptr;
+    const int rootIndex = scene.nodes.front();
+    if (rootIndex < 0 || static_cast<std::size_t>(rootIndex) >= model.nodes.size()) return nullptr;
+
+    auto result = std::make_shared<ModelTemplate>();
+    result->name = std::move(path);
+    for (const tinygltf::Material& source : model.materials) {
+        auto material = std::make_shared<Material>();
+        material->name = source.name;
+        const std::vector<double>& base = source.pbrMetallicRoughness.baseColorFactor;
+        if (base.size() == 4 && AllFinite(base))
+            material->color = {static_cast<float>(base[0]), static_cast<float>(base[1]),
+                               static_cast<float>(base[2]), static_cast<float>(base[3])};
+        result->materials_.push_back(std::move(material));
+    }
+    result->materials_.push_back(std::make_shared<Material>());  // for primitives without a material
+    const int defaultMaterial = static_cast<int>(result->materials_.size()) - 1;
+
+    // Each glTF mesh is converted once, when a node first uses it; nodes sharing it share the Mesh.
+    std::vector<int> meshSlot(model.meshes.size(), -1);
+    std::vector<int> meshMaterial;
+    // Depth first, parents before children, siblings in order; a node met twice (a loop, or a node
+    // under two parents) makes the file malformed.
+    std::vector<bool> seen(model.nodes.size(), false);
+    std::vector<std::pair<int, int>> pending{{rootIndex, -1}};  // node, parent's slot in nodes_
+    while (!pending.empty()) {
+        const auto [index, parent] = pending.back();
+        pending.pop_back();
+        if (index < 0 || static_cast<std::size_t>(index) >= model.nodes.size() ||
+            seen[static_cast<std::size_t>(index)])
+            return nullptr;
+        seen[static_cast<std::size_t>(index)] = true;
+        const tinygltf::Node& source = model.nodes[static_cast<std::size_t>(index)];
+
+        Node node;
+        node.name = source.name;
+        node.parent = parent;
+        if (!ReadPlacement(source, node)) return nullptr;
+        if (source.mesh >= 0) {
+            if (static_cast<std::size_t>(source.mesh) >= model.meshes.size()) return nullptr;
+            int& slot = meshSlot[static_cast<std::size_t>(source.mesh)];
+            if (slot < 0) {
+                auto converted = ConvertMesh(model, model.meshes[static_cast<std::size_t>(source.mesh)]);
+                if (!converted) return nullptr;
+                slot = static_cast<int>(result->meshes_.size());
+                result->meshes_.push_back(std::move(converted->first));
+                meshMaterial.push_back(converted->second < 0 ? defaultMaterial : converted->second);
+            }
+            node.mesh = slot;
+            node.material = meshMaterial[static_cast<std::size_t>(slot)];
+        } else if (source.mesh != -1) {
+            return nullptr;
+        }
+        const int self = static_cast<int>(result->nodes_.size());
+        result->nodes_.push_back(std::move(node));
+        for (auto child = source.children.rbegin(); child != source.children.rend(); ++child)
+            pending.emplace_back(*child, self);
+    }
+    return result;
+}
+
+SceneObject& ModelTemplate::Instantiate(Scene& scene, SceneObject* parent) const {
+    std::vector<SceneObject*> made(nodes_.size(), nullptr);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        SceneObject* under = node.parent < 0 ? parent : made[static_cast<std::size_t>(node.parent)];
+        SceneObject& object = scene.CreateObject(node.name, under);
+        Transform& transform = object.GetTransform();
+        transform.SetLocalPosition(node.position);
+        transform.SetLocalRotation(node.rotation);
+        transform.SetLocalScale(node.scale);
+        if (node.mesh >= 0) {
+            auto& renderer = object.AddComponent<MeshRenderer>();
+            renderer.mesh = meshes_[static_cast<std::size_t>(node.mesh)];
+            renderer.material = materials_[static_cast<std::size_t>(node.material)];
+        }
+        made[i] = &object;
+    }
+    return *made.front();
+}
+
+}  // namespace ts

@@ -1,0 +1,249 @@
+#include "platform/assets/Resources.h"
+
+#include <algorithm>
+#include <map>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/DecodePool.h"
+#include "platform/assets/ModelTemplate.h"
+#include "platform/core/Shared.h"
+#include "platform/graphics/Texture.h"
+
+#ifndef TURNSHARD_ASSETS_DIR
+#define TURNSHARD_ASSETS_DIR "assets"
+#endif
+
+namespace ts {
+
+namespace {
+
+constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxModelFileBytes = std::size_t{256} << 20;
+
+bool IsFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+
+template <class T>
+using WeakCache = std::map<std::string, std::weak_ptr<T>, std::less<>>;
+
+template <class T>
+std::shared_ptr<T> Alive(const WeakCache<T>& cache, const std::string& key) {
+    const auto found = cache.find(key);
+    return found == cache.end() ? nullptr : found->second.lock();
+}
+
+// What Resources keeps between loads; keys are the resolved file paths, so that two spellings of
+// one file share their entry. Main thread only, apart from the pool's own locking.
+struct LoadCache {
+    WeakCache<const ObjectTemplate> templates;
+    WeakCache<Texture> textures;
+    WeakCache<Sprite> sprites;
+    WeakCache<PictureJob> decoding;  // pictures in flight; a job nobody waits for any more expires
+    std::vector<std::pair<std::string, Resources::TemplateLoader>> loaders;
+    Resources::LoadStats stats;
+    DecodePool pool;  // last, so that its workers stop before anything else goes
+
+    void Clear() {
+        templates.clear();
+        textures.clear();
+        sprites.clear();
+        decoding.clear();
+    }
+
+    // The texture of a decoded job, which enters the cache under `key`.
+    std::shared_ptr<Texture> Finish(PictureJob& job, const std::string& key, std::string_view path) {
+        bool first = false;
+        std::shared_ptr<Texture> texture = job.Finish(path, &first);
+        if (first) ++stats.pictureDecodes;
+        if (const auto found = decoding.find(key); found != decoding.end()) {
+            const auto inFlight = found->second.lock();
+            if (!inFlight || inFlight.get() == &job) decoding.erase(found);
+        }
+        if (texture && !Alive(textures, key)) textures[key] = texture;
+        return texture;
+    }
+
+    // The one sprite over the whole of `texture`.
+    std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture>& texture, const std::string& key) {
+        if (!texture) return nullptr;
+        if (auto sprite = Alive(sprites, key); sprite && sprite->texture == texture) return sprite;
+        auto sprite = Sprite::Whole(texture);
+        sprites[key] = sprite;
+        return sprite;
+    }
+};
+
+// A request answered when it was made: the picture was loaded already, or cannot be.
+class ReadyRequest : public SpriteRequest {
+public:
+    explicit ReadyRequest(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
+    bool Done() override { return true; }
+    std::shared_ptr<Sprite> Result() override { return sprite_; }
+    void Wait() override {}
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+};
+
+// A request waiting for a decode; the first Done() that sees the decode over finishes it.
+class PendingRequest : public SpriteRequest {
+public:
+    PendingRequest(std::shared_ptr<PictureJob> job, std::weak_ptr<LoadCache> cache, std::string key,
+                   std::string path)
+        : job_(std::move(job)), cache_(std::move(cache)), key_(std::move(key)), path_(std::move(path)) {}
+
+    bool Done() override {
+        if (!job_) return true;
+        if (!job_->Decoded()) return false;
+        if (const auto cache = cache_.lock())
+            sprite_ = cache->SpriteOf(cache->Finish(*job_, key_, path_), key_);
+        else  // the Resources has gone: finish outside any cache
+            sprite_ = Sprite::Whole(job_->Finish(path_));
+        job_.reset();
+        return true;
+    }
+    std::shared_ptr<Sprite> Result() override { return job_ ? nullptr : sprite_; }
+    void Wait() override {
+        if (job_) job_->Wait();
+    }
+
+private:
+    std::shared_ptr<PictureJob> job_;  // null once done
+    std::weak_ptr<LoadCache> cache_;
+    std::string key_;
+    std::string path_;
+    std::shared_ptr<Sprite> sprite_;
+};
+
+}  // namespace
+
+struct Resources::Cache : LoadCache {};
+
+Resources& Resources::Shared() {
+    return Singletons::Get<Resources>();
+}
+
+Resources::Resources() : root_(TURNSHARD_ASSETS_DIR), cache_(std::make_shared<Cache>()) {}
+
+Resources::~Resources() = default;
+
+void Resources::SetRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    cache_->Clear();
+}
+
+Resources::LoadStats Resources::Stats() const {
+    return cache_->stats;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
+                                                        std::string_view extension) const {
+    if (path.empty()) return std::nullopt;
+    if (path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return std::nullopt;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        // An empty first segment is an absolute path; "." and ".." would climb or wander.
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        start = end + 1;
+    }
+    std::string relative(path);
+    if (!relative.ends_with(extension)) relative += extension;
+    return root_ / std::filesystem::path(relative);
+}
+
+std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(std::string_view path) {
+    const auto glb = Resolve(path, ".glb");
+    if (!glb) return nullptr;
+    Cache& cache = *cache_;
+    if (IsFile(*glb)) {
+        const std::string key = glb->generic_string();
+        if (auto cached = Alive(cache.templates, key)) return cached;
+        ++cache.stats.templateLoads;
+        const auto bytes = ReadAssetFile(*glb, kMaxModelFileBytes);
+        if (!bytes) return nullptr;
+        std::shared_ptr<const ObjectTemplate> model = ModelTemplate::FromGlb(*bytes, std::string(path));
+        if (model) cache.templates[key] = model;
+        return model;
+    }
+    for (const auto& [extension, loader] : cache.loaders) {
+        const auto file = Resolve(path, extension);
+        if (!file || !IsFile(*file)) continue;
+        const std::string key = file->generic_string();
+        if (auto cached = Alive(cache.templates, key)) return cached;
+        ++cache.stats.templateLoads;
+        auto loaded = loader(*file, path);
+        if (loaded) cache.templates[key] = loaded;
+        return loaded;
+    }
+    return nullptr;
+}
+
+void Resources::RegisterTemplateLoader(std::string extension, TemplateLoader loader) {
+    auto& loaders = cache_->loaders;
+    const auto same =
+        std::find_if(loaders.begin(), loaders.end(), [&](const auto& e) { return e.first == extension; });
+    if (same != loaders.end())
+        same->second = std::move(loader);
+    else
+        loaders.emplace_back(std::move(extension), std::move(loader));
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
+    const auto file = Resolve(path, ".png");
+    if (!file) return nullptr;
+    Cache& cache = *cache_;
+    const std::string key = file->generic_string();
+    if (auto cached = Alive(cache.textures, key)) return cached;
+    // An asynchronous load of the same picture may be on its way: take its decode over if no worker
+    // has started it, else wait for the worker, rather than decoding twice.
+    std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
+    if (!job) {
+        if (!IsFile(*file)) return nullptr;
+        job = std::make_shared<PictureJob>(*file);
+    }
+    job->RunOrWait();
+    return cache.Finish(*job, key, path);
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+    const auto file = Resolve(path, ".png");
+    if (!file) return nullptr;
+    const std::string key = file->generic_string();
+    if (auto cached = Alive(cache_->sprites, key)) return cached;
+    return cache_->SpriteOf(LoadTexture(path), key);
+}
+
+std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path) {
+    const auto file = Resolve(path, ".png");
+    if (!file) return std::make_unique<ReadyRequest>(nullptr);
+    Cache& cache = *cache_;
+    const std::string key = file->generic_string();
+    if (auto texture = Alive(cache.textures, key))
+        return std::make_unique<ReadyRequest>(cache.SpriteOf(texture, key));
+    std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
+    if (!job) {
+        // The worker looks for the file with the decode: a missing one decodes to nothing.
+        job = std::make_shared<PictureJob>(*file);
+        cache.decoding[key] = job;
+        cache.pool.Post(job);
+    }
+    return std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_), key,
+                                            std::string(path));
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    const auto file = Resolve(path, ".txt");
+    if (!file) return std::nullopt;
+    const auto bytes = ReadAssetFile(*file, kMaxTextBytes);
+    if (!bytes) return std::nullopt;
+    const bool bom = bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF;
+    return std::string(bytes->begin() + (bom ? 3 : 0), bytes->end());
+}
+
+}  // namespace ts

@@ -1,0 +1,134 @@
+// Asynchronous sprite loads: decoded on a worker, finished on the main thread when polled, sharing
+// the cache and the decode with the immediate loads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TestFiles.h"
+#include "platform/assets/Resources.h"
+#include "platform/graphics/Texture.h"
+
+namespace ts {
+namespace {
+
+using testing::EncodePng;
+using testing::WriteFile;
+
+// Polls as a tile does, once a "frame"; gives up after five seconds.
+bool PollUntilDone(SpriteRequest& request) {
+    for (int frame = 0; frame < 5000; ++frame) {
+        if (request.Done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+struct AsyncFixture : ::testing::Test {
+    testing::ScratchFolder folder;
+    Resources resources;
+
+    AsyncFixture() {
+        resources.SetRoot(folder.Path());
+        std::vector<std::uint8_t> pixels(64 * 64 * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+        for (const int n : {0, 1, 2})
+            WriteFile(folder.Path() / ("Textures/" + std::to_string(n) + ".png"), EncodePng(64, 64, pixels));
+    }
+};
+
+using AsyncLoad = AsyncFixture;
+
+TEST_F(AsyncLoad, CompletesWithTheSameTextureAsTheImmediateLoadAfterOneDecode) {
+    auto request = resources.LoadSpriteAsync("Textures/1");
+    ASSERT_TRUE(PollUntilDone(*request));
+    const auto sprite = request->Result();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 64);
+    EXPECT_EQ(sprite->texture->name, "Textures/1");
+    EXPECT_EQ(resources.LoadTexture("Textures/1"), sprite->texture);
+    EXPECT_EQ(resources.LoadSprite("Textures/1"), sprite);
+    EXPECT_EQ(resources.Stats().pictureDecodes, 1);
+    EXPECT_TRUE(request->Done());
+    EXPECT_EQ(request->Result(), sprite);
+}
+
+TEST_F(AsyncLoad, APictureAlreadyLoadedIsDoneAtOnce) {
+    const auto texture = resources.LoadTexture("Textures/0");
+    auto request = resources.LoadSpriteAsync("Textures/0");
+    EXPECT_TRUE(request->Done());
+    ASSERT_NE(request->Result(), nullptr);
+    EXPECT_EQ(request->Result()->texture, texture);
+    EXPECT_EQ(resources.Stats().pictureDecodes, 1);
+}
+
+TEST_F(AsyncLoad, RequestsAndImmediateLoadsInFlightShareOneDecode) {
+    auto a = resources.LoadSpriteAsync("Textures/2");
+    auto b = resources.LoadSpriteAsync("Textures/2");
+    // Taken while the worker may or may not have started: it takes the decode over or waits for it.
+    const auto texture = resources.LoadTexture("Textures/2");
+    ASSERT_NE(texture, nullptr);
+    a->Wait();
+    b->Wait();
+    ASSERT_TRUE(a->Done());
+    ASSERT_TRUE(b->Done());
+    ASSERT_NE(a->Result(), nullptr);
+    EXPECT_EQ(a->Result(), b->Result());
+    EXPECT_EQ(a->Result()->texture, texture);
+    EXPECT_EQ(resources.Stats().pictureDecodes, 1);
+}
+
+TEST_F(AsyncLoad, ManyPicturesFinishInAnyOrderEachOnce) {
+    std::vector<std::unique_ptr<SpriteRequest>> requests;
+    for (int round = 0; round < 3; ++round)
+        for (const int n : {0, 1, 2})
+            requests.push_back(resources.LoadSpriteAsync("Textures/" + std::to_string(n)));
+    for (auto& request : requests) {
+        request->Wait();
+        ASSERT_TRUE(request->Done());
+        ASSERT_NE(request->Result(), nullptr);
+    }
+    for (std::size_t i = 3; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i]->Result(), requests[i % 3]->Result());
+    EXPECT_EQ(resources.Stats().pictureDecodes, 3);
+}
+
+TEST_F(AsyncLoad, AMissingPictureFinishesWithoutASprite) {
+    WriteFile(folder.Path() / "Textures/bad.png", std::string("garbage"));
+    for (const char* path : {"Textures/missing", "Textures/bad"}) {
+        auto request = resources.LoadSpriteAsync(path);
+        request->Wait();
+        EXPECT_TRUE(request->Done()) << path;
+        EXPECT_EQ(request->Result(), nullptr) << path;
+    }
+    // The file appears later: the next request finds it.
+    WriteFile(folder.Path() / "Textures/missing.png", EncodePng(1, 1, {9, 9, 9, 9}));
+    auto again = resources.LoadSpriteAsync("Textures/missing");
+    ASSERT_TRUE(PollUntilDone(*again));
+    EXPECT_NE(again->Result(), nullptr);
+}
+
+TEST_F(AsyncLoad, ARequestOutlivingItsResourcesStillFinishes) {
+    std::unique_ptr<SpriteRequest> request;
+    {
+        Resources local;
+        local.SetRoot(folder.Path());
+        request = local.LoadSpriteAsync("Textures/0");
+    }  // the pool joins its workers; a decode not yet started is cancelled
+    request->Wait();
+    EXPECT_TRUE(request->Done());
+    if (const auto sprite = request->Result()) {
+        EXPECT_EQ(sprite->texture->Width(), 64);
+    }
+}
+
+TEST_F(AsyncLoad, AbandonedRequestsLeaveNothingBehind) {
+    for (int i = 0; i < 20; ++i) resources.LoadSpriteAsync("Textures/" + std::to_string(i % 3));
+    // Whatever the workers did with them, a later immediate load still works and decodes at most
+    // once more per picture.
+    EXPECT_NE(resources.LoadTexture("Textures/0"), nullptr);
+    EXPECT_LE(resources.Stats().pictureDecodes, 1);
+}
+
+}  // namespace
+}  // namespace ts
