@@ -88,6 +88,9 @@ TEST(MalformedModel, PartsPointingOutsideTheirDataGiveNull) {
         {"view starts past the buffer", [](auto& m) { m.bufferViews[0].byteOffset = 1u << 30; }, true},
         {"index values past the vertices",
          [](auto& m) { m.accessors[2].componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT; }, true},
+        // The next two read only bytes inside the buffer, good values all: only the view's end tells.
+        {"index view shorter than its accessor", [](auto& m) { m.bufferViews[2].byteLength = 16; }, true},
+        {"position view shorter than its accessor", [](auto& m) { m.bufferViews[0].byteLength = 60; }, true},
         {"index value past the vertices",
          [](auto& m) { m.buffers[0].data[m.bufferViews[2].byteOffset] = 200; }, true},
         {"position count past its view", [](auto& m) { m.accessors[3].count = 9; }, true},
