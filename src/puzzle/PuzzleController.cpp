@@ -1,0 +1,160 @@
+#include "puzzle/PuzzleController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "flow/EffectController.h"
+#include "flow/UIManager.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Texture.h"
+#include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
+#include "services/AnalyticsController.h"
+
+namespace ts {
+
+namespace {
+
+constexpr std::size_t kRecordedMoves = 3;  // the glide starts from the last three finger moves
+constexpr float kGlideStrength = 0.4f;     // share of their sum that the glide moves per frame
+constexpr float kGlideSeconds = 0.45f;     // per unit of the glide's larger component, and at most
+
+}  // namespace
+
+void PuzzleController::Describe(Fields& fields) {
+    fields.Field("_UIManager", _UIManager);
+    fields.Field("Effects", Effects);
+    fields.Field("ObjectsMaterial", ObjectsMaterial);
+    fields.Field("TimeCreate", TimeCreate);
+    fields.Field("TimeCompleteRotate", TimeCompleteRotate);
+    fields.Field("TimeHelp", TimeHelp);
+    fields.Field("SphereCurve", SphereCurve);
+}
+
+void PuzzleController::CreatePuzzleObject(int num) {
+    puzzleNum = num;
+    const std::string number = std::to_string(num);
+    Resources& resources = Resources::Shared();
+
+    if (const auto model = resources.LoadTemplate("Objects/" + number)) {
+        SceneObject& root = model->Instantiate(GetScene(), nullptr);
+        root.GetTransform().SetPosition(GetTransform().Position());
+        auto& body = root.AddComponent<PuzzleObject>();
+        puzzleObject = &body;
+        body.Controller = this;
+    }
+
+    // A missing or undecodable picture leaves the material without one.
+    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", resources.LoadTexture("Textures/" + number));
+
+    if (puzzleObject) puzzleObject->StartObjct(ObjectsMaterial, TimeCreate, SphereCurve);
+    if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
+    animCreate = true;
+    timerAnimCreate = 0;
+}
+
+void PuzzleController::RemovePuzzleObject() {
+    if (!puzzleObject) return;
+    puzzleObject->Object().Destroy();
+    puzzleObject.Reset();
+}
+
+void PuzzleController::Update() {
+    AnimationCreatePuzzle();
+    AnimationEndTouchPuzzle();
+}
+
+void PuzzleController::AnimationCreatePuzzle() {
+    if (!animCreate) return;
+    if (timerAnimCreate < TimeCreate) timerAnimCreate += Time().deltaTime;
+    // Also reached at once for a creation time of 0 or less: the pieces appear in the next frame and
+    // touch opens in the first frame after creation.
+    if (timerAnimCreate >= TimeCreate) {
+        EnableTouch = true;
+        animCreate = false;
+    }
+}
+
+void PuzzleController::TouchMove(Vec2 move) {
+    if (!EnableTouch) return;
+    animEndTouch = false;
+    lastMoveTouches.push_back(move);
+    while (lastMoveTouches.size() > kRecordedMoves) lastMoveTouches.erase(lastMoveTouches.begin());
+    RotateObject(move, true);
+}
+
+void PuzzleController::RotateObject(Vec2 move, bool completeCheck) {
+    if (puzzleObject) puzzleObject->TouchMove(move, completeCheck);
+}
+
+void PuzzleController::EndTouch() {
+    if (!EnableTouch) return;
+    lastMovePuzzle = {0, 0};
+    for (const Vec2 move : lastMoveTouches) lastMovePuzzle += move;
+    lastMoveTouches.clear();
+    lastMovePuzzle *= kGlideStrength;
+    timerAnimEndTouch = 0;
+    animEndTouch = true;
+    const float larger = std::max(std::abs(lastMovePuzzle.x), std::abs(lastMovePuzzle.y));
+    timeAnimEndTouch = std::min(kGlideSeconds * larger, kGlideSeconds);
+}
+
+void PuzzleController::AnimationEndTouchPuzzle() {
+    if (!animEndTouch) return;
+    if (!(timerAnimEndTouch < timeAnimEndTouch)) {
+        animEndTouch = false;
+        return;
+    }
+    const float t = timerAnimEndTouch + Time().deltaTime;
+    timerAnimEndTouch = t;
+    float f = 0;
+    if (t <= timeAnimEndTouch)
+        f = 1 - t / timeAnimEndTouch;
+    else
+        animEndTouch = false;
+    // Outside the tutorial only a finger move solves: a glide may carry the body through the solution.
+    RotateObject(lastMovePuzzle * f, SavedGame::Shared().GetTutorial());
+}
+
+void PuzzleController::CompletePuzzle() {
+    if (!puzzleObject) return;
+    animEndTouch = false;
+    EnableTouch = false;
+    SavedGame::Shared().SetCompletePuzzle(puzzleNum);
+    if (_UIManager) _UIManager->CompletePuzzleBeforeAnim();
+    puzzleObject->ShowAnimationCompleteRotate(TimeCompleteRotate);
+    StartRoutine(SendUIManagerPuzzleComplete());
+    if (AnalyticsController* analytics = AnalyticsController::Shared())
+        analytics->SendAnalyticsProgress(puzzleNum);
+}
+
+Routine PuzzleController::SendUIManagerPuzzleComplete() {
+    co_await Seconds(TimeCompleteRotate);
+    if (Effects) Effects->ShowCompletePuzzle();
+    if (_UIManager) _UIManager->CompletePuzzleAfterAnim();
+}
+
+void PuzzleController::HelpPuzzle() {
+    if (!puzzleObject) return;
+    animEndTouch = false;
+    EnableTouch = false;
+    puzzleObject->ShowAnimationHelp(TimeHelp);
+    StartRoutine(DelayHelpPuzzle());
+}
+
+Routine PuzzleController::DelayHelpPuzzle() {
+    co_await Seconds(TimeHelp);
+    EnableTouch = true;
+}
+
+void PuzzleController::ShowRotate(Vec3 mainAngle, Vec3 itemsAngle) {
+    if (_UIManager) _UIManager->ShowRotate(mainAngle, itemsAngle);
+}
+
+}  // namespace ts

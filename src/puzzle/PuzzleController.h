@@ -1,0 +1,95 @@
+#pragma once
+// Runs one puzzle at a time. CreatePuzzleObject loads the model "Objects/<n>" and the picture
+// "Textures/<n>" (n in decimal), makes the body at the controller's own position and lets its pieces
+// pop in during TimeCreate seconds, after which finger moves are accepted. Moves from the swipe input
+// turn the body; when the finger lifts the turn glides on for at most 0.45 s. When the body reports the
+// solution the controller records it, tells the flow, rolls the body upright and, TimeCompleteRotate
+// seconds later, plays the completion effect. Help turns the body close to the solution by itself.
+//
+// Angles are degrees, times seconds, a move vector one degree per unit. The delayed routines belong to
+// the controller: removing the body does not stop them.
+//
+// Without a model (missing or broken file) there is no body: puzzleNum is still taken, the picture,
+// the effect and the creation timer go on as usual, and turns, releases, help, completion and removal
+// then do nothing to a body.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace ts {
+
+class EffectController;
+class Fields;
+class Material;
+class PuzzleObject;
+class UIManager;
+struct PuzzleTestPeer;
+
+class PuzzleController : public Component {
+public:
+    // Designer settings; read, never written.
+    Ref<UIManager> _UIManager;
+    Ref<EffectController> Effects;
+    // Given to every piece; its "_MainTex" becomes the picture of each puzzle created, in place.
+    std::shared_ptr<Material> ObjectsMaterial;
+    float TimeCreate = 1;          // seconds until every piece has appeared and touch opens; above 0
+    float TimeCompleteRotate = 1;  // seconds of the final roll, and from the solution to the effect
+    float TimeHelp = 1;            // seconds of the help turn, and of touch disabled by help
+    AnimationCurve SphereCurve = AnimationCurve::Linear(0, 0, 1, 1);  // depth spread over [0, 1]
+
+    // Loads and creates the body of puzzle `num`; the caller has removed the previous body.
+    void CreatePuzzleObject(int num);
+    // The number of the puzzle created last (0 before any), also after its body has gone.
+    int GetPuzzleNum() const { return puzzleNum; }
+    // Destroys the body (at the end of the frame), its holders and pieces with it. Nothing else
+    // changes: the number, touch, the recorded moves, the glide and the routines stay.
+    void RemovePuzzleObject();
+
+    // One finger move, in units of 1/80 inch (one degree each). Ignored while touch is disabled.
+    // Virtual so that tests can follow what the swipe input sends.
+    virtual void TouchMove(Vec2 move);
+    // The finger has lifted: the glide starts from the last three moves. Ignored while touch is
+    // disabled.
+    virtual void EndTouch();
+    // Called by the body after a solving turn: records the puzzle, tells the flow, starts the final
+    // roll and the routine that plays the effect after it, and sends the analytics event.
+    void CompletePuzzle();
+    // The body turns itself to within one horizontal swing of the solution; touch is off meanwhile.
+    void HelpPuzzle();
+    // Passes a turn of the body on to the flow.
+    void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "PuzzleController"; }
+
+protected:
+    // The creation timer, then the glide.
+    void Update() override;
+
+private:
+    friend struct PuzzleTestPeer;
+
+    void RotateObject(Vec2 move, bool completeCheck);
+    void AnimationCreatePuzzle();
+    void AnimationEndTouchPuzzle();
+    Routine SendUIManagerPuzzleComplete();
+    Routine DelayHelpPuzzle();
+
+    Ref<PuzzleObject> puzzleObject;
+    bool EnableTouch = false;
+    bool animCreate = false;
+    float timerAnimCreate = 0;
+    bool animEndTouch = false;
+    float timerAnimEndTouch = 0;
+    float timeAnimEndTouch = 0;
+    std::vector<Vec2> lastMoveTouches;  // oldest first, at most 3 after every addition
+    Vec2 lastMovePuzzle{0, 0};          // the glide's move per frame at full strength
+    int puzzleNum = 0;
+};
+
+}  // namespace ts

@@ -1,0 +1,86 @@
+#pragma once
+// The puzzle body: the instance of a puzzle's model, on whose root the controller adds this component.
+// Every direct child of the model's root is a piece. StartObjct wraps each piece in a holder
+// (PuzzleItem) pushed to a random depth along the body's local z, then gives the body its start
+// orientation. Finger moves turn the body about fixed world axes (one degree per move unit); the
+// holders never tilt. When a turn that carries the completion check brings the body within 3 degrees
+// of the solved orientation (Euler x = y = 0, any roll z), the body snaps there, flattens its pieces
+// into its plane z = 0 and asks the controller to complete the puzzle. It also plays the final roll
+// (back to upright about z) and the help turn (to Euler angles (0, 45, 0)).
+//
+// Angles are degrees; times seconds. The body keeps no record of being solved: the controller stops
+// further moves.
+//
+// The scattering measures the pieces' world-space centres against the world origin and sets them as
+// holder positions relative to the body: the body is meant to stand at the world origin, unrotated and
+// unscaled, when it is created (the controller places it at its own position).
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "puzzle/PuzzleItem.h"
+
+namespace ts {
+
+class Material;
+class PuzzleController;
+struct PuzzleTestPeer;
+
+class PuzzleObject : public Component {
+public:
+    // The controller that created the body, set right after the component is added. It is told of
+    // every turn that goes through the pieces and of the solution; empty: nobody is told.
+    Ref<PuzzleController> Controller;
+
+    // Finds, scatters and hides the pieces (each appears within `animCreate` seconds) and turns the
+    // body to its start orientation. Pieces get `material` and cast no shadows; `SphereCurve` gives
+    // the depth spread by distance from the body's centre (0 at the rim .. 1 at the centre).
+    void StartObjct(std::shared_ptr<Material> material, float animCreate, const AnimationCurve& SphereCurve);
+    // Turns the body by `move` (degrees: x about the world's down axis, then y about its right axis;
+    // in the tutorial only x, and the body stays between Euler y = 0 and 90), makes the pieces follow
+    // and, with `completeCheck`, snaps and completes once the distance to the solution is below 3.
+    void TouchMove(Vec2 move, bool completeCheck);
+    // The final roll: over `time` seconds the roll z goes linearly to 0 (from at most 180) or to 360.
+    void ShowAnimationCompleteRotate(float time);
+    // The help turn: over `time` seconds the body turns to Euler angles (0, 45, 0); never completes.
+    void ShowAnimationHelp(float time);
+
+    // The piece holders in the order of the model's children. They live as long as the body.
+    const std::vector<Ref<PuzzleItem>>& Items() const { return PuzzleItems; }
+
+    std::string_view KindName() const override { return "PuzzleObject"; }
+
+protected:
+    // Advances the final roll, then the help turn.
+    void Update() override;
+
+private:
+    friend struct PuzzleTestPeer;
+
+    void FindAllItems(std::shared_ptr<Material> material, float animCreate,
+                      const AnimationCurve& SphereCurve);
+    void StartGameState();
+    void RotateChilds(bool completeCheck);
+    // f(x) + f(y), f(a) = a below 180, else 360 - a: degrees from Euler x = y = 0; z is ignored.
+    static float GetDistanceToComplete(Vec3 angle);
+
+    void AnimationCompleteRotate();
+    void AnimationHelp();
+
+    bool childR = false;  // side of the next piece's depth: false negative, true positive
+    std::vector<Ref<PuzzleItem>> PuzzleItems;  // the holders' components, on objects under the root
+    bool animCompleteRotate = false;
+    float timerAnimCompleteRotate = 0;
+    float timeAnimCompleteRotate = 0;
+    float startZanimCompleteRotate = 0;
+    bool animHelp = false;
+    float timerAnimHelp = 0;
+    float timeAnimHelp = 0;
+    Quat startQanimHelp = kIdentity;
+};
+
+}  // namespace ts

@@ -1,0 +1,79 @@
+#include "puzzle/SwipeManager.h"
+
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "puzzle/PuzzleController.h"
+
+namespace ts {
+
+namespace {
+
+constexpr float kMoveUnitsPerInch = 80;  // one move unit (one degree of turn) per 1/80 inch
+constexpr float kLowestTrustedDpi = 10;  // a density at or below this is taken as unknown
+constexpr float kFallbackDpi = 200;
+
+}  // namespace
+
+void SwipeManager::Describe(Fields& fields) {
+    fields.Field("Controller", Controller);
+}
+
+void SwipeManager::Start() {
+    Input& input = GetScene().GetInput();
+    input.SetMultiTouchEnabled(false);
+    const float reported = input.ScreenDpi();
+    DPI = reported <= kLowestTrustedDpi ? kFallbackDpi : reported;
+    const auto width = static_cast<float>(input.ScreenWidth());
+    const auto height = static_cast<float>(input.ScreenHeight());
+    disableZoneX = {disableZoneX.x * width, disableZoneX.y * width};
+    disableZoneY = {disableZoneY.x * height, disableZoneY.y * height};
+}
+
+bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
+    if (GetScene().GetInput().UiElementSelected()) return false;
+    return disableZoneX.x <= position.x && position.x <= disableZoneX.y && disableZoneY.x <= position.y &&
+           position.y <= disableZoneY.y;
+}
+
+void SwipeManager::Update() {
+    if (!swipe_enabled) return;
+    const Input& input = GetScene().GetInput();
+    if (input.TouchCount() == 0) return;
+    const Touch& touch = input.GetTouch(0);
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            if (SwipeInActiveZone(touch.position)) {
+                touch_in_active_zone = true;
+                fingerLast = touch.position;
+                MoveTouch(0, 0);
+            }
+            break;
+        case TouchPhase::Moved:
+            if (touch_in_active_zone) {
+                MoveTouch(touch.position.x - fingerLast.x, touch.position.y - fingerLast.y);
+                fingerLast = touch.position;
+            }
+            break;
+        case TouchPhase::Stationary:
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (touch_in_active_zone) {
+                touch_in_active_zone = false;
+                EndTouch();
+            }
+            break;
+    }
+}
+
+void SwipeManager::MoveTouch(float changeX, float changeY) {
+    const Vec2 move = Vec2(changeX, changeY) / (DPI / kMoveUnitsPerInch);
+    if (Controller) Controller->TouchMove(move);
+}
+
+void SwipeManager::EndTouch() {
+    if (Controller) Controller->EndTouch();
+}
+
+}  // namespace ts
