@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AudioFixture.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/Voice.h"
 
 namespace ts::test {
 namespace {
@@ -71,7 +71,7 @@ TEST(AudioWithoutDevice, EveryCallIsHarmlessAndNothingPlays) {
     EXPECT_TRUE(device->DriverName().empty());
     EXPECT_EQ(device->LoadClip(AudioAsset("click.wav")), nullptr) << "no mixer, no clips";
 
-    AudioSource source(*device);
+    Voice source(*device);
     EXPECT_EQ(source.Channel(), -1);
     MixerGroup& music = device->Group("Music");
     source.SetGroup(&music);
@@ -88,7 +88,7 @@ TEST(AudioWithoutDevice, EveryCallIsHarmlessAndNothingPlays) {
     source.Stop();
     EXPECT_EQ(source.Volume(), 0.3f) << "settings are still kept";
 
-    AudioSource detached;  // made before any device exists
+    Voice detached;  // made before any device exists
     detached.Play();
     EXPECT_FALSE(detached.IsPlaying());
 }
@@ -107,7 +107,7 @@ TEST(AudioOpen, NoUsableDriverFallsBackToSilentMixingOrToNone) {
         EXPECT_EQ(device->DriverName(), "dummy");
         auto clip = device->LoadClip(AudioAsset("click.wav"));
         ASSERT_NE(clip, nullptr) << "the game behaves as with sound";
-        AudioSource source(*device);
+        Voice source(*device);
         source.SetClip(clip);
         source.Play();
         EXPECT_TRUE(source.IsPlaying());
@@ -140,7 +140,7 @@ TEST(AudioOpen, SourcesAndClipsOutlivingTheirDeviceStaySafe) {
     auto device = AudioDevice::Open();
     auto clip = device->LoadClip(AudioAsset("complete.wav"));
     ASSERT_NE(clip, nullptr);
-    auto source = std::make_unique<AudioSource>(*device);
+    auto source = std::make_unique<Voice>(*device);
     source->SetGroup(&device->Group("Effects"));
     source->SetClip(clip);
     source->Play();

@@ -1,230 +1,81 @@
-#include <SDL_mixer.h>
+// The AudioSource component on the game's audio device: shipped clips load by path, nothing plays
+// on wake unless asked, switching the object off stops the sound, and without a device it is quiet.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include <cstdlib>
 
-#include "AudioFixture.h"
+#include "platform/assets/Resources.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerGroup.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Shared.h"
 
-namespace ts::test {
+namespace ts {
 namespace {
 
-class SourceTest : public AudioTest {
-protected:
-    void SetUp() override {
-        AudioTest::SetUp();
-        source = std::make_unique<AudioSource>(*device);
-        source->SetClip(oneSecond);
+struct AudioSourceComponent : ::testing::Test {
+    AudioSourceComponent() {
+        Singletons::ResetAll();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);
+        AudioSystem::Shared().Open();
     }
-    void TearDown() override {
-        source.reset();
-        AudioTest::TearDown();
+    ~AudioSourceComponent() override {
+        scene.reset();
+        Singletons::ResetAll();
     }
-    // Advances the fake clock in frames of a sixtieth of a second.
-    void Run(float seconds) {
-        for (float t = 0; t + 1e-4f < seconds; t += 1.0f / 60)
-            device->Update(std::min(1.0f / 60, seconds - t));
-    }
-    int MixerVolume() const { return Mix_Volume(source->Channel(), -1); }
-    bool MixerPlaying() const { return Mix_Playing(source->Channel()) != 0; }
-
-    std::unique_ptr<AudioSource> source;
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 };
 
-TEST_F(SourceTest, StartsQuietAndStoppedWithTheDefaults) {
-    EXPECT_FALSE(source->IsPlaying());
-    EXPECT_FALSE(source->PlayOnWake()) << "nothing sounds by itself";
-    EXPECT_FALSE(source->Loop());
-    EXPECT_FALSE(source->Mute());
-    EXPECT_EQ(source->Volume(), 1.0f);
-    EXPECT_EQ(source->Time(), 0.0f);
-    EXPECT_GE(source->Channel(), 0);
-    EXPECT_NEAR(oneSecond->Length(), 1.0f, 1e-3f);
-    device->Update(0.5f);
-    EXPECT_FALSE(source->IsPlaying());
+TEST_F(AudioSourceComponent, ShippedClipsLoadByPathAndMissingOnesGiveNone) {
+    for (const char* path : {"Audio/click", "Audio/start", "Audio/complete", "Audio/music"}) {
+        auto clip = AudioSystem::Shared().LoadClip(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_GT(clip->Length(), 0.0f);
+    }
+    EXPECT_FALSE(AudioSystem::Shared().LoadClip("Audio/none"));
+    EXPECT_FALSE(AudioSystem::Shared().LoadClip("../etc/passwd"));
 }
 
-TEST_F(SourceTest, PlayStartsFromTheBeginningAndRestartsWhenPlayedAgain) {
-    source->Play();
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_TRUE(MixerPlaying());
-    Run(0.4f);
-    EXPECT_NEAR(source->Time(), 0.4f, 1e-3f);
-    source->Play();  // a second click while the first still sounds: no overlap, a fresh start
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_EQ(source->Time(), 0.0f);
-    Run(0.7f);
-    EXPECT_TRUE(source->IsPlaying()) << "the restart gives the clip its whole length again";
-    EXPECT_NEAR(source->Time(), 0.7f, 1e-3f);
-}
+TEST_F(AudioSourceComponent, PlaysOnlyWhenAskedAndStopsWhenItsObjectIsSwitchedOff) {
+    SceneObject& o = scene->CreateObject("sound");
+    auto& quiet = o.AddComponent<AudioSource>();
+    quiet.SetClip(AudioSystem::Shared().LoadClip("Audio/complete"));
+    EXPECT_FALSE(quiet.IsPlaying()) << "no play on wake by default";
 
-TEST_F(SourceTest, MutedSourceKeepsPlayingAndItsPositionRuns) {
-    source->SetLoop(true);
-    source->SetVolume(0.8f);
-    source->Play();
-    Run(0.25f);
-    source->SetMute(true);
-    EXPECT_EQ(MixerVolume(), 0);
-    EXPECT_EQ(source->HeardVolume(), 0.0f);
-    Run(0.5f);
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_TRUE(MixerPlaying()) << "muting must not stop the channel";
-    EXPECT_NEAR(source->Time(), 0.75f, 1e-3f);
-    source->SetMute(false);  // heard again where it has got to, not from the start
-    EXPECT_NEAR(source->Time(), 0.75f, 1e-3f);
-    EXPECT_EQ(MixerVolume(), 102);  // 0.8 of 128
-    EXPECT_EQ(source->Volume(), 0.8f);
-
-    // Created muted, then played: it runs silently from the start.
-    AudioSource music(*device);
-    music.SetClip(oneSecond);
-    music.SetMute(true);
-    music.Play();
-    Run(0.3f);
+    SceneObject& m = scene->CreateObject("music");
+    m.SetActive(false);
+    auto& music = m.AddComponent<AudioSource>();
+    music.SetClip(AudioSystem::Shared().LoadClip("Audio/music"));
+    music.SetLoop(true);
+    music.SetPlayOnAwake(true);
+    music.SetOutputGroup(AudioSystem::Shared().Group("Music"));
+    m.SetActive(true);
+    scene->RunFrame(0.1f);
     EXPECT_TRUE(music.IsPlaying());
-    EXPECT_NEAR(music.Time(), 0.3f, 1e-3f);
-    EXPECT_EQ(Mix_Volume(music.Channel(), -1), 0);
+
+    quiet.Play();
+    quiet.SetMute(true);
+    for (int i = 0; i < 5; ++i) AudioSystem::Shared().Update(0.1f);
+    EXPECT_TRUE(quiet.IsPlaying()) << "muted, still running";
+    EXPECT_NEAR(quiet.Time(), 0.5f, 1e-3);
+    quiet.Play();
+    EXPECT_EQ(quiet.Time(), 0.0f) << "play restarts";
+
+    m.SetActive(false);
+    EXPECT_FALSE(music.IsPlaying());
 }
 
-TEST_F(SourceTest, LoopingSourceWrapsItsPosition) {
-    source->SetLoop(true);
-    source->Play();
-    Run(2.5f);
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_NEAR(source->Time(), 0.5f, 1e-3f);
-    EXPECT_TRUE(MixerPlaying());
-    device->Update(0.3f);  // one long frame across the end still wraps correctly
-    device->Update(0.3f);
-    EXPECT_NEAR(source->Time(), 0.1f, 1e-3f);
-}
-
-TEST_F(SourceTest, NonLoopingSourceStopsAtItsEnd) {
-    source->Play();
-    Run(0.99f);
-    EXPECT_TRUE(source->IsPlaying());
-    Run(0.02f);
-    EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(source->Time(), 0.0f);
-    Run(1.0f);
-    EXPECT_FALSE(source->IsPlaying()) << "it stays stopped";
-    source->Play();
-    EXPECT_TRUE(source->IsPlaying()) << "and can be played again";
-}
-
-TEST_F(SourceTest, LoopSwitchedWhilePlayingTakesEffectAtTheEnd) {
-    source->Play();
-    Run(0.5f);
-    source->SetLoop(true);
-    Run(0.7f);
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_NEAR(source->Time(), 0.2f, 1e-3f);
-    EXPECT_TRUE(MixerPlaying()) << "the channel was started again at the wrap";
-    source->SetLoop(false);
-    Run(0.7f);
-    EXPECT_TRUE(source->IsPlaying());
-    Run(0.2f);
-    EXPECT_FALSE(source->IsPlaying());
-    EXPECT_FALSE(MixerPlaying()) << "an endless channel is halted when the play ends";
-}
-
-TEST_F(SourceTest, StopRewindsAndSilencesTheChannel) {
-    source->SetLoop(true);
-    source->Play();
-    Run(0.4f);
-    source->Stop();
-    EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(source->Time(), 0.0f);
-    EXPECT_FALSE(MixerPlaying());
-    Run(0.4f);
-    EXPECT_EQ(source->Time(), 0.0f);
-}
-
-TEST_F(SourceTest, ChangingTheClipStopsTheSource) {
-    source->Play();
-    Run(0.2f);
-    auto half = device->LoadClip(AsBytes(ToneWav(0.5)), "half a second");
-    ASSERT_NE(half, nullptr);
-    source->SetClip(half);
-    EXPECT_FALSE(source->IsPlaying());
-    source->Play();
-    Run(0.6f);
-    EXPECT_FALSE(source->IsPlaying()) << "the new clip's own length counts";
-    source->SetClip(nullptr);
-    source->Play();
-    EXPECT_FALSE(source->IsPlaying()) << "nothing to play";
-}
-
-TEST_F(SourceTest, GroupVolumeMultipliesTheSourceVolume) {
-    MixerGroup& effects = device->Group("Effects");
-    EXPECT_EQ(&device->Group("Effects"), &effects) << "one group per name";
-    EXPECT_EQ(device->FindGroup("Music"), nullptr);
-    EXPECT_EQ(effects.Volume(), 1.0f);
-    source->SetGroup(&effects);
-
-    struct Case {
-        float source, group;
-        bool mute;
-        float heard;
-    };
-    const Case cases[] = {
-        {1, 1, false, 1},  {0.5f, 1, false, 0.5f},   {0.5f, 0.5f, false, 0.25f},
-        {1, 0, false, 0},  {0.5f, 0.5f, true, 0},    {2, 1, false, 1},  // clamped to 1
-        {-1, 1, false, 0}, {0.25f, 3, false, 0.25f},
-    };
-    for (const Case& c : cases) {
-        source->SetVolume(c.source);
-        effects.SetVolume(c.group);
-        source->SetMute(c.mute);
-        EXPECT_FLOAT_EQ(source->HeardVolume(), c.heard) << c.source << " x " << c.group;
-        EXPECT_EQ(MixerVolume(), std::lround(c.heard * MIX_MAX_VOLUME)) << "the mixer follows the group";
-    }
-    source->SetMute(false);
-    source->SetVolume(1);
-    effects.SetVolume(0.5f);
-    source->SetGroup(nullptr);
-    EXPECT_EQ(source->HeardVolume(), 1.0f) << "no group: a factor of 1";
-    source->SetVolume(std::nanf(""));
-    EXPECT_EQ(source->Volume(), 0.0f);
-}
-
-TEST_F(SourceTest, EverySourceHasItsOwnChannelEvenBeyondTheFirstSixteen) {
-    std::vector<std::unique_ptr<AudioSource>> many;
-    std::vector<int> channels{source->Channel()};
-    for (int i = 0; i < 40; ++i) {
-        many.push_back(std::make_unique<AudioSource>(*device));
-        channels.push_back(many.back()->Channel());
-    }
-    std::sort(channels.begin(), channels.end());
-    EXPECT_EQ(std::adjacent_find(channels.begin(), channels.end()), channels.end());
-    EXPECT_GE(channels.front(), 0);
-    many.back()->SetClip(oneSecond);
-    many.back()->Play();
-    EXPECT_TRUE(Mix_Playing(many.back()->Channel()));
-    EXPECT_FALSE(MixerPlaying()) << "another source's channel is untouched";
-
-    const int freed = many.front()->Channel();
-    many.front().reset();
-    AudioSource next(*device);
-    EXPECT_EQ(next.Channel(), freed) << "a released channel is taken again";
-}
-
-TEST_F(SourceTest, PausedDeviceHoldsPositions) {
-    source->Play();
-    Run(0.2f);
-    device->SetPaused(true);
-    Run(2.0f);
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_NEAR(source->Time(), 0.2f, 1e-3f);
-    device->SetPaused(false);
-    Run(0.2f);
-    EXPECT_NEAR(source->Time(), 0.4f, 1e-3f);
-    // Bad frame times are ignored rather than corrupting the position.
-    device->Update(-1.0f);
-    device->Update(std::nanf(""));
-    device->Update(INFINITY);
-    EXPECT_NEAR(source->Time(), 0.4f, 1e-3f);
+TEST_F(AudioSourceComponent, WithoutADeviceNothingPlaysAndNothingFails) {
+    AudioSystem::Shared().Use(nullptr);
+    auto& s = scene->CreateObject("s").AddComponent<AudioSource>();
+    s.SetClip(AudioSystem::Shared().LoadClip("Audio/click"));
+    s.Play();
+    AudioSystem::Shared().Update(0.1f);
+    EXPECT_FALSE(s.IsPlaying());
 }
 
 }  // namespace
-}  // namespace ts::test
+}  // namespace ts

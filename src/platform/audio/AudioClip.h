@@ -23,7 +23,7 @@ public:
 
 private:
     friend class AudioDevice;
-    friend class AudioSource;
+    friend class Voice;
     AudioClip(Mix_Chunk* chunk, float length, std::string name);
 
     Mix_Chunk* chunk = nullptr;  // owned

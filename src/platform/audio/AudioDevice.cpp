@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/Voice.h"
 
 namespace ts {
 namespace {
@@ -127,7 +127,7 @@ MixerGroup* AudioDevice::FindGroup(std::string_view name) {
 
 void AudioDevice::Update(float seconds) {
     if (paused || !(seconds > 0) || !std::isfinite(seconds)) return;
-    for (AudioSource* source : sources) source->Advance(seconds);
+    for (Voice* source : sources) source->Advance(seconds);
 }
 
 void AudioDevice::SetPaused(bool value) {
@@ -163,16 +163,16 @@ void AudioDevice::ReleaseChannel(int channel) {
     channelsInUse[static_cast<std::size_t>(channel)] = false;
 }
 
-void AudioDevice::Attach(AudioSource& source) {
+void AudioDevice::Attach(Voice& source) {
     sources.push_back(&source);
 }
 
-void AudioDevice::Detach(AudioSource& source) {
+void AudioDevice::Detach(Voice& source) {
     std::erase(sources, &source);
 }
 
 void AudioDevice::GroupVolumeChanged(const MixerGroup& group) {
-    for (AudioSource* source : sources)
+    for (Voice* source : sources)
         if (source->Group() == &group) source->ApplyVolume();
 }
 

@@ -29,7 +29,7 @@
 
 namespace ts {
 
-class AudioSource;
+class Voice;
 
 enum class AudioOutput : std::uint8_t { Speakers, Silent, None };
 
@@ -77,7 +77,7 @@ public:
     bool Paused() const { return paused; }
 
 private:
-    friend class AudioSource;
+    friend class Voice;
     friend class MixerGroup;
 
     AudioDevice() = default;
@@ -85,8 +85,8 @@ private:
     std::shared_ptr<AudioClip> Wrap(Mix_Chunk* chunk, std::string name) const;
     int AcquireChannel();
     void ReleaseChannel(int channel);
-    void Attach(AudioSource& source);
-    void Detach(AudioSource& source);
+    void Attach(Voice& source);
+    void Detach(Voice& source);
     void GroupVolumeChanged(const MixerGroup& group);
 
     AudioOutput output = AudioOutput::None;
@@ -95,7 +95,7 @@ private:
     int frequency = 0;
     int bytesPerFrame = 0;
     std::vector<bool> channelsInUse;
-    std::vector<AudioSource*> sources;  // attached sources; each removes itself when destroyed
+    std::vector<Voice*> sources;  // attached sources; each removes itself when destroyed
     std::vector<std::unique_ptr<MixerGroup>> groups;
 };
 

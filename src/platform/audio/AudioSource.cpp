@@ -1,124 +1,73 @@
 #include "platform/audio/AudioSource.h"
 
-#include <SDL_mixer.h>
-
-#include <algorithm>
-#include <cmath>
-
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/MixerGroup.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Voice.h"
+#include "platform/core/Fields.h"
 
 namespace ts {
-namespace {
 
-float ClampVolume(float value) {
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() = default;
+
+void AudioSource::Describe(Fields& f) {
+    f.Field("clip", clip_);
+    f.Field("volume", volume_);
+    f.Field("mute", mute_);
+    f.Field("loop", loop_);
+    f.Field("playOnAwake", playOnAwake_);
+    f.Field("outputAudioMixerGroup", groupName_);
 }
 
-}  // namespace
-
-AudioSource::AudioSource(AudioDevice& device) : device(&device) {
-    device.Attach(*this);
-    channel = device.AcquireChannel();
-    ApplyVolume();
+void AudioSource::Awake() {
+    voice_ = std::make_unique<Voice>(AudioSystem::Shared().Device());
+    if (!group_ && !groupName_.empty()) group_ = AudioSystem::Shared().Group(groupName_);
+    Apply();
 }
 
-AudioSource::~AudioSource() {
-    if (!device) return;
-    device->ReleaseChannel(channel);
-    device->Detach(*this);
+void AudioSource::OnEnable() {
+    if (playOnAwake_) Play();
 }
 
-void AudioSource::Detach() {
-    if (channel >= 0) Mix_HaltChannel(channel);
-    playing = false;
-    time = 0;
-    channel = -1;
-    group = nullptr;  // groups go with the device
-    AudioDevice* old = device;
-    device = nullptr;
-    if (old) old->Detach(*this);
+void AudioSource::Apply() {
+    if (!voice_) return;
+    if (voice_->Clip() != clip_) voice_->SetClip(clip_);
+    voice_->SetGroup(group_);
+    voice_->SetVolume(volume_);
+    voice_->SetMute(mute_);
+    voice_->SetLoop(loop_);
 }
 
-void AudioSource::SetClip(std::shared_ptr<AudioClip> value) {
-    Stop();
-    clip = std::move(value);
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+    clip_ = std::move(clip);
+    Apply();
 }
-
-void AudioSource::SetGroup(MixerGroup* value) {
-    group = value;
-    ApplyVolume();
+void AudioSource::SetVolume(float volume) {
+    volume_ = volume;
+    Apply();
 }
-
-void AudioSource::SetVolume(float value) {
-    volume = ClampVolume(value);
-    ApplyVolume();
+void AudioSource::SetMute(bool mute) {
+    mute_ = mute;
+    Apply();
 }
-
-void AudioSource::SetMute(bool value) {
-    mute = value;
-    ApplyVolume();
+void AudioSource::SetLoop(bool loop) {
+    loop_ = loop;
+    Apply();
 }
-
-void AudioSource::SetLoop(bool value) {
-    if (loop == value) return;
-    loop = value;
-    // The mixer cannot change the repeat count of a running channel. Turned off: let the channel end
-    // where the clip ends. Turned on: Advance starts an endless channel at the next wrap.
-    if (!loop && playing && channelLoops && channel >= 0 && clip) {
-        const float left = clip->Length() - time;
-        Mix_ExpireChannel(channel, std::max(1, static_cast<int>(std::lround(left * 1000.0f))));
-    }
-}
-
-float AudioSource::HeardVolume() const {
-    if (mute) return 0;
-    return volume * (group ? group->Volume() : 1.0f);
-}
-
-void AudioSource::ApplyVolume() {
-    if (channel < 0) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(HeardVolume() * MIX_MAX_VOLUME)));
-}
-
-void AudioSource::StartChannel() {
-    channelLoops = loop;
-    if (channel < 0 || !clip) return;
-    ApplyVolume();
-    Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0);
-    if (device && device->Paused()) Mix_Pause(channel);
+void AudioSource::SetOutputGroup(MixerGroup* group) {
+    group_ = group;
+    Apply();
 }
 
 void AudioSource::Play() {
-    if (!device || !clip || !(clip->Length() > 0)) return;
-    playing = true;
-    time = 0;
-    StartChannel();
+    if (voice_ && IsActiveAndEnabled()) voice_->Play();
 }
-
 void AudioSource::Stop() {
-    if (channel >= 0) Mix_HaltChannel(channel);
-    playing = false;
-    time = 0;
+    if (voice_) voice_->Stop();
 }
+bool AudioSource::IsPlaying() const { return voice_ && voice_->IsPlaying(); }
+float AudioSource::Time() const { return voice_ ? voice_->Time() : 0.0f; }
 
-void AudioSource::Advance(float seconds) {
-    if (!playing || !clip) return;
-    const float length = clip->Length();
-    time += seconds;
-    if (time < length) return;
-    if (loop) {
-        time = std::fmod(time, length);
-        // A play that began without looping ends in the mixer at the clip's end: start it again,
-        // endlessly this time, so the sound follows the wrap.
-        if (!channelLoops) StartChannel();
-        return;
-    }
-    playing = false;
-    time = 0;
-    // A channel started looping (the loop was switched off while playing) would sound on forever.
-    if (channelLoops && channel >= 0) Mix_HaltChannel(channel);
-}
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { voice_.reset(); }
 
 }  // namespace ts

@@ -1,88 +1,65 @@
 #pragma once
-// One voice: plays one clip at a time on its own reserved mixer channel.
+// A sound on a scene object: one clip on one voice of the game's audio device.
 //
-// The source's state is its own: Play() starts the clip from its beginning (again, if it already
-// sounds: one source never overlaps itself), the position runs on with AudioDevice::Update, a looping
-// source wraps, a non-looping one stops at the clip's end. Muting sets the heard volume to 0 and
-// nothing else: a muted source keeps playing and its position keeps running, so unmuting makes it
-// heard again at the point it has reached.
-//
-// Heard volume = Volume() x the group's volume, or 0 while muted.
-//
-// A source made without a device, or whose device is gone, never plays. Sources are neither copied nor
-// moved (their device refers to them); own them through std::unique_ptr where they must move.
+// Settings may be given by a designer (Describe) or set in code before or after the component
+// wakes. Play restarts the clip from its start; mute keeps the position running; nothing plays on
+// wake unless playOnAwake is set (then it starts each time it is enabled). Switching the object
+// off stops the sound.
 #include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
 
 namespace ts {
 
 class AudioClip;
-class AudioDevice;
 class MixerGroup;
+class Voice;
 
-class AudioSource {
+class AudioSource : public Component {
 public:
-    AudioSource() = default;  // attached to nothing: never plays
-    explicit AudioSource(AudioDevice& device);
-    ~AudioSource();
-    AudioSource(const AudioSource&) = delete;
-    AudioSource& operator=(const AudioSource&) = delete;
+    AudioSource();
+    ~AudioSource() override;
 
-    // Changing the clip stops the source. Null means nothing to play.
     void SetClip(std::shared_ptr<AudioClip> clip);
-    const std::shared_ptr<AudioClip>& Clip() const { return clip; }
-
-    // The group this source sends to; null sends to no group (a factor of 1). The group must belong to
-    // this source's device.
-    void SetGroup(MixerGroup* group);
-    MixerGroup* Group() const { return group; }
-
-    // 0 to 1; clamped, not-a-number is 0.
+    const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
     void SetVolume(float volume);
-    float Volume() const { return volume; }
-
+    float Volume() const { return volume_; }
     void SetMute(bool mute);
-    bool Mute() const { return mute; }
-
-    // May change while playing: the running play then continues with the new setting.
+    bool Mute() const { return mute_; }
     void SetLoop(bool loop);
-    bool Loop() const { return loop; }
+    bool Loop() const { return loop_; }
+    void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
+    bool PlayOnAwake() const { return playOnAwake_; }
+    // The mixer group it sends to; nullptr: none.
+    void SetOutputGroup(MixerGroup* group);
+    MixerGroup* OutputGroup() const { return group_; }
 
-    // Whether the owner should call Play() when it wakes. Off by default; the source itself never
-    // starts on its own.
-    void SetPlayOnWake(bool playOnWake) { this->playOnWake = playOnWake; }
-    bool PlayOnWake() const { return playOnWake; }
-
-    // Starts the clip from its beginning. Without a clip (or device) nothing happens.
     void Play();
-    // Stops and rewinds to the beginning.
     void Stop();
-    bool IsPlaying() const { return playing; }
-    // Position in the clip in seconds; 0 while stopped.
-    float Time() const { return time; }
+    bool IsPlaying() const;
+    float Time() const;  // seconds into the clip
 
-    // The volume the mixer is given: Volume() x group volume, 0 while muted.
-    float HeardVolume() const;
-    // The reserved mixer channel, or -1 without a mixer. For diagnostics and tests.
-    int Channel() const { return channel; }
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "AudioSource"; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
-    friend class AudioDevice;
-    void Advance(float seconds);
-    void ApplyVolume();
-    void StartChannel();
-    void Detach();  // the device is going: stop and forget it
-
-    AudioDevice* device = nullptr;
-    int channel = -1;
-    std::shared_ptr<AudioClip> clip;
-    MixerGroup* group = nullptr;
-    float volume = 1;
-    bool mute = false;
-    bool loop = false;
-    bool playOnWake = false;
-    bool playing = false;
-    bool channelLoops = false;  // the mixer channel was started to repeat endlessly
-    float time = 0;
+    void Apply();
+    std::unique_ptr<Voice> voice_;
+    std::shared_ptr<AudioClip> clip_;
+    MixerGroup* group_ = nullptr;
+    std::string groupName_;  // designer setting, resolved when the component wakes
+    float volume_ = 1;
+    bool mute_ = false;
+    bool loop_ = false;
+    bool playOnAwake_ = false;
 };
 
 }  // namespace ts

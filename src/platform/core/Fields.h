@@ -23,6 +23,7 @@
 
 namespace ts {
 
+class AudioClip;
 class Material;
 class Texture;
 struct Sprite;
@@ -53,6 +54,7 @@ public:
     virtual void Field(std::string_view, std::shared_ptr<Material>&) {}
     virtual void Field(std::string_view, std::shared_ptr<Texture>&) {}
     virtual void Field(std::string_view, std::shared_ptr<Sprite>&) {}
+    virtual void Field(std::string_view, std::shared_ptr<AudioClip>&) {}
     virtual void ComponentField(std::string_view, ComponentLink&) {}
 
     template <class T>

@@ -1,0 +1,38 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/MixerGroup.h"
+#include "platform/core/Shared.h"
+
+namespace ts {
+
+AudioSystem& AudioSystem::Shared() { return Singletons::Get<AudioSystem>(); }
+
+AudioSystem::AudioSystem() : device_(AudioDevice::Disconnected()) {}
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::Open(const AudioSettings& settings) {
+    device_.reset();  // SDL_mixer is process-wide: let the old device go first
+    device_ = AudioDevice::Open(settings);
+}
+
+void AudioSystem::Use(std::unique_ptr<AudioDevice> device) {
+    device_.reset();
+    device_ = device ? std::move(device) : AudioDevice::Disconnected();
+}
+
+std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
+    for (std::string_view extension : {".wav", ".ogg"}) {
+        const auto file = Resources::Shared().Resolve(path, extension);
+        if (!file) return nullptr;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*file, error)) continue;
+        if (auto clip = device_->LoadClip(file->string())) return clip;
+    }
+    return nullptr;
+}
+
+MixerGroup* AudioSystem::Group(std::string_view name) { return name.empty() ? nullptr : &device_->Group(name); }
+
+}  // namespace ts

@@ -1,0 +1,39 @@
+#pragma once
+// The game's one audio device, reachable from the components that play sound. Until the app opens
+// a real device (Open), it is a disconnected one: every source stays silent and nothing fails.
+// The app advances it once a frame with the frame time (Update).
+#include <memory>
+#include <string_view>
+
+#include "platform/audio/AudioDevice.h"
+
+namespace ts {
+
+class AudioClip;
+class MixerGroup;
+
+class AudioSystem {
+public:
+    static AudioSystem& Shared();
+
+    AudioDevice& Device() { return *device_; }
+    // Opens the system's device, or a silent one where there is none.
+    void Open(const AudioSettings& settings = {});
+    // Puts a given device in place (tests); nullptr: disconnected again.
+    void Use(std::unique_ptr<AudioDevice> device);
+
+    // "Audio/click" is assets/Audio/click.wav or, failing that, click.ogg; nullptr when missing.
+    std::shared_ptr<AudioClip> LoadClip(std::string_view path);
+    // The mixer group of that name ("Music", "Effects"); made on first use; nullptr for "".
+    MixerGroup* Group(std::string_view name);
+
+    void Update(float seconds) { device_->Update(seconds); }
+
+    AudioSystem();
+    ~AudioSystem();
+
+private:
+    std::unique_ptr<AudioDevice> device_;
+};
+
+}  // namespace ts
