@@ -81,6 +81,8 @@ public:
 
     Resources();
     ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
 private:
     struct Cache;

@@ -18,7 +18,7 @@ public:
     // A width × height picture of transparent black. Sizes below 1 become 1.
     Texture(int width, int height);
     // Takes rows top first, as decoders give them; `rgba` must hold width × height × 4 bytes
-    // (a shorter buffer is padded with transparent black).
+    // (a shorter buffer is padded with transparent black, a longer one cut).
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
 
     int Width() const { return width_; }
