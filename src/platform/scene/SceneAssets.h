@@ -1,0 +1,37 @@
+#pragma once
+// Where the scene loader gets what a scene file names by path: other JSON files (the scene itself,
+// templates), textures and sprites. Paths are asset paths without extension ("Scenes/main",
+// "UI/Tile", "Textures/12"). The game reads them from Resources::Shared(); a test can hand in files
+// from memory. A missing function or a null answer means "nothing there".
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ts {
+
+class Texture;
+struct Sprite;
+
+struct JsonFile {
+    std::string label;  // how messages name the file: "assets/UI/Tile.json"
+    std::string text;
+};
+
+struct SceneAssets {
+    std::function<std::optional<JsonFile>(std::string_view path)> json;
+    std::function<std::shared_ptr<Texture>(std::string_view path)> texture;
+    std::function<std::shared_ptr<Sprite>(std::string_view path)> sprite;
+
+    // Reads through Resources::Shared(), looked up on every call (so a test that resets or re-roots
+    // it is seen). JSON files are PATH.json under the assets folder; paths that would leave the
+    // folder find nothing.
+    static SceneAssets FromResources();
+};
+
+// The text of a JSON asset file; empty when it cannot be read or is implausibly large (16 MiB).
+std::optional<std::string> ReadJsonFile(const std::filesystem::path& file);
+
+}  // namespace ts
