@@ -1,0 +1,394 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace ts {
+
+namespace {
+
+constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
+
+std::vector<Canvas*>& LiveCanvases() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+
+// Serial of canvas passes over all canvases: marks which scroll views drive content in this pass.
+std::uint64_t passSerial = 0;
+
+std::uintptr_t ComponentSum(const SceneObject& object) {
+    std::uintptr_t sum = 0;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        sum += reinterpret_cast<std::uintptr_t>(&object.ComponentAt(i));
+    return sum;
+}
+
+// The element's own units to its parent's: turned and scaled by its Transform, its pivot at `at`.
+Affine2 LocalPlacement(const Transform& transform, Vec2 at) {
+    const Quat q = transform.LocalRotation();
+    const Vec3 s = transform.LocalScale();
+    return {Vec2(q * Vec3(s.x, 0, 0)), Vec2(q * Vec3(0, s.y, 0)), at};
+}
+
+UiRect MapBounds(const Affine2& map, const UiRect& r) {
+    return UiRect::Bounds(map.Apply(r.Min()), map.Apply({r.x + r.width, r.y}), map.Apply(r.Max()),
+                          map.Apply({r.x, r.y + r.height}));
+}
+
+UiClip ClipOf(const UiRect& px) {
+    UiClip clip;
+    clip.active = true;
+    clip.x = static_cast<int>(std::lround(px.x));
+    clip.y = static_cast<int>(std::lround(px.y));
+    clip.width = static_cast<int>(std::lround(px.x + px.width)) - clip.x;
+    clip.height = static_cast<int>(std::lround(px.y + px.height)) - clip.y;
+    return clip;
+}
+
+UiClip Intersect(const UiClip& a, const UiClip& b) {
+    if (!a.active) return b;
+    if (!b.active) return a;
+    UiClip r;
+    r.active = true;
+    r.x = std::max(a.x, b.x);
+    r.y = std::max(a.y, b.y);
+    r.width = std::max(0, std::min(a.x + a.width, b.x + b.width) - r.x);
+    r.height = std::max(0, std::min(a.y + a.height, b.y + b.height) - r.y);
+    return r;
+}
+
+}  // namespace
+
+struct Canvas::Node {
+    SceneObject* object = nullptr;
+    std::uint32_t parent = kNoParent;
+    std::uint32_t end = 0;  // one past the last node of its subtree
+    std::size_t componentCount = 0;
+    std::uintptr_t componentSum = 0;
+    std::size_t childCount = 0;
+    RectTransform* rect = nullptr;
+    Graphic* graphic = nullptr;
+    RectMask* mask = nullptr;
+    AspectRatioFitter* fitter = nullptr;
+    // From the last layout:
+    UiRect localRect;  // own units, relative to the own origin (the pivot)
+    Affine2 toScreen;  // own units to pixels
+    UiClip clip;       // what this node is drawn and hit with
+    UiClip childClip;  // what its children get
+    bool active = false;
+};
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+void Canvas::Awake() {
+    // Late passes live as long as the scene; a destroyed canvas's pass finds its Ref empty.
+    Ref<Canvas> self(this);
+    GetScene().AddLatePass([self] {
+        Canvas* canvas = self.Get();
+        if (canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
+            canvas->BuildFrame(canvas->Time().deltaTime);
+    });
+}
+
+void Canvas::OnEnable() {
+    LiveCanvases().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(LiveCanvases(), this);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const SceneObject* o = Object().Parent(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::Collect(Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : LiveCanvases())
+        if (&c->GetScene() == &scene && c->IsRootCanvas()) out.push_back(c);
+    // Insertion sort: stable, few canvases, no allocation.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
+}
+
+Camera* Canvas::FindCamera() {
+    if (Camera* own = worldCamera.Get(); own && own->IsActiveAndEnabled()) return own;
+    if (Camera* found = mainCamera_.Get(); found && found->IsActiveAndEnabled()) return found;
+    mainCamera_ = Camera::Main(GetScene());
+    return mainCamera_.Get();
+}
+
+void Canvas::UpdateScale() {
+    const Input& input = GetScene().GetInput();
+    screen_ = {static_cast<float>(std::max(1, input.ScreenWidth())),
+               static_cast<float>(std::max(1, input.ScreenHeight()))};
+    const Vec2 reference = glm::max(referenceResolution, Vec2(1, 1));
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logWidth = std::log2(screen_.x / reference.x);
+    const float logHeight = std::log2(screen_.y / reference.y);
+    scaleFactor_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+    size_ = screen_ / scaleFactor_;
+    laidOutReference_ = referenceResolution;
+    laidOutMatch_ = matchWidthOrHeight;
+}
+
+void Canvas::PlaceInWorld() {
+    Transform& transform = GetTransform();
+    float unitScale = scaleFactor_;  // world units per canvas unit
+    if (Camera* camera = FindCamera()) {
+        const Transform& eye = camera->GetTransform();
+        const Quat turn = eye.Rotation();
+        transform.SetPosition(eye.Position() + turn * Vec3(0, 0, planeDistance));
+        transform.SetRotation(turn);
+        const float worldPerPixel =
+            2 * planeDistance * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / screen_.y;
+        unitScale = worldPerPixel * scaleFactor_;
+    } else {
+        transform.SetPosition({screen_.x * 0.5f, screen_.y * 0.5f, 0});
+        transform.SetRotation(kIdentity);
+    }
+    Vec3 scale{unitScale, unitScale, unitScale};
+    if (const SceneObject* parent = Object().Parent()) {
+        const Vec3 above = parent->GetTransform().LossyScale();
+        for (int i = 0; i < 3; ++i) scale[i] = above[i] != 0 ? scale[i] / above[i] : scale[i];
+    }
+    transform.SetLocalScale(scale);
+}
+
+bool Canvas::Matches(const SceneObject& object, std::size_t& index) const {
+    if (index >= nodes_.size()) return false;
+    const Node& node = nodes_[index];
+    if (node.object != &object || node.childCount != object.ChildCount() ||
+        node.componentCount != object.ComponentCount() || node.componentSum != ComponentSum(object))
+        return false;
+    ++index;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        if (!Matches(object.Child(i), index)) return false;
+    return true;
+}
+
+bool Canvas::NodesMatch() const {
+    std::size_t index = 0;
+    return Matches(Object(), index) && index == nodes_.size();
+}
+
+void Canvas::Append(SceneObject& object, std::uint32_t parent) {
+    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    Node node;
+    node.object = &object;
+    node.parent = parent;
+    node.componentCount = object.ComponentCount();
+    node.componentSum = ComponentSum(object);
+    node.childCount = object.ChildCount();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& c = object.ComponentAt(i);
+        if (!node.rect) node.rect = dynamic_cast<RectTransform*>(&c);
+        if (!node.graphic)
+            if (auto* g = dynamic_cast<Graphic*>(&c); g && g->OnCanvas()) node.graphic = g;
+        if (!node.mask) node.mask = dynamic_cast<RectMask*>(&c);
+        if (!node.fitter) node.fitter = dynamic_cast<AspectRatioFitter*>(&c);
+    }
+    nodes_.push_back(node);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Append(object.Child(i), index);
+    nodes_[index].end = static_cast<std::uint32_t>(nodes_.size());
+}
+
+void Canvas::RebuildNodes() {
+    nodes_.clear();
+    Append(Object(), kNoParent);
+}
+
+void Canvas::ForceLayout() {
+    Pass(false, 0);
+}
+
+void Canvas::LayoutIfStale() {
+    if (inPass_) return;
+    const Input& input = GetScene().GetInput();
+    const bool stale = !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
+                       screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
+                                       static_cast<float>(std::max(1, input.ScreenHeight()))) ||
+                       laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight;
+    if (stale) Pass(false, 0);
+}
+
+void Canvas::BuildFrame(float deltaSeconds) {
+    Pass(true, deltaSeconds);
+}
+
+void Canvas::Pass(bool frame, float deltaSeconds) {
+    if (inPass_) return;
+    inPass_ = true;
+    UpdateScale();
+    PlaceInWorld();
+    if (!NodesMatch()) RebuildNodes();
+    const std::uint64_t serial = ++passSerial;
+    if (frame) {
+        scrollScratch_.clear();
+        for (ScrollRect* view : ScrollRect::Live()) {
+            if (&view->GetScene() != &GetScene() || view->GetCanvas() != this) continue;
+            if (RectTransform* content = view->content.Get()) {
+                content->driver_ = view;
+                content->driverPass_ = serial;
+                scrollScratch_.push_back(view);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < nodes_.size(); ++i) LayOut(i, frame, deltaSeconds, serial);
+    laidOutVersion_ = RectTransform::LayoutVersion();
+    laidOut_ = true;
+    if (frame) {
+        // A label that finds the glyph atlas full clears it, which spoils the glyph quads of labels
+        // drawn before it in this frame: build once more against the fresh atlas.
+        FontLibrary& fonts = FontLibrary::Shared();
+        const std::uint32_t generation = fonts.AtlasGeneration();
+        EmitAll();
+        if (fonts.AtlasGeneration() > std::max(generation, 1u)) EmitAll();
+    }
+    inPass_ = false;
+    if (frame)
+        for (ScrollRect* view : scrollScratch_) view->FlushValueChanged();
+}
+
+void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint64_t serial) {
+    Node& node = nodes_[index];
+    SceneObject& object = *node.object;
+    if (node.parent == kNoParent) {
+        node.active = object.ActiveInHierarchy();
+        node.localRect = {-size_.x * 0.5f, -size_.y * 0.5f, size_.x, size_.y};
+        node.toScreen = {{scaleFactor_, 0}, {0, scaleFactor_}, screen_ * 0.5f};
+        node.clip = {};
+        if (RectTransform* r = node.rect) {
+            r->rect_ = r->parentRect_ = node.localRect;
+            r->toScreen_ = r->parentToScreen_ = node.toScreen;
+            r->canvasScale_ = scaleFactor_;
+            r->laidOutAnchored_ = r->anchoredPosition_;
+            r->anchoredSet_ = false;
+        }
+    } else {
+        const Node& parent = nodes_[node.parent];
+        node.active = parent.active && object.ActiveSelf();
+        node.clip = parent.childClip;
+        Transform& transform = object.GetTransform();
+        if (RectTransform* r = node.rect) {
+            const Vec3 local = transform.LocalPosition();
+            if (r->hasWritten_ && !r->anchoredSet_ &&
+                (local.x != r->writtenPosition_.x || local.y != r->writtenPosition_.y))
+                r->anchoredPosition_ += Vec2(local) - r->writtenPosition_;  // moved through its Transform
+            if (node.fitter && node.fitter->IsActiveAndEnabled()) node.fitter->Drive(*r, parent.localRect);
+            Vec2 pivotAt{0, 0};
+            const auto place = [&] {
+                const UiRect& p = parent.localRect;
+                const Vec2 anchorLow = p.Min() + r->anchorMin_ * p.Size();
+                const Vec2 anchorHigh = p.Min() + r->anchorMax_ * p.Size();
+                const Vec2 size = anchorHigh - anchorLow + r->sizeDelta_;
+                pivotAt = anchorLow + (anchorHigh - anchorLow) * r->pivot_ + r->anchoredPosition_;
+                node.localRect = {-r->pivot_.x * size.x, -r->pivot_.y * size.y, size.x, size.y};
+                node.toScreen = parent.toScreen * LocalPlacement(transform, pivotAt);
+                r->rect_ = node.localRect;
+                r->parentRect_ = p;
+                r->toScreen_ = node.toScreen;
+                r->parentToScreen_ = parent.toScreen;
+                r->canvasScale_ = scaleFactor_;
+                r->laidOutAnchored_ = r->anchoredPosition_;
+            };
+            place();
+            if (frame && r->driverPass_ == serial && r->driver_) {
+                const Vec2 before = r->anchoredPosition_;
+                r->driver_->Tick(deltaSeconds);
+                if (r->anchoredPosition_ != before) place();
+            }
+            r->anchoredSet_ = false;
+            if (!r->hasWritten_ || pivotAt != r->writtenPosition_ || Vec2(local) != pivotAt)
+                transform.SetLocalPosition({pivotAt.x, pivotAt.y, local.z});
+            r->writtenPosition_ = pivotAt;
+            r->hasWritten_ = true;
+        } else {
+            // A plain object in the tree: its Transform places it, and it passes the parent's rectangle on.
+            const Affine2 placement = LocalPlacement(transform, Vec2(transform.LocalPosition()));
+            node.toScreen = parent.toScreen * placement;
+            Affine2 back;
+            node.localRect = placement.Invert(back) ? MapBounds(back, parent.localRect) : parent.localRect;
+        }
+    }
+    node.childClip = node.clip;
+    if (node.mask && node.mask->IsActiveAndEnabled())
+        node.childClip = Intersect(node.clip, ClipOf(MapBounds(node.toScreen, node.localRect)));
+
+    if (frame && node.active && node.graphic && node.graphic->IsActiveAndEnabled())
+        node.graphic->AdvanceTint(deltaSeconds);
+}
+
+void Canvas::EmitAll() {
+    drawList_.Clear();
+    const UiRect screen{0, 0, screen_.x, screen_.y};
+    for (std::size_t i = 0; i < nodes_.size();) {
+        const Node& node = nodes_[i];
+        if (!node.active) {
+            i = node.end;
+            continue;
+        }
+        ++i;
+        Graphic* graphic = node.graphic;
+        if (!graphic || !graphic->IsActiveAndEnabled() || graphic->DrawnColor().a <= 0) continue;
+        UiRect visible = screen;
+        if (node.clip.active) {
+            const UiRect clip{static_cast<float>(node.clip.x), static_cast<float>(node.clip.y),
+                              static_cast<float>(node.clip.width), static_cast<float>(node.clip.height)};
+            if (clip.width <= 0 || clip.height <= 0 || !clip.Overlaps(screen)) continue;
+            visible =
+                UiRect::FromMinMax(glm::max(screen.Min(), clip.Min()), glm::min(screen.Max(), clip.Max()));
+        }
+        graphic->Emit(drawList_, node.localRect, node.toScreen, node.clip, visible);
+    }
+}
+
+Graphic* Canvas::Raycast(Vec2 pixel) {
+    if (!IsActiveAndEnabled()) return nullptr;
+    if (!NodesMatch())
+        ForceLayout();
+    else
+        LayoutIfStale();
+    Graphic* hit = nullptr;
+    for (std::size_t i = 0; i < nodes_.size();) {
+        const Node& node = nodes_[i];
+        if (!node.object->ActiveSelf()) {
+            i = node.end;
+            continue;
+        }
+        Graphic* g = node.graphic;
+        Affine2 back;
+        if (g && g->raycastTarget && g->IsActiveAndEnabled() && node.clip.Contains(pixel) &&
+            node.toScreen.Invert(back) && node.localRect.Contains(back.Apply(pixel)))
+            hit = g;  // later nodes draw on top
+        ++i;
+    }
+    return hit;
+}
+
+void Canvas::Describe(Fields& fields) {
+    fields.Field("referenceResolution", referenceResolution);
+    fields.Field("matchWidthOrHeight", matchWidthOrHeight);
+    fields.Field("planeDistance", planeDistance);
+    fields.Field("sortingOrder", sortingOrder);
+    fields.Field("worldCamera", worldCamera);
+}
+
+}  // namespace ts

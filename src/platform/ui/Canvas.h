@@ -1,0 +1,113 @@
+#pragma once
+// The root of a UI tree: it scales the tree to the screen, lays it out and builds its draw list.
+//
+// Scaling: the canvas is designed for `referenceResolution` and scaled to the screen by one factor,
+// matched to the width (matchWidthOrHeight = 0), to the height (1), or in between, blended on a
+// logarithmic scale: factor = 2^lerp(log2(screenW / refW), log2(screenH / refH), match). The canvas is
+// then screen / factor canvas units wide and high, and one canvas unit is `factor` pixels.
+//
+// Where the UI is in the world: the canvas stands in front of the camera (worldCamera, or the main
+// camera when that is empty), facing it, `planeDistance` world units along its view axis, and is
+// scaled so that it exactly fills the view. Each layout writes the canvas object's Transform so and
+// every element's local position in canvas units, so an element's Transform world position projects
+// with Camera::WorldToScreenPoint onto its pivot's screen pixel: game code may project UI elements with
+// the main camera like any object. With no camera in the scene the canvas is an overlay whose world
+// units are screen pixels (origin at the bottom-left corner). The canvas object should be a top-level
+// object; its own Transform is overwritten. The UI is drawn over the 3D pass whatever its depth.
+//
+// Each frame, in the scene's late pass, the canvas (1) moves its scroll views (inertia, elastic edges),
+// (2) lays out every element of its subtree, active or not, applying aspect-ratio fitters of active
+// elements, (3) advances the elements' tint fades, and (4) rebuilds its draw list from the active,
+// enabled images and labels in hierarchy order (parent before children, children in order), leaving
+// out what lies wholly outside the screen or outside a RectMask. Scroll-view value callbacks run after.
+// Canvases draw in ascending sortingOrder, equal orders in the order they were enabled.
+//
+// A canvas below another canvas is an ordinary part of the outer tree and builds nothing itself.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/DrawList.h"
+
+namespace ts {
+
+class Camera;
+class Graphic;
+class Scene;
+class SceneObject;
+class ScrollRect;
+
+class Canvas final : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;  // 0: match the width, 1: the height
+    float planeDistance = 100;     // world units in front of the camera
+    int sortingOrder = 0;          // higher draws later, on top, and gets touches first
+    Ref<Camera> worldCamera;       // empty: the main camera
+
+    Canvas();
+    ~Canvas() override;
+
+    // Pixels per canvas unit, and the canvas's size in canvas units, at the last layout.
+    float ScaleFactor() const { return scaleFactor_; }
+    Vec2 Size() const { return size_; }
+
+    // Lays the tree out now (no fades, no scroll movement, no draw list).
+    void ForceLayout();
+    // The same, only when a layout value, the screen or the canvas settings changed since the last one.
+    void LayoutIfStale();
+    // The late pass: scroll views, layout, fades, draw list. Tests and tools may call it directly.
+    void BuildFrame(float deltaSeconds);
+    const DrawList& GetDrawList() const { return drawList_; }
+
+    // The topmost image or label under a screen pixel that catches touches (raycastTarget, active and
+    // enabled, inside every RectMask above it); nullptr when none.
+    Graphic* Raycast(Vec2 pixel);
+
+    // Whether this canvas is the root of its tree (no canvas above it).
+    bool IsRootCanvas() const;
+    // The live root canvases of `scene` in drawing order (ascending sortingOrder). `out` is cleared and
+    // refilled; it allocates only when it has to grow.
+    static void Collect(Scene& scene, std::vector<Canvas*>& out);
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "Canvas"; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Node;
+
+    void Pass(bool frame, float deltaSeconds);
+    void UpdateScale();
+    void PlaceInWorld();
+    bool NodesMatch() const;
+    bool Matches(const SceneObject& object, std::size_t& index) const;
+    void RebuildNodes();
+    void Append(SceneObject& object, std::uint32_t parent);
+    void LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint64_t serial);
+    void EmitAll();
+    Camera* FindCamera();
+
+    std::vector<Node> nodes_;
+    DrawList drawList_;
+    std::vector<ScrollRect*> scrollScratch_;
+    Ref<Camera> mainCamera_;  // the main camera found when worldCamera is empty
+    float scaleFactor_ = 1;
+    Vec2 size_{1080, 1920};
+    Vec2 screen_{0, 0};
+    std::uint64_t laidOutVersion_ = 0;
+    bool laidOut_ = false;
+    bool inPass_ = false;
+    Vec2 laidOutReference_{0, 0};
+    float laidOutMatch_ = -1;
+};
+
+}  // namespace ts

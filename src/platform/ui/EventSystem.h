@@ -1,0 +1,73 @@
+#pragma once
+// Turns the first finger into presses, clicks and drags on the UI, once per frame in its Update.
+//
+// A finger going down hits the topmost image or label under it that catches touches (raycastTarget;
+// later in the hierarchy is on top, and higher canvas sortingOrder above that). From there the press
+// goes up the hierarchy: the nearest Button gets it, and the nearest ScrollRect may take a drag. A hit
+// with neither above it is swallowed: nothing below it is pressed (a full-screen image blocks touches).
+//   - A lift while the finger is over the pressed button (the topmost hit is the button or a child of
+//     it) is a click; sliding off and back on counts, lifting elsewhere does not.
+//   - Travel beyond dragThreshold turns the gesture into a drag of the scroll view, as on phones: the
+//     button's press is cancelled and the content follows the finger from there on.
+//   - The mouse wheel scrolls the scroll view under the pointer.
+//   - A cancelled touch, or the finger disappearing, ends everything without a click.
+//
+// The selected element is the button or scroll view the press went to, from the frame of the press
+// until the frame the finger lifts (it clears on release, in that frame). It is reported to
+// Input::SetUiElementSelected every frame, so the swipe input ignores gestures that begin on a widget.
+// For that the event system must update before the swipe input: keep its object first in the scene.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace ts {
+
+class Button;
+class Canvas;
+class Graphic;
+class ScrollRect;
+class SceneObject;
+
+class EventSystem final : public Component {
+public:
+    // Travel before a press becomes a drag, in density-independent pixels (1/160 inch); on a screen
+    // of unknown density one unit is one pixel.
+    float dragThreshold = 10;
+
+    // The topmost touch-catching graphic under a pixel over every canvas of the scene, or nullptr.
+    Graphic* Raycast(Vec2 pixel);
+
+    // The selected element's object (the pressed button's or the dragged view's), or nullptr.
+    SceneObject* CurrentSelected() const;
+    bool HasSelection() const { return CurrentSelected() != nullptr; }
+    bool Dragging() const { return dragging_; }
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "EventSystem"; }
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Press(Vec2 pixel);
+    void Move(Vec2 pixel);
+    void Release(Vec2 pixel, bool lifted);
+    void Reset();
+    bool Over(const Button& button, Vec2 pixel);
+    float ThresholdPixels() const;
+
+    std::vector<Canvas*> canvases_;
+    bool tracking_ = false;
+    std::int64_t finger_ = 0;
+    Vec2 pressAt_{0, 0};
+    Ref<Button> button_;
+    Ref<ScrollRect> scroll_;
+    bool dragging_ = false;
+};
+
+}  // namespace ts

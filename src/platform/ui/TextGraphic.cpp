@@ -1,0 +1,139 @@
+#include "platform/ui/TextGraphic.h"
+
+#include <cmath>
+
+#include "platform/core/Fields.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/text/TextLayout.h"
+#include "platform/ui/FontLibrary.h"
+
+namespace ts {
+
+namespace {
+
+constexpr const char* kAnchorNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                        "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                        "LowerLeft",  "LowerCenter",  "LowerRight"};
+
+TextAlignX AlignX(TextAnchor a) {
+    switch (static_cast<int>(a) % 3) {
+        case 0:
+            return TextAlignX::Left;
+        case 1:
+            return TextAlignX::Center;
+        default:
+            return TextAlignX::Right;
+    }
+}
+
+TextAlignY AlignY(TextAnchor a) {
+    switch (static_cast<int>(a) / 3) {
+        case 0:
+            return TextAlignY::Top;
+        case 1:
+            return TextAlignY::Middle;
+        default:
+            return TextAlignY::Bottom;
+    }
+}
+
+}  // namespace
+
+// The last layout and what it was made from.
+struct TextGraphic::Cache {
+    TextLayout layout;
+    bool valid = false;
+    std::string text;
+    const Font* font = nullptr;
+    int pixelSize = 0;
+    Vec2 box{0, 0};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1;
+    float pixelsPerUnit = 1;
+};
+
+TextGraphic::TextGraphic() : cache_(std::make_unique<Cache>()) {
+    color = {0.196f, 0.196f, 0.196f, 1};
+}
+TextGraphic::~TextGraphic() = default;
+
+Vec2 TextGraphic::LaidOutSize() const {
+    const Cache& c = *cache_;
+    if (!c.valid || c.pixelsPerUnit <= 0) return {0, 0};
+    return Vec2(c.layout.Width(), c.layout.Height()) / c.pixelsPerUnit;
+}
+
+int TextGraphic::LaidOutLineCount() const {
+    return cache_->valid ? cache_->layout.LineCount() : 0;
+}
+
+void TextGraphic::Emit(DrawList& out, const UiRect& rect, const Affine2& toScreen, const UiClip& clip,
+                       const UiRect& visible) {
+    if (text.empty()) return;
+    FontLibrary& library = FontLibrary::Shared();
+    Font* face = library.Get(font);
+    const float ppu = glm::length(toScreen.x);  // pixels per own unit
+    if (!face || ppu <= 0) return;
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * ppu));
+    if (pixelSize <= 0) return;
+    const Vec2 box = rect.Size() * ppu;
+    GlyphAtlas& atlas = library.Atlas();
+    Cache& c = *cache_;
+    if (!c.valid || c.text != text || c.font != face || c.pixelSize != pixelSize || c.box != box ||
+        c.alignment != alignment || c.wrap != wrap || c.lineSpacing != lineSpacing ||
+        !c.layout.IsCurrent(atlas)) {
+        TextStyle style;
+        style.font = face;
+        style.pixelSize = pixelSize;
+        style.alignX = AlignX(alignment);
+        style.alignY = AlignY(alignment);
+        style.wrap = wrap;
+        style.lineSpacing = lineSpacing;
+        c.layout.Layout(text, style, {0, 0, box.x, box.y}, atlas);
+        c.text = text;
+        c.font = face;
+        c.pixelSize = pixelSize;
+        c.box = box;
+        c.alignment = alignment;
+        c.wrap = wrap;
+        c.lineSpacing = lineSpacing;
+        c.pixelsPerUnit = ppu;
+        c.valid = true;
+    }
+    // Layout pixels (the rectangle's bottom-left at 0) to own units to the screen; an upright label
+    // starts on a whole pixel so its glyphs stay crisp.
+    const float unit = 1 / ppu;
+    Affine2 map = toScreen * Affine2{{unit, 0}, {0, unit}, rect.Min()};
+    if (map.AxisAligned()) map.origin = {std::round(map.origin.x), std::round(map.origin.y)};
+    const Color drawn = DrawnColor();
+    for (const GlyphQuad& g : c.layout.Quads()) {
+        UiQuad quad;
+        quad.corners = {map.Apply({g.x, g.y}), map.Apply({g.x + g.width, g.y}),
+                        map.Apply({g.x + g.width, g.y + g.height}), map.Apply({g.x, g.y + g.height})};
+        const UiRect bounds =
+            UiRect::Bounds(quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]);
+        if (!bounds.Overlaps(visible)) continue;
+        quad.uv = {g.u0, g.v0, g.u1, g.v1};
+        quad.color = drawn;
+        quad.kind = UiTextureKind::Glyphs;
+        quad.atlas = &atlas;
+        quad.clip = clip;
+        out.Add(std::move(quad));
+    }
+}
+
+void TextGraphic::Describe(Fields& fields) {
+    Graphic::Describe(fields);
+    fields.Field("text", text);
+    fields.Field("font", font);
+    fields.Field("fontSize", fontSize);
+    std::string anchor = kAnchorNames[static_cast<int>(alignment)];
+    fields.Field("alignment", anchor);
+    for (int i = 0; i < 9; ++i)
+        if (anchor == kAnchorNames[i]) alignment = static_cast<TextAnchor>(i);
+    fields.Field("wrap", wrap);
+    fields.Field("lineSpacing", lineSpacing);
+}
+
+}  // namespace ts

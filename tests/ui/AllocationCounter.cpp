@@ -1,0 +1,31 @@
+// Replaces the global operator new and delete of this test program with counting ones; a file of its
+// own so that the compiler never inlines them into the tests.
+#include "AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace ts::test {
+
+long AllocationCount() {
+    return allocations.load();
+}
+
+}  // namespace ts::test
