@@ -1,0 +1,164 @@
+// CPU cost of submitting one puzzle frame to the renderer: a body of 120 pieces whose matrices all
+// change, plus 50 sprites, against an empty frame in the same run. GPU work (Mesa's software
+// rasteriser here) is waited for outside the timed part; PuzzleFrameWithFinish shows it included.
+//
+//   bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <glm/ext/matrix_transform.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using namespace ts;
+
+struct Scene {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<Renderer> renderer;
+    GpuTexture picture;
+    MeshGroup body;
+    Camera camera;
+    glm::ivec2 size{0};
+};
+
+Scene* Shared() {
+    static Scene* scene = [] {
+        auto* s = new Scene();
+        std::string error;
+        s->window = SdlWindow::Open({.vsync = false, .offscreen = true}, &error);
+        if (!s->window) {
+            std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+            return s;
+        }
+        s->renderer = Renderer::Create(&error);
+        s->size = s->window->DrawableSize();
+        std::vector<std::uint8_t> pixels(512 * 512 * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+        s->picture = GpuTexture::Create(TextureFormat::Rgba, 512, 512, pixels);
+        MeshGroupData data;
+        for (int i = 0; i < 120; ++i) {
+            const float u = float(i % 10) / 10.0f;
+            const float v = float(i / 10) / 12.0f;
+            const MeshVertex corners[] = {{{-0.2f, -0.2f, 0}, {u, v + 1 / 12.0f}},
+                                          {{0.2f, -0.2f, 0}, {u + 0.1f, v + 1 / 12.0f}},
+                                          {{0.2f, 0.2f, 0}, {u + 0.1f, v}},
+                                          {{-0.2f, 0.2f, 0}, {u, v}}};
+            const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+            data.AddPiece(corners, indices);
+        }
+        s->body = MeshGroup::Create(data);
+        s->camera = Camera::Perspective(
+            {.position = {0, 0, -10}, .aspect = float(s->size.x) / float(s->size.y)}, {0.1f, 0.1f, 0.1f, 1});
+        return s;
+    }();
+    return scene;
+}
+
+void UpdateMatrices(Scene& s, int frame) {
+    const glm::vec3 up(0, 1, 0);
+    for (std::size_t i = 0; i < 120; ++i) {
+        const glm::vec3 at(-1.8f + 0.4f * float(i % 10), 2.4f - 0.4f * float(i / 10), 0.0f);
+        s.body.SetPieceMatrix(
+            i, glm::rotate(glm::translate(glm::mat4(1), at), 0.01f * float(frame + int(i)), up));
+    }
+}
+
+void SubmitSprites(Scene& s) {
+    for (int k = 0; k < 50; ++k) {
+        // Mostly plain-colour UI, every fifth a picture thumbnail: 20 draw calls.
+        const GpuTexture* texture = k % 5 == 0 ? &s.picture : nullptr;
+        s.renderer->DrawSprite(texture, ScreenRect{float(k % 10) * 50.0f, float(k / 10) * 50.0f, 40, 40}, {},
+                               {1, 1, 1, 0.9f});
+    }
+}
+
+void SubmitPuzzleFrame(Scene& s, int frame) {
+    s.renderer->BeginFrame(s.size, s.camera);
+    UpdateMatrices(s, frame);
+    s.renderer->DrawMeshGroup(s.body, {.texture = &s.picture});
+    SubmitSprites(s);
+    s.renderer->EndFrame();
+}
+
+template <class Submit>
+void Timed(benchmark::State& state, Submit submit) {
+    Scene& s = *Shared();
+    if (!s.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        submit(s, frame++);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        s.renderer->Finish();  // not timed: the rasteriser's work
+    }
+}
+
+void EmptyFrame(benchmark::State& state) {
+    Timed(state, [](Scene& s, int) {
+        s.renderer->BeginFrame(s.size, s.camera);
+        s.renderer->EndFrame();
+    });
+}
+
+void PuzzleFrame(benchmark::State& state) {
+    Timed(state, SubmitPuzzleFrame);
+    state.counters["draw_calls"] = Shared()->renderer ? Shared()->renderer->LastFrameStats().drawCalls : 0;
+}
+
+// The parts of PuzzleFrame on their own.
+void MatricesOnly(benchmark::State& state) {
+    Timed(state, [](Scene& s, int frame) { UpdateMatrices(s, frame); });
+}
+
+void BodyFrame(benchmark::State& state) {
+    Timed(state, [](Scene& s, int frame) {
+        s.renderer->BeginFrame(s.size, s.camera);
+        UpdateMatrices(s, frame);
+        s.renderer->DrawMeshGroup(s.body, {.texture = &s.picture});
+        s.renderer->EndFrame();
+    });
+}
+
+// The body drawn again without changes: no matrix upload.
+void StillBodyFrame(benchmark::State& state) {
+    Timed(state, [](Scene& s, int) {
+        s.renderer->BeginFrame(s.size, s.camera);
+        s.renderer->DrawMeshGroup(s.body, {.texture = &s.picture});
+        s.renderer->EndFrame();
+    });
+}
+
+void SpritesFrame(benchmark::State& state) {
+    Timed(state, [](Scene& s, int) {
+        s.renderer->BeginFrame(s.size, s.camera);
+        SubmitSprites(s);
+        s.renderer->EndFrame();
+    });
+}
+
+void PuzzleFrameWithFinish(benchmark::State& state) {
+    Timed(state, [](Scene& s, int frame) {
+        SubmitPuzzleFrame(s, frame);
+        s.renderer->Finish();
+    });
+}
+
+BENCHMARK(EmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatricesOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StillBodyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpritesFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleFrameWithFinish)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

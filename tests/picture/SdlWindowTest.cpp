@@ -1,0 +1,211 @@
+// The SDL layer: SDL events become the game's PlatformEvent (pixels from the bottom-left, the mouse
+// as finger 0, each gesture once), and the offscreen window delivers them.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl/SdlEventTranslator.h"
+#include "platform/backend/sdl/SdlWindow.h"
+
+namespace ts {
+namespace {
+
+using Kind = PlatformEvent::Kind;
+
+// A window of 100 x 200 units on a screen of twice the density.
+constexpr glm::ivec2 kWindow{100, 200};
+constexpr glm::ivec2 kDrawable{200, 400};
+
+SDL_Event Finger(std::uint32_t type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 7) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event Button(std::uint32_t type, int x, int y, std::uint8_t button = SDL_BUTTON_LEFT,
+                 std::uint32_t which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Motion(int x, int y, std::uint32_t which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event KeyDown(SDL_Keycode key, std::uint8_t repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event Wheel(float notches, std::uint32_t direction, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = notches;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.direction = direction;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    return e;
+}
+
+SDL_Event Window(std::uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event Plain(std::uint32_t type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+struct Step {
+    const char* name;
+    SDL_Event in;
+    std::optional<PlatformEvent> out;  // empty: dropped
+};
+
+PlatformEvent Pointer(Kind kind, std::int64_t finger, float x, float y) {
+    PlatformEvent e;
+    e.kind = kind;
+    e.finger = finger;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+PlatformEvent Notice(Kind kind, Key key = Key::Other) {
+    PlatformEvent e;
+    e.kind = kind;
+    e.key = key;
+    return e;
+}
+
+void Translates(const std::vector<Step>& steps) {
+    SdlEventTranslator translator;
+    for (const Step& step : steps) {
+        const std::optional<PlatformEvent> got = translator.Translate(step.in, kWindow, kDrawable);
+        ASSERT_EQ(got.has_value(), step.out.has_value()) << step.name;
+        if (!got) continue;
+        EXPECT_EQ(got->kind, step.out->kind) << step.name;
+        EXPECT_EQ(got->finger, step.out->finger) << step.name;
+        EXPECT_FLOAT_EQ(got->x, step.out->x) << step.name;
+        EXPECT_FLOAT_EQ(got->y, step.out->y) << step.name;
+        EXPECT_EQ(got->key, step.out->key) << step.name;
+    }
+}
+
+TEST(SdlEventTranslator, TouchesBecomeFingersInPixelsFromTheBottomLeft) {
+    Translates({
+        {"down", Finger(SDL_FINGERDOWN, 40, 0.25f, 0.25f), Pointer(Kind::FingerDown, 1, 50, 300)},
+        {"second finger", Finger(SDL_FINGERDOWN, 41, 1.0f, 1.0f), Pointer(Kind::FingerDown, 2, 200, 0)},
+        {"move", Finger(SDL_FINGERMOTION, 40, 0.5f, 0.0f), Pointer(Kind::FingerMove, 1, 100, 400)},
+        {"first lifts", Finger(SDL_FINGERUP, 40, 0.5f, 0.5f), Pointer(Kind::FingerUp, 1, 100, 200)},
+        {"move after lifting", Finger(SDL_FINGERMOTION, 40, 0.5f, 0.5f), std::nullopt},
+        {"new finger reuses the free id", Finger(SDL_FINGERDOWN, 99, 0, 0),
+         Pointer(Kind::FingerDown, 1, 0, 400)},
+        {"same finger id on another device", Finger(SDL_FINGERDOWN, 41, 0, 0, 8),
+         Pointer(Kind::FingerDown, 3, 0, 400)},
+        {"second finger still itself", Finger(SDL_FINGERUP, 41, 0, 0), Pointer(Kind::FingerUp, 2, 0, 400)},
+        {"touch made up from the mouse", Finger(SDL_FINGERDOWN, 0, 0.1f, 0.1f, SDL_MOUSE_TOUCHID),
+         std::nullopt},
+        {"lift never seen going down", Finger(SDL_FINGERUP, 1234, 0, 0), std::nullopt},
+    });
+}
+
+TEST(SdlEventTranslator, LeftMouseButtonIsFingerZero) {
+    Translates({
+        {"hover", Motion(10, 10), std::nullopt},
+        {"press", Button(SDL_MOUSEBUTTONDOWN, 10, 20), Pointer(Kind::FingerDown, 0, 20, 360)},
+        {"drag", Motion(50, 200), Pointer(Kind::FingerMove, 0, 100, 0)},
+        {"right button", Button(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), std::nullopt},
+        {"release", Button(SDL_MOUSEBUTTONUP, 0, 0), Pointer(Kind::FingerUp, 0, 0, 400)},
+        {"hover again", Motion(10, 10), std::nullopt},
+        {"release again", Button(SDL_MOUSEBUTTONUP, 0, 0), std::nullopt},
+        {"mouse made up from a touch",
+         Button(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), std::nullopt},
+        {"its motion", Motion(10, 10, SDL_TOUCH_MOUSEID), std::nullopt},
+    });
+}
+
+TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
+    PlatformEvent resized = Notice(Kind::Resized);
+    resized.x = 200;
+    resized.y = 400;
+    Translates({
+        {"escape", KeyDown(SDLK_ESCAPE), Notice(Kind::KeyDown, Key::Escape)},
+        {"back key", KeyDown(SDLK_AC_BACK), Notice(Kind::KeyDown, Key::Escape)},
+        {"held escape repeats", KeyDown(SDLK_ESCAPE, 1), std::nullopt},
+        {"f3", KeyDown(SDLK_F3), Notice(Kind::KeyDown, Key::F3)},
+        {"other", KeyDown(SDLK_a), Notice(Kind::KeyDown, Key::Other)},
+        {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), Pointer(Kind::Wheel, 0, 50, 1.5f)},
+        {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50),
+         Pointer(Kind::Wheel, 0, 50, -1.0f)},
+        {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), Notice(Kind::FocusLost)},
+        {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), Notice(Kind::FocusGained)},
+        {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), Notice(Kind::Paused)},
+        {"sent to background too", Plain(SDL_APP_WILLENTERBACKGROUND), std::nullopt},
+        {"restored", Window(SDL_WINDOWEVENT_RESTORED), Notice(Kind::Resumed)},
+        {"restored from maximised", Window(SDL_WINDOWEVENT_RESTORED), std::nullopt},
+        {"background", Plain(SDL_APP_WILLENTERBACKGROUND), Notice(Kind::Paused)},
+        {"foreground", Plain(SDL_APP_DIDENTERFOREGROUND), Notice(Kind::Resumed)},
+        {"resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), resized},
+        {"moved", Window(SDL_WINDOWEVENT_MOVED), std::nullopt},
+        {"quit", Plain(SDL_QUIT), Notice(Kind::Quit)},
+    });
+}
+
+TEST(SdlWindow, OffscreenWindowDeliversTranslatedEventsAndTimesOut) {
+    std::string error;
+    auto window = SdlWindow::Open({.width = 90, .height = 160, .offscreen = true}, &error);
+    if (!window) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
+    EXPECT_STREQ(window->VideoDriver(), "offscreen");
+    EXPECT_EQ(window->DrawableSize(), glm::ivec2(90, 160));
+    PlatformEvent event;
+    while (window->PollEvent(event)) {
+    }
+
+    SDL_Event touch = Finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f);
+    ASSERT_EQ(SDL_PushEvent(&touch), 1);
+    SDL_Event ignored = Motion(3, 3);  // no button held: means nothing to the game
+    ASSERT_EQ(SDL_PushEvent(&ignored), 1);
+    ASSERT_TRUE(window->WaitEvent(event, 1000));
+    EXPECT_EQ(event.kind, Kind::FingerDown);
+    EXPECT_FLOAT_EQ(event.x, 45.0f);
+    EXPECT_FLOAT_EQ(event.y, 120.0f);
+    EXPECT_FALSE(window->PollEvent(event));
+
+    const Uint64 start = SDL_GetTicks64();
+    EXPECT_FALSE(window->WaitEvent(event, 30));
+    EXPECT_GE(SDL_GetTicks64() - start, 25u);
+
+    SDL_Event quit = Plain(SDL_QUIT);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_TRUE(window->PollEvent(event));
+    EXPECT_EQ(event.kind, Kind::Quit);
+}
+
+}  // namespace
+}  // namespace ts
