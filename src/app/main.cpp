@@ -1,2 +1,15 @@
-// turnshard: placeholder entry point until the window arrives.
-int main() { return 0; }
+// turnshard: the game. See app/App.h for what the command line does.
+#include <iostream>
+#include <variant>
+
+#include "app/App.h"
+#include "app/AppOptions.h"
+
+int main(int argc, char** argv) {
+    auto parsed = ts::ParseAppOptions(argc, argv);
+    if (const auto* message = std::get_if<std::string>(&parsed)) {
+        std::cerr << "turnshard: " << *message << " (see turnshard --help)\n";
+        return 2;
+    }
+    return ts::RunApp(std::get<ts::AppOptions>(parsed), std::cout, std::cerr);
+}

@@ -1,0 +1,190 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <system_error>
+
+#include "app/DesktopLoop.h"
+#include "app/FrameLoop.h"
+#include "app/GameComponents.h"
+#include "app/GameHooks.h"
+#include "app/Replay.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonTemplateLoader.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/PreferencePlatform.h"
+#include "save/SavedGame.h"
+
+namespace ts {
+namespace {
+
+constexpr float kDefaultStep = 1.0f / 60.0f;
+constexpr ScreenSize kHeadlessScreen{1080, 1920};  // a phone held upright
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+int Fail(std::ostream& err, const std::string& message, int code) {
+    err << "turnshard: " << message << '\n';
+    return code;
+}
+
+void PrintSavedGame(std::ostream& out) {
+    SavedGame& saved = SavedGame::Shared();
+    saved.LoadGame(kPuzzleCount);
+    out << "solved puzzles: " << saved.GetCountCompletePuzzle() << '\n';
+    out << "tutorial: " << (saved.GetTutorial() ? "still to play" : "played") << '\n';
+    out << "style: " << (saved.GetStyle() == 0 ? "day" : "night") << '\n';
+}
+
+std::uint64_t ClockSeed() {
+    std::random_device device;
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<std::uint64_t>(device()) << 32) ^ ticks;
+}
+
+std::string SecondsText(double seconds) {
+    std::string text = std::to_string(seconds);
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.help) {
+        out << AppUsage();
+        return 0;
+    }
+
+    Resources& resources = Resources::Shared();
+    if (options.assetsFolder) resources.SetRoot(*options.assetsFolder);
+    std::error_code error;
+    if (!std::filesystem::is_directory(resources.Root(), error))
+        return Fail(err, "the assets folder " + Quoted(resources.Root()) + " does not exist", 2);
+
+    const bool runsScene = !options.headless || options.quitAt || options.replay;
+    if (!runsScene) {
+        const char* needsRun = options.puzzle                 ? "--puzzle"
+                               : options.record               ? "--record"
+                               : !options.screenshots.empty() ? "--screenshot"
+                               : options.fixedDt              ? "--fixed-dt"
+                                                              : nullptr;
+        if (needsRun)
+            return Fail(err, std::string(needsRun) + " needs --quit-at or --replay with --headless", 2);
+    }
+
+    const auto store = PreferencePlatform::InstallUserStore(options.dataFolder);
+    if (!store.lasting) {
+        err << "turnshard: no saved game can be kept"
+            << (store.folder.empty() ? std::string() : " in " + Quoted(store.folder))
+            << "; playing on defaults\n";
+    }
+    if (!store.movedAside.empty())
+        err << "turnshard: the unreadable saved game was moved aside to " << Quoted(store.movedAside) << '\n';
+    UseDeviceLanguage(options.language);
+
+    if (!runsScene) {
+        PrintSavedGame(out);
+        return 0;
+    }
+
+    // Files first, so that a fault in one costs no window.
+    std::unique_ptr<ReplayPlayer> player;
+    if (options.replay) {
+        std::ifstream in(*options.replay, std::ios::binary);
+        if (!in) return Fail(err, "cannot read the replay file " + Quoted(*options.replay), 2);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::vector<ReplayEvent> events;
+        if (auto fault = ParseReplay(text, options.replay->string(), events))
+            return Fail(err, fault->Text(), 2);
+        player = std::make_unique<ReplayPlayer>(std::move(events));
+    }
+    std::ofstream recordFile;
+    if (options.record) {
+        recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
+        if (!recordFile) return Fail(err, "cannot write the replay file " + Quoted(*options.record), 2);
+    }
+
+    // A window for a windowed run, and an offscreen one for screenshots of a headless run.
+    std::unique_ptr<DesktopLoop> desktop;
+    if (!options.headless || !options.screenshots.empty()) {
+        const bool deterministic = options.fixedDt || options.replay;
+        DesktopSettings settings{.size = options.size,
+                                 .offscreen = options.headless,
+                                 .vsync = !options.headless,
+                                 .idleWaits = !deterministic};
+        std::string why;
+        desktop = DesktopLoop::Open(settings, &why);
+        if (!desktop) {
+            return Fail(
+                err,
+                "cannot open a window (" + why + ")" +
+                    (options.headless ? "; screenshots need a GL ES 3.0 renderer" : "; try --headless"),
+                1);
+        }
+    }
+
+    const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
+    Scene scene(seed);
+    const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
+    const float dpi = options.dpi.value_or(0);
+    scene.GetInput().SetScreen(screen.width, screen.height, dpi);
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (options.record) {
+        recorder = std::make_unique<ReplayRecorder>(
+            recordFile,
+            std::vector<std::string>{
+                "turnshard replay: one event a line, seconds of scene time first",
+                "recorded with --scene " + options.scene + " --seed " + std::to_string(seed) + " --size " +
+                    std::to_string(screen.width) + "x" + std::to_string(screen.height) + " --dpi " +
+                    SecondsText(dpi) +
+                    (options.fixedDt ? " --fixed-dt " + SecondsText(*options.fixedDt) : std::string()),
+            });
+    }
+
+    auto registry = std::make_shared<ComponentRegistry>();
+    RegisterGameComponents(*registry);
+    RegisterJsonTemplates(resources, registry);
+    if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources()))
+        return Fail(err, fault->Text(), 2);
+
+    FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
+                                    .puzzle = options.puzzle,
+                                    .screenshots = options.screenshots,
+                                    .replay = player.get(),
+                                    .recorder = recorder.get(),
+                                    .openPuzzle = OpenPuzzle});
+    int code = 0;
+    if (desktop) {
+        code = desktop->Run(scene, loop, options.fixedDt, err);
+    } else {
+        const float step = options.fixedDt.value_or(kDefaultStep);
+        while (!loop.Finished()) loop.RunFrame(step, {});
+    }
+    scene.Shutdown();
+
+    if (loop.Failure()) return Fail(err, *loop.Failure(), 2);
+    for (const auto& missed : loop.MissedScreenshots()) {
+        err << "turnshard: the screenshot " << Quoted(missed.file) << " was not taken: the run ended at "
+            << SecondsText(scene.Time().time) << " s, before " << SecondsText(missed.time) << " s\n";
+        code = 1;
+    }
+    if (recorder && recorder->Failed()) {
+        err << "turnshard: the replay file " << Quoted(*options.record) << " could not be written whole\n";
+        code = 1;
+    }
+    return code;
+}
+
+}  // namespace ts

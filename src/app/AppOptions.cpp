@@ -1,0 +1,225 @@
+#include "app/AppOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+
+namespace ts {
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// The whole of `text` as a number of type T; nothing for anything else ("12a", "", " 3").
+template <class T>
+std::optional<T> Number(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+// Seconds: a finite number, at least 0.
+std::optional<double> Seconds(std::string_view text) {
+    const auto value = Number<double>(text);
+    if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
+using Apply = std::function<std::optional<std::string>(AppOptions&, std::string_view value)>;
+
+struct OptionSpec {
+    std::string_view name;  // without the dashes
+    bool takesValue;
+    bool repeatable;
+    Apply apply;  // a message on a bad value
+};
+
+const std::vector<OptionSpec>& Specs() {
+    static const std::vector<OptionSpec> specs{
+        {"data", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expected a folder";
+             o.dataFolder = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"assets", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expected a folder";
+             o.assetsFolder = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"size", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto x = v.find('x');
+             const auto w = x == std::string_view::npos ? std::nullopt : Number<int>(v.substr(0, x));
+             const auto h = x == std::string_view::npos ? std::nullopt : Number<int>(v.substr(x + 1));
+             if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide)
+                 return "expected WIDTHxHEIGHT from 1 to " + std::to_string(kMaxScreenSide) +
+                        ", e.g. 1080x1920";
+             o.size = ScreenSize{*w, *h};
+             return std::nullopt;
+         }},
+        {"dpi", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto dpi = Number<float>(v);
+             if (!dpi || *dpi < 0) return "expected dots per inch, a number of 0 or more";
+             o.dpi = *dpi;
+             return std::nullopt;
+         }},
+        {"lang", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v == "en")
+                 o.language = DeviceLanguage::English;
+             else if (v == "ru")
+                 o.language = DeviceLanguage::Russian;
+             else
+                 return "expected en or ru";
+             return std::nullopt;
+         }},
+        {"seed", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto seed = Number<std::uint64_t>(v);
+             if (!seed) return "expected a whole number of 0 or more";
+             o.seed = *seed;
+             return std::nullopt;
+         }},
+        {"fixed-dt", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto step = Number<float>(v);
+             if (!step || *step <= 0 || *step > 1)
+                 return "expected seconds per frame, more than 0 and at most 1";
+             o.fixedDt = *step;
+             return std::nullopt;
+         }},
+        {"puzzle", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto puzzle = Number<int>(v);
+             if (!puzzle || *puzzle < 0) return "expected a puzzle number, 0 or more";
+             o.puzzle = *puzzle;
+             return std::nullopt;
+         }},
+        {"scene", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expected a scene name";
+             o.scene = std::string(v);
+             return std::nullopt;
+         }},
+        {"replay", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expected a file";
+             o.replay = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"record", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expected a file";
+             o.record = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"screenshot", true, true,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto colon = v.find(':');
+             const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(v.substr(0, colon));
+             if (!time || colon + 1 >= v.size()) return "expected SECONDS:FILE, e.g. 2.5:menu.png";
+             o.screenshots.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
+             return std::nullopt;
+         }},
+        {"quit-at", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto time = Seconds(v);
+             if (!time) return "expected seconds, 0 or more";
+             o.quitAt = *time;
+             return std::nullopt;
+         }},
+        {"headless", false, false,
+         [](AppOptions& o, std::string_view) -> std::optional<std::string> {
+             o.headless = true;
+             return std::nullopt;
+         }},
+        {"help", false, false,
+         [](AppOptions& o, std::string_view) -> std::optional<std::string> {
+             o.help = true;
+             return std::nullopt;
+         }},
+    };
+    return specs;
+}
+
+}  // namespace
+
+std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::string_view> arguments) {
+    AppOptions options;
+    std::set<std::string_view> seen;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!argument.starts_with("--") || argument.size() == 2)
+            return "unexpected argument " + Quoted(argument) + " (options start with --)";
+        std::string_view name = argument.substr(2);
+        std::optional<std::string_view> value;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const auto& specs = Specs();
+        const auto spec =
+            std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+        const std::string shown = "--" + std::string(name);
+        if (spec == specs.end()) return "unknown option " + Quoted(shown);
+        if (!spec->repeatable && !seen.insert(spec->name).second) return shown + " is given twice";
+        if (!spec->takesValue && value) return shown + " takes no value";
+        if (spec->takesValue && !value) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--"))
+                return shown + " needs a value";
+            value = arguments[++i];
+        }
+        if (auto problem = spec->apply(options, value.value_or(""))) {
+            return shown + ": " + *problem + ", got " + Quoted(*value);
+        }
+    }
+    return options;
+}
+
+std::variant<AppOptions, std::string> ParseAppOptions(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return ParseAppOptions(arguments);
+}
+
+std::string AppUsage() {
+    return R"(Usage: turnshard [options]
+
+Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
+
+  --data DIR           folder of the saved game (default: the user's data folder)
+  --assets DIR         folder of the game's assets (default: the build's assets folder)
+  --size WxH           window size, or screen pixels when headless (e.g. 1080x1920)
+  --dpi N              screen density in dots per inch, instead of what the screen reports
+  --lang en|ru         language of the texts, instead of the device's
+  --seed N             seed of the game's randomness (default: 1 headless, else from the clock)
+  --fixed-dt S         advance every frame by S seconds instead of the real frame time
+  --puzzle N           open puzzle N right after the first frame
+  --scene NAME         scene to play, assets/Scenes/NAME.json (default: main)
+  --replay FILE        feed the touches, keys and notices of a replay file
+  --record FILE        write what the player does as a replay file
+  --screenshot T:FILE  write the first frame at or after T seconds as a PNG file (repeatable)
+  --quit-at T          end the run after T seconds of game time
+  --headless           no window: with --quit-at or --replay run the scene without one,
+                       otherwise print the saved game and exit
+  --help               print this and exit
+
+Exit codes: 0 done, 1 the run could not be carried out (no window, a file could not be
+written), 2 a fault in the command line, a scene file or a replay file.
+)";
+}
+
+}  // namespace ts

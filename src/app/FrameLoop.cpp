@@ -1,0 +1,60 @@
+#include "app/FrameLoop.h"
+
+#include <algorithm>
+
+#include "app/Replay.h"
+#include "platform/core/Scene.h"
+
+namespace ts {
+namespace {
+
+// Frame times are sums of float steps: a time counts as reached this much early.
+constexpr double kReachSlack = 1e-6;
+
+}  // namespace
+
+FrameLoop::FrameLoop(Scene& scene, FramePlan plan)
+    : scene_(scene), plan_(std::move(plan)), taken_(plan_.screenshots.size(), false) {}
+
+void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live) {
+    due_.clear();
+    const float step = std::clamp(deltaSeconds, 0.0f, FrameTime::kMaxDelta);
+    // The time this frame will have: the scene adds the same float step to its double sum.
+    const double frameTime = scene_.Time().time + step;
+
+    frameEvents_.assign(live.begin(), live.end());
+    if (plan_.replay) plan_.replay->Feed(frameTime, frameEvents_);
+    for (const PlatformEvent& e : frameEvents_) scene_.QueueEvent(e);
+    scene_.RunFrame(step);
+
+    if (plan_.recorder && !frameEvents_.empty()) {
+        for (const PlatformEvent& e : frameEvents_) plan_.recorder->Record(scene_.Time().time, e);
+        plan_.recorder->Flush();
+    }
+    if (plan_.puzzle && scene_.Time().frameCount == 1) {
+        if (!plan_.openPuzzle || !plan_.openPuzzle(scene_, *plan_.puzzle))
+            failure_ = "--puzzle: the scene has no puzzle controller to open puzzle " +
+                       std::to_string(*plan_.puzzle);
+    }
+    for (std::size_t i = 0; i < plan_.screenshots.size(); ++i) {
+        if (!taken_[i] && plan_.screenshots[i].time <= scene_.Time().time + kReachSlack) {
+            taken_[i] = true;
+            due_.push_back(plan_.screenshots[i].file);
+        }
+    }
+}
+
+bool FrameLoop::Finished() const {
+    if (failure_ || scene_.QuitRequested() || scene_.IsShutDown()) return true;
+    if (plan_.quitAt) return scene_.Time().time + kReachSlack >= *plan_.quitAt;
+    return plan_.replay && plan_.replay->Done();
+}
+
+std::vector<ScreenshotRequest> FrameLoop::MissedScreenshots() const {
+    std::vector<ScreenshotRequest> missed;
+    for (std::size_t i = 0; i < plan_.screenshots.size(); ++i)
+        if (!taken_[i]) missed.push_back(plan_.screenshots[i]);
+    return missed;
+}
+
+}  // namespace ts

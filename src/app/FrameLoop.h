@@ -1,0 +1,70 @@
+#pragma once
+// One run of the scene, frame by frame, the same with a window or without: feeds each frame the
+// events gathered from the window and the replay's events due by its time, records what reached
+// the scene, opens the requested puzzle after the first frame, says which screenshots fall due and
+// when the run is over (quit requested, quit time reached, replay played out).
+//
+//   FrameLoop loop(scene, plan);
+//   while (!loop.Finished()) {
+//       loop.RunFrame(step, windowEvents);
+//       for (const auto& file : loop.DueScreenshots()) ...;  // after drawing the frame
+//   }
+//   scene.Shutdown();
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "platform/input/PlatformEvent.h"
+
+namespace ts {
+
+class ReplayPlayer;
+class ReplayRecorder;
+class Scene;
+
+struct FramePlan {
+    std::optional<double> quitAt{};  // scene seconds; none: until a quit request or the replay's end
+    std::optional<int> puzzle{};     // opened after the first frame
+    std::vector<ScreenshotRequest> screenshots{};
+    ReplayPlayer* replay = nullptr;      // not owned; outlives the loop
+    ReplayRecorder* recorder = nullptr;  // not owned; outlives the loop
+    // Opens puzzle N in the scene; false when the scene cannot (no puzzle controller).
+    std::function<bool(Scene&, int)> openPuzzle{};
+};
+
+class FrameLoop {
+public:
+    FrameLoop(Scene& scene, FramePlan plan);
+
+    // One frame of `deltaSeconds` (capped as the scene caps it) that sees `live` and the replay's
+    // events whose time its time reaches, in that order.
+    void RunFrame(float deltaSeconds, std::span<const PlatformEvent> live);
+
+    // The quit was requested, the quit time reached, the replay played out (without a quit time),
+    // or the run failed.
+    bool Finished() const;
+    // A one-line message when the run cannot go on (the puzzle could not be opened).
+    const std::optional<std::string>& Failure() const { return failure_; }
+
+    // The files of the screenshots due at the frame just run, each handed out once.
+    const std::vector<std::filesystem::path>& DueScreenshots() const { return due_; }
+    // Screenshots whose time the run never reached.
+    std::vector<ScreenshotRequest> MissedScreenshots() const;
+
+    // What the scene saw in the frame just run (live events first, then the replay's).
+    std::span<const PlatformEvent> FrameEvents() const { return frameEvents_; }
+
+private:
+    Scene& scene_;
+    FramePlan plan_;
+    std::vector<bool> taken_;  // per screenshot
+    std::vector<std::filesystem::path> due_;
+    std::vector<PlatformEvent> frameEvents_;
+    std::optional<std::string> failure_;
+};
+
+}  // namespace ts

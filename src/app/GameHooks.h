@@ -1,0 +1,23 @@
+#pragma once
+// What the application layer asks of the game, in one place, so that the run loops know nothing of
+// the game's classes.
+#include <optional>
+
+#include "app/AppOptions.h"
+
+namespace ts {
+
+class Scene;
+
+// Opens puzzle `puzzle` as the command line's --puzzle asks: the scene's PuzzleController creates
+// the puzzle object. False when the scene has none (or the build has no puzzle controller yet).
+bool OpenPuzzle(Scene& scene, int puzzle);
+
+// Whether anything in the scene may be moving on its own this frame, so that the window loop must
+// keep drawing instead of waiting for an event. A finger down is checked by the loop itself.
+bool SceneMoves(Scene& scene);
+
+// Makes the game read `language` as the device's language (--lang); nothing: the device's own.
+void UseDeviceLanguage(std::optional<DeviceLanguage> language);
+
+}  // namespace ts

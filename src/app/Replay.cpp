@@ -1,0 +1,228 @@
+#include "app/Replay.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ts {
+namespace {
+
+// Frame times are sums of float steps and replay times are written with six decimals: an event
+// counts as reached when the frame's time is at most this much short of it.
+constexpr double kReachSlack = 1e-6;
+
+using Kind = PlatformEvent::Kind;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <class T>
+std::optional<T> Number(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+std::string Shortest(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// Seconds with six decimals, trailing zeros dropped down to three: "0.500", "0.516667".
+std::string Time(double seconds) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6).ptr;
+    std::string written(text, end);
+    const auto point = written.find('.');
+    while (point != std::string::npos && written.size() > point + 4 && written.back() == '0')
+        written.pop_back();
+    return written;
+}
+
+const char* KeyName(Key key) {
+    switch (key) {
+        case Key::Escape:
+            return "escape";
+        case Key::F3:
+            return "f3";
+        default:
+            return "other";
+    }
+}
+
+// The event of the words after the time, or the message of what is wrong with them.
+std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, PlatformEvent& e) {
+    const std::string_view verb = w[1];
+    const std::size_t args = w.size() - 2;
+    auto position = [&](std::size_t first) -> std::optional<std::string> {
+        const auto x = Number<float>(w[first]);
+        const auto y = Number<float>(w[first + 1]);
+        if (!x || !y) return "expected a position in pixels, X Y";
+        e.x = *x;
+        e.y = *y;
+        return std::nullopt;
+    };
+    if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
+        e.kind = verb == "down"   ? Kind::FingerDown
+                 : verb == "move" ? Kind::FingerMove
+                 : verb == "up"   ? Kind::FingerUp
+                                  : Kind::FingerCancel;
+        if (args != 2 && args != 3) return std::string(verb) + " takes X Y and an optional finger";
+        if (auto problem = position(2)) return problem;
+        if (args == 3) {
+            const auto finger = Number<std::int64_t>(w[4]);
+            if (!finger || *finger < 0) return "expected a finger number, 0 or more";
+            e.finger = *finger;
+        }
+        return std::nullopt;
+    }
+    if (verb == "key") {
+        e.kind = Kind::KeyDown;
+        if (args != 1) return "key takes one of escape, f3, other";
+        if (w[2] == "escape")
+            e.key = Key::Escape;
+        else if (w[2] == "f3")
+            e.key = Key::F3;
+        else if (w[2] == "other")
+            e.key = Key::Other;
+        else
+            return "key takes one of escape, f3, other";
+        return std::nullopt;
+    }
+    if (verb == "wheel") {
+        e.kind = Kind::Wheel;
+        if (args != 3) return "wheel takes NOTCHES X Y";
+        const auto delta = Number<float>(w[2]);
+        if (!delta) return "expected the notches the wheel turned";
+        e.delta = *delta;
+        return position(3);
+    }
+    if (verb == "focus") {
+        if (args != 1 || (w[2] != "gained" && w[2] != "lost")) return "focus takes gained or lost";
+        e.kind = w[2] == "gained" ? Kind::FocusGained : Kind::FocusLost;
+        return std::nullopt;
+    }
+    if (verb == "pause") {
+        if (args != 1 || (w[2] != "on" && w[2] != "off")) return "pause takes on or off";
+        e.kind = w[2] == "on" ? Kind::Paused : Kind::Resumed;
+        return std::nullopt;
+    }
+    if (verb == "resize") {
+        e.kind = Kind::Resized;
+        if (args != 2) return "resize takes WIDTH HEIGHT in pixels";
+        const auto width = Number<int>(w[2]);
+        const auto height = Number<int>(w[3]);
+        if (!width || !height || *width < 1 || *height < 1) return "resize takes WIDTH HEIGHT in pixels";
+        e.x = static_cast<float>(*width);
+        e.y = static_cast<float>(*height);
+        return std::nullopt;
+    }
+    if (verb == "quit") {
+        e.kind = Kind::Quit;
+        if (args != 0) return "quit takes nothing";
+        return std::nullopt;
+    }
+    return "unknown event '" + std::string(verb) +
+           "' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
+}
+
+}  // namespace
+
+std::string ReplayError::Text() const {
+    return file + ":" + std::to_string(line) + ": " + message;
+}
+
+std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
+                                       std::vector<ReplayEvent>& events) {
+    std::vector<ReplayEvent> read;
+    int lineNumber = 0;
+    double last = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto words = Words(line);
+        if (words.empty()) continue;
+        auto fail = [&](std::string message) {
+            return ReplayError{std::string(label), lineNumber, std::move(message)};
+        };
+        const auto time = Number<double>(words[0]);
+        if (!time || *time < 0)
+            return fail("expected the time in seconds first, got '" + std::string(words[0]) + "'");
+        if (*time < last) return fail("the time goes back from " + Time(last) + " to " + Time(*time));
+        if (words.size() < 2) return fail("expected an event after the time");
+        ReplayEvent event{*time, {}};
+        if (auto problem = ParseEvent(words, event.event)) return fail(*problem);
+        last = *time;
+        read.push_back(event);
+    }
+    events = std::move(read);
+    return std::nullopt;
+}
+
+std::string FormatReplayEvent(const ReplayEvent& r) {
+    const PlatformEvent& e = r.event;
+    std::string line = Time(r.time) + " ";
+    auto at = [&] { return Shortest(e.x) + " " + Shortest(e.y); };
+    auto finger = [&] { return e.finger != 0 ? " " + std::to_string(e.finger) : std::string(); };
+    switch (e.kind) {
+        case Kind::FingerDown:
+            return line + "down " + at() + finger();
+        case Kind::FingerMove:
+            return line + "move " + at() + finger();
+        case Kind::FingerUp:
+            return line + "up " + at() + finger();
+        case Kind::FingerCancel:
+            return line + "cancel " + at() + finger();
+        case Kind::KeyDown:
+            return line + "key " + KeyName(e.key);
+        case Kind::Wheel:
+            return line + "wheel " + Shortest(e.delta) + " " + at();
+        case Kind::FocusGained:
+            return line + "focus gained";
+        case Kind::FocusLost:
+            return line + "focus lost";
+        case Kind::Paused:
+            return line + "pause on";
+        case Kind::Resumed:
+            return line + "pause off";
+        case Kind::Resized:
+            return line + "resize " + std::to_string(static_cast<int>(e.x)) + " " +
+                   std::to_string(static_cast<int>(e.y));
+        case Kind::Quit:
+            return line + "quit";
+    }
+    return line + "quit";
+}
+
+void ReplayPlayer::Feed(double frameTime, std::vector<PlatformEvent>& into) {
+    while (next_ < events_.size() && events_[next_].time <= frameTime + kReachSlack)
+        into.push_back(events_[next_++].event);
+}
+
+ReplayRecorder::ReplayRecorder(std::ostream& out, const std::vector<std::string>& header) : out_(out) {
+    for (const auto& line : header) out_ << "# " << line << '\n';
+}
+
+void ReplayRecorder::Record(double frameTime, const PlatformEvent& event) {
+    out_ << FormatReplayEvent({frameTime, event}) << '\n';
+}
+
+}  // namespace ts

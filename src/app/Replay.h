@@ -1,0 +1,80 @@
+#pragma once
+// Replays: what reached the scene, one event a line with its scene time in seconds.
+//
+//   # a drag across the puzzle, then back
+//   0.500 down 540 300        finger 0 touches at (540, 300) pixels from the bottom-left
+//   0.516 move 545 310
+//   1.200 up 545 310
+//   1.300 down 10 20 2        a fourth number is the finger (0 when left out)
+//   2.000 key escape          escape (the back key), f3, other
+//   2.100 wheel 1 540 960     notches (positive: away from the user), pointer position
+//   3.000 focus lost          focus gained | focus lost
+//   3.100 pause on            pause on | pause off
+//   3.200 resize 1080 1920    the drawable is now this many pixels
+//   4.000 quit
+//
+// '#' starts a comment; blank lines are skipped. Times never go back. An event is fed in the first
+// frame whose scene time has reached its time (to within a microsecond), so a replay run with a
+// fixed frame time sees the same events in the same frames every time.
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/PlatformEvent.h"
+
+namespace ts {
+
+struct ReplayEvent {
+    double time = 0;  // scene seconds
+    PlatformEvent event{};
+};
+
+struct ReplayError {
+    std::string file;
+    int line = 0;
+    std::string message;
+    // One line: "file:line: message".
+    std::string Text() const;
+};
+
+// Every event of a replay text, or the first fault; `label` names the file in the message.
+std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
+                                       std::vector<ReplayEvent>& events);
+
+// One line for an event, without the line feed, that ParseReplay reads back as the same event.
+std::string FormatReplayEvent(const ReplayEvent& event);
+
+// Feeds a parsed replay to frames, in order.
+class ReplayPlayer {
+public:
+    explicit ReplayPlayer(std::vector<ReplayEvent> events) : events_(std::move(events)) {}
+
+    // Appends to `into` every event not fed yet whose time has been reached by `frameTime`.
+    void Feed(double frameTime, std::vector<PlatformEvent>& into);
+    bool Done() const { return next_ >= events_.size(); }
+    // The time of the last event; 0 for an empty replay.
+    double EndTime() const { return events_.empty() ? 0 : events_.back().time; }
+
+private:
+    std::vector<ReplayEvent> events_;
+    std::size_t next_ = 0;
+};
+
+// Writes events as they reach the scene, with the time of the frame that sees them.
+class ReplayRecorder {
+public:
+    // `out` must outlive the recorder. `header` lines are written first, each as a comment.
+    explicit ReplayRecorder(std::ostream& out, const std::vector<std::string>& header = {});
+    void Record(double frameTime, const PlatformEvent& event);
+    // Pushes what was written to the file; the frame loop calls it once per frame with events.
+    void Flush() { out_.flush(); }
+    bool Failed() const { return !out_; }
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace ts

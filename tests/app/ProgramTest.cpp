@@ -1,0 +1,193 @@
+// The built `turnshard` program: exit codes and one-line messages, the saved game it prints
+// headless, and headless scene runs with replays.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Shared.h"
+#include "platform/store/PreferencePlatform.h"
+#include "save/SavedGame.h"
+#include "store/TempFolder.h"
+
+#ifndef TURNSHARD_PROGRAM
+#error "TURNSHARD_PROGRAM must name the built turnshard program"
+#endif
+
+namespace ts {
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override { Singletons::ResetAll(); }
+    void TearDown() override { Singletons::ResetAll(); }
+
+    // Runs turnshard with `arguments`, always with a data folder of the test's own so that no
+    // real saved game is touched.
+    Outcome Run(std::vector<std::string> arguments, bool withData = true) {
+        std::string command = ShellQuoted(TURNSHARD_PROGRAM);
+        if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "data").string()});
+        for (const auto& a : arguments) command += " " + ShellQuoted(a);
+        command += " >" + ShellQuoted((folder / "out.txt").string()) + " 2>" +
+                   ShellQuoted((folder / "err.txt").string());
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadFile(folder / "out.txt");
+        outcome.err = ReadFile(folder / "err.txt");
+        return outcome;
+    }
+
+    // An assets folder of the test's own holding one scene file.
+    std::string AssetsWithScene(const std::string& name, const std::string& text) {
+        const auto assets = folder / "assets";
+        std::filesystem::create_directories(assets / "Scenes");
+        std::ofstream(assets / "Scenes" / (name + ".json")) << text;
+        return assets.string();
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+        return (folder / name).string();
+    }
+
+    static int Lines(const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    test::TempFolder folder;
+    const std::string shipped = std::string(TURNSHARD_SOURCE_DIR) + "/assets";
+};
+
+TEST_F(Program, HelpPrintsTheUsageAndExitsZero) {
+    const Outcome o = Run({"--help"}, false);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.out.rfind("Usage: turnshard", 0), 0u);
+    EXPECT_TRUE(o.err.empty());
+}
+
+TEST_F(Program, FaultsExitTwoWithOneLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string assets =
+        AssetsWithScene("bad", R"({"objects": [{"name": "A", "components": [{"kind": "Nope"}]}]})");
+    const std::string replay = Write("bad-replay.txt", "0.1 down 1 2\n0.2 tap 3 4\n");
+    const Case cases[] = {
+        {{"--bogus"}, "turnshard: unknown option '--bogus' (see turnshard --help)\n"},
+        {{"--size", "big"},
+         "turnshard: --size: expected WIDTHxHEIGHT from 1 to 16384, e.g. 1080x1920, got 'big' (see turnshard "
+         "--help)\n"},
+        {{"--headless", "--assets", (folder / "missing").string()},
+         "turnshard: the assets folder " + ShellQuoted((folder / "missing").string()) + " does not exist\n"},
+        {{"--headless", "--quit-at", "1", "--assets", assets, "--scene", "bad"},
+         "turnshard: " + assets +
+             "/Scenes/bad.json: /objects/0/components/0/kind: unknown component kind 'Nope'\n"},
+        {{"--headless", "--quit-at", "1", "--assets", assets, "--scene", "absent"},
+         "turnshard: Scenes/absent.json: no such scene file in the assets folder\n"},
+        {{"--headless", "--assets", shipped, "--replay", replay},
+         "turnshard: " + replay +
+             ":2: unknown event 'tap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)\n"},
+        {{"--headless", "--assets", shipped, "--replay", (folder / "none.txt").string()},
+         "turnshard: cannot read the replay file " + ShellQuoted((folder / "none.txt").string()) + "\n"},
+        {{"--headless", "--puzzle", "3"},
+         "turnshard: --puzzle needs --quit-at or --replay with --headless\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.arguments);
+        EXPECT_EQ(o.code, 2) << c.message;
+        EXPECT_EQ(o.err, c.message);
+        EXPECT_EQ(Lines(o.err), 1);
+    }
+}
+
+TEST_F(Program, HeadlessPrintsTheSavedGameOfItsDataFolder) {
+    const Outcome fresh = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\n");
+
+    // Progress written by an earlier run, through the same store.
+    PreferencePlatform::InstallUserStore(folder / "data");
+    SavedGame& saved = SavedGame::Shared();
+    saved.LoadGame(60);
+    saved.SetCompletePuzzle(3);
+    saved.SetCompletePuzzle(59);
+    saved.SaveGame();
+    saved.SetTutorial();
+    saved.SetStyle();
+    Singletons::ResetAll();  // closes the store
+
+    const Outcome later = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.out, "solved puzzles: 2\ntutorial: played\nstyle: night\n");
+}
+
+TEST_F(Program, RunsTheShippedSceneHeadlessUntilTheQuitTime) {
+    const Outcome o = Run({"--headless", "--assets", shipped, "--quit-at", "2", "--fixed-dt", "0.05"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(o.out.empty());
+}
+
+TEST_F(Program, ARecordedReplayRecordsItselfAgain) {
+    const std::string replay = Write("drag.txt",
+                                     "# a drag\n0.100 down 500 900\n0.150 move 520 900\n0.300 up 520 900\n"
+                                     "0.400 key escape\n0.500 focus lost\n");
+    const std::string again = (folder / "again.txt").string();
+    const Outcome o = Run({"--headless", "--assets", shipped, "--replay", replay, "--record", again});
+    EXPECT_EQ(o.code, 0) << o.err;
+    const std::string recorded = ReadFile(again);
+    // Stamped with the times of the frames (1/60 s apart) that first reach each event's time.
+    const std::string events = recorded.substr(recorded.find("\n0.") + 1);
+    std::vector<std::string> lines;
+    std::istringstream in(events);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << recorded;
+    EXPECT_EQ(lines[0], "0.100 down 500 900");
+    EXPECT_EQ(lines[1], "0.150 move 520 900");
+    EXPECT_EQ(lines[2], "0.300 up 520 900");
+    EXPECT_EQ(lines[3], "0.400 key escape");
+    EXPECT_EQ(lines[4], "0.500 focus lost");
+    EXPECT_NE(recorded.find("# recorded with --scene main --seed 1 --size 1080x1920"), std::string::npos)
+        << recorded;
+}
+
+TEST_F(Program, HeadlessScreenshotsDrawOffscreen) {
+    const std::string shot = (folder / "shot.png").string();
+    const Outcome o =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.1", "--screenshot", "0:" + shot});
+    if (o.code == 1 && o.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+
+    const Outcome late =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.1", "--screenshot", "5:" + shot});
+    EXPECT_EQ(late.code, 1);
+    EXPECT_EQ(Lines(late.err), 1) << late.err;
+    EXPECT_NE(late.err.find("was not taken"), std::string::npos) << late.err;
+}
+
+}  // namespace
+}  // namespace ts

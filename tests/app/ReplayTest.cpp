@@ -1,0 +1,163 @@
+// The replay text: every event reads back as written, and a faulty line is named by its number.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/Replay.h"
+
+namespace ts {
+namespace {
+
+using Kind = PlatformEvent::Kind;
+
+PlatformEvent Event(Kind kind, float x = 0, float y = 0, std::int64_t finger = 0) {
+    PlatformEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.finger = finger;
+    return e;
+}
+
+bool Same(const PlatformEvent& a, const PlatformEvent& b) {
+    return a.kind == b.kind && a.finger == b.finger && a.x == b.x && a.y == b.y && a.key == b.key &&
+           a.delta == b.delta;
+}
+
+TEST(Replay, ReadsTheDocumentedExample) {
+    const char* text = R"(# a drag across the puzzle, then back
+0.500 down 540 300
+0.516 move 545 310     # comments may follow an event
+1.200 up 545 310
+
+1.300 down 10 20 2
+2.000 key escape
+2.100 wheel 1 540 960
+3.000 focus lost
+3.100 pause on
+3.200 resize 1080 1920
+4.000 quit
+)";
+    std::vector<ReplayEvent> events;
+    const auto error = ParseReplay(text, "example.txt", events);
+    ASSERT_FALSE(error) << error->Text();
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_DOUBLE_EQ(events[0].time, 0.5);
+    EXPECT_TRUE(Same(events[0].event, Event(Kind::FingerDown, 540, 300)));
+    EXPECT_TRUE(Same(events[1].event, Event(Kind::FingerMove, 545, 310)));
+    EXPECT_TRUE(Same(events[3].event, Event(Kind::FingerDown, 10, 20, 2)));
+    EXPECT_EQ(events[4].event.kind, Kind::KeyDown);
+    EXPECT_EQ(events[4].event.key, Key::Escape);
+    EXPECT_EQ(events[5].event.delta, 1);
+    EXPECT_EQ(events[6].event.kind, Kind::FocusLost);
+    EXPECT_EQ(events[7].event.kind, Kind::Paused);
+    EXPECT_TRUE(Same(events[8].event, Event(Kind::Resized, 1080, 1920)));
+    EXPECT_EQ(events[9].event.kind, Kind::Quit);
+}
+
+TEST(Replay, EveryEventReadsBackAsWritten) {
+    PlatformEvent escape = Event(Kind::KeyDown);
+    escape.key = Key::Escape;
+    PlatformEvent f3 = Event(Kind::KeyDown);
+    f3.key = Key::F3;
+    PlatformEvent other = Event(Kind::KeyDown);
+    PlatformEvent wheel = Event(Kind::Wheel, 3.25f, 7);
+    wheel.delta = -0.5f;
+    const std::vector<ReplayEvent> written{
+        {0, Event(Kind::FingerDown, 540, 300)},
+        {1.0 / 60, Event(Kind::FingerMove, 540.123456f, 0.1f, 0)},
+        {2.0 / 60, Event(Kind::FingerMove, 1e-3f, 1919.5f, 7)},
+        {0.1, Event(Kind::FingerUp, 12, 13, 7)},
+        {0.1, Event(Kind::FingerCancel, 1, 2)},
+        {0.2, escape},
+        {0.2, f3},
+        {0.2, other},
+        {0.3, wheel},
+        {0.4, Event(Kind::FocusGained)},
+        {0.4, Event(Kind::FocusLost)},
+        {0.5, Event(Kind::Paused)},
+        {0.5, Event(Kind::Resumed)},
+        {0.6, Event(Kind::Resized, 720, 1280)},
+        {1234.5, Event(Kind::Quit)},
+    };
+    std::ostringstream text;
+    ReplayRecorder recorder(text, {"header line"});
+    for (const auto& e : written) recorder.Record(e.time, e.event);
+    EXPECT_EQ(text.str().rfind("# header line\n", 0), 0u);
+
+    std::vector<ReplayEvent> read;
+    const auto error = ParseReplay(text.str(), "written.txt", read);
+    ASSERT_FALSE(error) << error->Text();
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(Same(read[i].event, written[i].event)) << FormatReplayEvent(written[i]);
+        EXPECT_NEAR(read[i].time, written[i].time, 5e-7) << FormatReplayEvent(written[i]);
+        EXPECT_EQ(FormatReplayEvent(read[i]), FormatReplayEvent(written[i]))
+            << "format, read, format: the same";
+    }
+    EXPECT_EQ(FormatReplayEvent({0.5, Event(Kind::FingerDown, 540, 300)}), "0.500 down 540 300");
+    EXPECT_EQ(FormatReplayEvent({1.0 / 60, Event(Kind::FingerMove, 2.5f, 3, 4)}), "0.016667 move 2.5 3 4");
+}
+
+TEST(Replay, AcceptsCarriageReturnsTabsAndAFileWithoutAFinalLineFeed) {
+    std::vector<ReplayEvent> events;
+    ASSERT_FALSE(ParseReplay("0.1\tdown\t1 2\r\n\r\n   # only a comment\n0.2 up 1 2", "x.txt", events));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].event.kind, Kind::FingerUp);
+}
+
+struct BadReplay {
+    const char* text;
+    int line;
+    const char* message;
+};
+
+TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
+    const BadReplay cases[] = {
+        {"0.1 down 1 2\nsoon down 1 2\n", 2, "expected the time in seconds first, got 'soon'"},
+        {"-1 down 1 2\n", 1, "expected the time in seconds first, got '-1'"},
+        {"0.5\n", 1, "expected an event after the time"},
+        {"0.5 tap 1 2\n", 1,
+         "unknown event 'tap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)"},
+        {"0.5 down 1\n", 1, "down takes X Y and an optional finger"},
+        {"0.5 move 1 two\n", 1, "expected a position in pixels, X Y"},
+        {"0.5 up 1 2 -3\n", 1, "expected a finger number, 0 or more"},
+        {"0.5 key enter\n", 1, "key takes one of escape, f3, other"},
+        {"0.5 wheel 1 2\n", 1, "wheel takes NOTCHES X Y"},
+        {"0.5 focus away\n", 1, "focus takes gained or lost"},
+        {"0.5 pause\n", 1, "pause takes on or off"},
+        {"0.5 resize 0 100\n", 1, "resize takes WIDTH HEIGHT in pixels"},
+        {"0.5 quit now\n", 1, "quit takes nothing"},
+        {"# start\n1.0 down 1 2\n\n0.5 up 1 2\n", 4, "the time goes back from 1.000 to 0.500"},
+    };
+    for (const BadReplay& bad : cases) {
+        std::vector<ReplayEvent> events;
+        const auto error = ParseReplay(bad.text, "bad.txt", events);
+        ASSERT_TRUE(error) << bad.text;
+        EXPECT_EQ(error->Text(), "bad.txt:" + std::to_string(bad.line) + ": " + bad.message);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(Replay, PlayerFeedsEachEventInTheFirstFrameThatReachesIt) {
+    std::vector<ReplayEvent> events;
+    ASSERT_FALSE(
+        ParseReplay("0.016667 down 1 1\n0.05 move 2 2\n0.05 move 3 3\n0.1 up 3 3\n", "p.txt", events));
+    ReplayPlayer player(std::move(events));
+    std::vector<PlatformEvent> fed;
+    double time = 0;
+    std::vector<std::size_t> perFrame;
+    while (!player.Done()) {
+        time += static_cast<double>(1.0f / 60);
+        fed.clear();
+        player.Feed(time, fed);
+        perFrame.push_back(fed.size());
+    }
+    // Frames at 1/60, 2/60, 3/60 (0.05), ... 6/60 (0.1): the down in the first even though "0.016667"
+    // is a hair beyond 1/60, both moves together in the third, the up in the sixth.
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{1, 0, 2, 0, 0, 1}));
+    EXPECT_DOUBLE_EQ(player.EndTime(), 0.1);
+}
+
+}  // namespace
+}  // namespace ts
