@@ -29,6 +29,13 @@ void AspectRatioFitter::SetAspectRatio(float ratio) {
     RectTransform::MarkLayoutChanged();
 }
 
+void AspectRatioFitter::OnEnable() {
+    RectTransform::MarkLayoutChanged();
+}
+void AspectRatioFitter::OnDisable() {
+    RectTransform::MarkLayoutChanged();
+}
+
 void AspectRatioFitter::Drive(RectTransform& rect, const UiRect& parent) const {
     const float ratio = aspectRatio_ > kMinRatio ? aspectRatio_ : kMinRatio;
     const Vec2 span = rect.anchorMax_ - rect.anchorMin_;

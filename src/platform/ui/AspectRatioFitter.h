@@ -39,6 +39,10 @@ public:
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "AspectRatioFitter"; }
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     AspectMode aspectMode_ = AspectMode::None;
     float aspectRatio_ = 1;

@@ -6,12 +6,17 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ts {
 
 class RectMask final : public Component {
 public:
     std::string_view KindName() const override { return "RectMask"; }
+
+protected:
+    void OnEnable() override { RectTransform::MarkLayoutChanged(); }
+    void OnDisable() override { RectTransform::MarkLayoutChanged(); }
 };
 
 }  // namespace ts

@@ -182,7 +182,10 @@ void ScrollRect::Tick(float dt) {
             const float target = position.y + frame.viewToParent.ApplyLinear({0, offset}).y;
             float speed = velocity_.y;
             position.y = SmoothDamp(position.y, target, speed, elasticity, dt);
-            if (std::abs(speed) < 1) speed = 0;
+            if (std::abs(speed) < 1 && std::abs(target - position.y) < 0.5f) {
+                position.y = target;  // settled: rest exactly at the end
+                speed = 0;
+            }
             velocity_.y = speed;
         } else if (inertia) {
             velocity_.y *= std::pow(decelerationRate, dt);
