@@ -60,17 +60,30 @@ std::string SecondsText(double seconds) {
 
 }  // namespace
 
-int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
-    if (options.help) {
+int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
+    if (given.help) {
         out << AppUsage();
         return 0;
     }
 
     Resources& resources = Resources::Shared();
-    if (options.assetsFolder) resources.SetRoot(*options.assetsFolder);
+    if (given.assetsFolder) resources.SetRoot(*given.assetsFolder);
     std::error_code error;
     if (!std::filesystem::is_directory(resources.Root(), error))
         return Fail(err, "the assets folder " + Quoted(resources.Root()) + " does not exist", 2);
+
+    // A window first: without one (no display) the run goes on headless, as if asked for.
+    AppOptions options = given;
+    const bool deterministic = options.fixedDt || options.replay;
+    std::unique_ptr<DesktopLoop> desktop;
+    if (!options.headless) {
+        std::string why;
+        desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic}, &why);
+        if (!desktop) {
+            err << "turnshard: cannot open a window (" << why << "); running headless\n";
+            options.headless = true;
+        }
+    }
 
     const bool runsScene = !options.headless || options.quitAt || options.replay;
     if (!runsScene) {
@@ -98,7 +111,6 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
-    // Files first, so that a fault in one costs no window.
     std::unique_ptr<ReplayPlayer> player;
     if (options.replay) {
         std::ifstream in(*options.replay, std::ios::binary);
@@ -115,23 +127,15 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         if (!recordFile) return Fail(err, "cannot write the replay file " + Quoted(*options.record), 2);
     }
 
-    // A window for a windowed run, and an offscreen one for screenshots of a headless run.
-    std::unique_ptr<DesktopLoop> desktop;
-    if (!options.headless || !options.screenshots.empty()) {
-        const bool deterministic = options.fixedDt || options.replay;
-        DesktopSettings settings{.size = options.size,
-                                 .offscreen = options.headless,
-                                 .vsync = !options.headless,
-                                 .idleWaits = !deterministic};
+    // Screenshots of a headless run draw in an offscreen window: the same renderer, no display.
+    if (options.headless && !options.screenshots.empty()) {
         std::string why;
-        desktop = DesktopLoop::Open(settings, &why);
-        if (!desktop) {
+        desktop = DesktopLoop::Open(
+            {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
+        if (!desktop)
             return Fail(
-                err,
-                "cannot open a window (" + why + ")" +
-                    (options.headless ? "; screenshots need a GL ES 3.0 renderer" : "; try --headless"),
+                err, "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" + why + ")",
                 1);
-        }
     }
 
     const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());

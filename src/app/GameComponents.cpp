@@ -1,20 +1,57 @@
 #include "app/GameComponents.h"
 
+#include "flow/EffectController.h"
+#include "flow/UIManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
+#include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleItem.h"
+#include "puzzle/PuzzleObject.h"
+#include "puzzle/SwipeManager.h"
+#include "services/AnalyticsController.h"
 
 namespace ts {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
-    // Engine
+    // Engine: animation, graphics, sound, user interface.
     registry.Add<Animator>();
     registry.Add<AnimatorState>();
     registry.Add<Camera>();
     registry.Add<MeshRenderer>();
+    registry.Add<AudioSource>();
+    registry.Add<AspectRatioFitter>();
+    registry.Add<Button>();
+    registry.Add<Canvas>();
+    registry.Add<EventSystem>();
+    registry.Add<Image>();
+    registry.Add<RectMask>();
+    registry.Add<RectTransform>();
+    registry.Add<RichText>();
+    registry.Add<ScrollRect>();
+    registry.Add<Text>();
+    registry.Add<WorldText>();
 
-    // Game: one line per kind, in the order of the game's folders (puzzle, flow, menu, look,
-    // services).
+    // Game, by folder: puzzle, flow, menu, look, services.
+    registry.Add<PuzzleController>();
+    registry.Add<PuzzleItem>();
+    registry.Add<PuzzleObject>();
+    registry.Add<SwipeManager>();
+    registry.Add<EffectController>();
+    registry.Add<UIManager>();
+    registry.Add<AnalyticsController>();
 }
 
 }  // namespace ts

@@ -1,16 +1,15 @@
 #include "app/GameHooks.h"
 
 #include "platform/core/Scene.h"
+#include "puzzle/PuzzleController.h"
 
 namespace ts {
 
-bool OpenPuzzle(Scene& /*scene*/, int /*puzzle*/) {
-    // The puzzle controller has not arrived yet: with it, this becomes
-    //   auto* controller = scene.FindComponent<PuzzleController>();
-    //   if (!controller) return false;
-    //   controller->CreatePuzzleObject(puzzle);
-    //   return true;
-    return false;
+bool OpenPuzzle(Scene& scene, int puzzle) {
+    auto* controller = scene.FindComponent<PuzzleController>();
+    if (!controller) return false;
+    controller->CreatePuzzleObject(puzzle);
+    return true;
 }
 
 bool SceneMoves(Scene& scene) {

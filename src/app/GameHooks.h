@@ -10,7 +10,7 @@ namespace ts {
 class Scene;
 
 // Opens puzzle `puzzle` as the command line's --puzzle asks: the scene's PuzzleController creates
-// the puzzle object. False when the scene has none (or the build has no puzzle controller yet).
+// the puzzle object. False when the scene has none.
 bool OpenPuzzle(Scene& scene, int puzzle);
 
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must

@@ -45,8 +45,10 @@ protected:
 
     // Runs turnshard with `arguments`, always with a data folder of the test's own so that no
     // real saved game is touched.
-    Outcome Run(std::vector<std::string> arguments, bool withData = true) {
+    Outcome Run(std::vector<std::string> arguments, bool withData = true,
+                const std::string& videoDriver = "") {
         std::string command = ShellQuoted(TURNSHARD_PROGRAM);
+        if (!videoDriver.empty()) command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
         if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "data").string()});
         for (const auto& a : arguments) command += " " + ShellQuoted(a);
         command += " >" + ShellQuoted((folder / "out.txt").string()) + " 2>" +
@@ -177,7 +179,7 @@ TEST_F(Program, HeadlessScreenshotsDrawOffscreen) {
     const std::string shot = (folder / "shot.png").string();
     const Outcome o =
         Run({"--headless", "--assets", shipped, "--quit-at", "0.1", "--screenshot", "0:" + shot});
-    if (o.code == 1 && o.err.find("cannot open a window") != std::string::npos)
+    if (o.code == 1 && o.err.find("screenshots need a GL ES 3.0 renderer") != std::string::npos)
         GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(shot));
@@ -187,6 +189,30 @@ TEST_F(Program, HeadlessScreenshotsDrawOffscreen) {
     EXPECT_EQ(late.code, 1);
     EXPECT_EQ(Lines(late.err), 1) << late.err;
     EXPECT_NE(late.err.find("was not taken"), std::string::npos) << late.err;
+}
+
+TEST_F(Program, WithoutADisplayTheGameRunsHeadless) {
+    const Outcome o = Run({"--assets", shipped}, true, "no-such-driver");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\n");
+    EXPECT_EQ(Lines(o.err), 1) << o.err;
+    EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+}
+
+TEST_F(Program, AWindowedRunFeedsTheReplayAndRecordsTheSameEvents) {
+    const std::string events = "0.100 down 500 900\n0.150 move 520 900\n0.300 up 520 900\n0.400 key escape\n";
+    const std::string replay = Write("window.txt", events);
+    const std::string again = (folder / "again.txt").string();
+    const Outcome o = Run({"--assets", shipped, "--fixed-dt", "0.05", "--replay", replay, "--record", again},
+                          true, "offscreen");
+    if (o.err.find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no offscreen window here: " << o.err;
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(o.err.empty()) << o.err;
+    const std::string recorded = ReadFile(again);
+    EXPECT_EQ(recorded.substr(recorded.find("\n0.") + 1), events)
+        << "with a fixed step the window loop stamps the replay's own times";
 }
 
 }  // namespace
