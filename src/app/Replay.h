@@ -2,15 +2,15 @@
 // Replays: what reached the scene, one event a line with its scene time in seconds.
 //
 //   # a drag across the puzzle, then back
-//   0.500 down 540 300        finger 0 touches at (540, 300) pixels from the bottom-left
+//   0.500 down 540 300      # finger 0 touches at (540, 300) pixels from the bottom-left
 //   0.516 move 545 310
 //   1.200 up 545 310
-//   1.300 down 10 20 2        a fourth number is the finger (0 when left out)
-//   2.000 key escape          escape (the back key), f3, other
-//   2.100 wheel 1 540 960     notches (positive: away from the user), pointer position
-//   3.000 focus lost          focus gained | focus lost
-//   3.100 pause on            pause on | pause off
-//   3.200 resize 1080 1920    the drawable is now this many pixels
+//   1.300 down 10 20 2      # a fourth number is the finger (0 when left out)
+//   2.000 key escape        # escape (the back key), f3, other
+//   2.100 wheel 1 540 960   # notches (positive: away from the user), pointer position
+//   3.000 focus lost        # focus gained | focus lost
+//   3.100 pause on          # pause on | pause off
+//   3.200 resize 1080 1920  # the drawable is now this many pixels
 //   4.000 quit
 //
 // '#' starts a comment; blank lines are skipped. Times never go back. An event is fed in the first

@@ -1,6 +1,7 @@
 // The replay text: every event reads back as written, and a faulty line is named by its number.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/Replay.h"
@@ -24,20 +25,22 @@ bool Same(const PlatformEvent& a, const PlatformEvent& b) {
            a.delta == b.delta;
 }
 
-TEST(Replay, ReadsTheDocumentedExample) {
-    const char* text = R"(# a drag across the puzzle, then back
-0.500 down 540 300
-0.516 move 545 310     # comments may follow an event
-1.200 up 545 310
+// The example of the README's Replays section, as written there.
+std::string ReadmeExample() {
+    std::ifstream in(std::string(TURNSHARD_SOURCE_DIR) + "/README.md");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string readme = whole.str();
+    const auto section = readme.find("## Replays");
+    const auto open = readme.find("```\n", section);
+    const auto close = readme.find("```", open + 4);
+    if (section == std::string::npos || open == std::string::npos || close == std::string::npos) return "";
+    return readme.substr(open + 4, close - open - 4);
+}
 
-1.300 down 10 20 2
-2.000 key escape
-2.100 wheel 1 540 960
-3.000 focus lost
-3.100 pause on
-3.200 resize 1080 1920
-4.000 quit
-)";
+TEST(Replay, ReadsTheDocumentedExample) {
+    const std::string text = ReadmeExample();
+    ASSERT_FALSE(text.empty()) << "the README has a Replays section with an example";
     std::vector<ReplayEvent> events;
     const auto error = ParseReplay(text, "example.txt", events);
     ASSERT_FALSE(error) << error->Text();
