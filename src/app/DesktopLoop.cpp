@@ -60,10 +60,13 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
     int code = 0;
     std::vector<PlatformEvent> events;
     auto last = Clock::now();
+    bool first = true;
     while (!loop.Finished()) {
-        // Idle: the last frame saw no event, no finger is down and nothing moves on its own.
-        const bool idle =
-            settings_.idleWaits && events.empty() && scene.GetInput().TouchCount() == 0 && !SceneMoves(scene);
+        // Idle: not the first frame, the last one saw no event, no finger is down and nothing moves
+        // on its own.
+        const bool idle = settings_.idleWaits && !first && events.empty() &&
+                          scene.GetInput().TouchCount() == 0 && !SceneMoves(scene);
+        first = false;
         events.clear();
         PlatformEvent event;
         if (idle && window_->WaitEvent(event, kIdleWaitMilliseconds)) events.push_back(event);
