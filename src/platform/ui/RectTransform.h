@@ -1,13 +1,14 @@
 #pragma once
 // The layout rectangle of a UI element, placed against its parent's rectangle by anchors.
 //
-// The parent is the nearest ancestor object with a RectTransform, or the canvas. Anchors are fractions
-// of the parent's rectangle (0 = left or bottom edge, 1 = right or top edge): the element's corners sit
-// at anchorMin and anchorMax, grown by sizeDelta (so with both anchors at one point, sizeDelta is the
-// size). The pivot is a fraction of the element's own rectangle; anchoredPosition moves the pivot away
-// from the anchors' reference point (the point between the anchors that the pivot fractions pick).
-// Units are canvas units (see Canvas): the element's own units are its parent's scaled by the object's
-// Transform local scale (x and y) and turned by its local rotation.
+// The parent is the nearest ancestor object with a RectTransform, or the canvas (a plain object in
+// between passes its parent's rectangle on, moved, turned and scaled by its own Transform, so it is
+// best left at rest). Anchors are fractions of the parent's rectangle (0 = left or bottom edge, 1 =
+// right or top edge): the element's corners sit at anchorMin and anchorMax, grown by sizeDelta (so
+// with both anchors at one point, sizeDelta is the size). The pivot is a fraction of the element's own
+// rectangle; anchoredPosition moves the pivot away from the anchors' reference point (the point between the
+// anchors that the pivot fractions pick). Units are canvas units (see Canvas): the element's own units are
+// its parent's scaled by the object's Transform local scale (x and y) and turned by its local rotation.
 //
 // Layout runs for every canvas in the scene's late pass, and on demand: every Rect()/Screen…() getter
 // first lays the canvas out again when any layout value changed since, so a caller can set a size
@@ -69,7 +70,8 @@ public:
 
     // Lays out the element's canvas now.
     void ForceLayout();
-    // The canvas on this object or the nearest ancestor; nullptr outside any canvas.
+    // The canvas that lays this element out: the outermost canvas on this object or above it;
+    // nullptr outside any canvas (the element then keeps the values of its last layout).
     Canvas* GetCanvas() const;
 
     // Bumped by every change of a layout value anywhere (anchors, sizes, fitters, canvas settings);
