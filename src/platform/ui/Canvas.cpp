@@ -131,6 +131,11 @@ void Canvas::Collect(Scene& scene, std::vector<Canvas*>& out) {
 Camera* Canvas::FindCamera() {
     if (Camera* own = worldCamera.Get(); own && own->IsActiveAndEnabled()) return own;
     if (Camera* found = mainCamera_.Get(); found && found->IsActiveAndEnabled()) return found;
+    // Looking for the main camera walks the scene: once a frame at most when there is none.
+    const std::uint64_t frame = Time().frameCount;
+    if (searchedCamera_ && cameraSearchFrame_ == frame) return nullptr;
+    searchedCamera_ = true;
+    cameraSearchFrame_ = frame;
     mainCamera_ = Camera::Main(GetScene());
     return mainCamera_.Get();
 }

@@ -100,6 +100,8 @@ private:
     DrawList drawList_;
     std::vector<ScrollRect*> scrollScratch_;
     Ref<Camera> mainCamera_;  // the main camera found when worldCamera is empty
+    std::uint64_t cameraSearchFrame_ = 0;
+    bool searchedCamera_ = false;
     float scaleFactor_ = 1;
     Vec2 size_{1080, 1920};
     Vec2 screen_{0, 0};
