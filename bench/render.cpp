@@ -23,7 +23,7 @@ struct Scene {
     std::unique_ptr<Renderer> renderer;
     GpuTexture picture;
     MeshGroup body;
-    Camera camera;
+    RenderCamera camera;
     glm::ivec2 size{0};
 };
 
@@ -53,7 +53,7 @@ Scene* Shared() {
             data.AddPiece(corners, indices);
         }
         s->body = MeshGroup::Create(data);
-        s->camera = Camera::Perspective(
+        s->camera = RenderCamera::Perspective(
             {.position = {0, 0, -10}, .aspect = float(s->size.x) / float(s->size.y)}, {0.1f, 0.1f, 0.1f, 1});
         return s;
     }();

@@ -50,7 +50,7 @@ void DesktopLoop::Draw(Scene& scene) {
     perspective.farPlane = view.farClip;
     perspective.aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
     const Color& b = view.background;
-    renderer_->BeginFrame(size, Camera::Perspective(perspective, {b.r, b.g, b.b, b.a}));
+    renderer_->BeginFrame(size, RenderCamera::Perspective(perspective, {b.r, b.g, b.b, b.a}));
     // The scene's bodies and the UI's draw lists go here, between BeginFrame and EndFrame.
     renderer_->EndFrame();
 }

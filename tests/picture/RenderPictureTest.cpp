@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(renderer_) << error;
         size_ = window_->DrawableSize();
         ASSERT_EQ(size_, glm::ivec2(kWidth, kHeight));
-        camera_ = Camera::Perspective({.position = {0, 0, -10},
+        camera_ = RenderCamera::Perspective({.position = {0, 0, -10},
                                        .fieldOfViewDegrees = 40.0f,
                                        .nearPlane = 0.5f,
                                        .farPlane = 50.0f,
@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;
     glm::ivec2 size_{0};
-    Camera camera_;
+    RenderCamera camera_;
     GpuTexture checker_;
 };
 

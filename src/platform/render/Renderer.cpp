@@ -165,7 +165,7 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
-void Renderer::BeginFrame(glm::ivec2 drawableSize, const Camera& camera) {
+void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera) {
     assert(!inFrame_ && "BeginFrame without EndFrame");
     inFrame_ = true;
     const auto now = std::chrono::steady_clock::now();

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/GpuTexture.h"
@@ -57,7 +57,7 @@ public:
 
     // Starts a frame on the window's back buffer of `drawableSize` pixels: clears colour and depth to
     // the camera's background and makes it the camera of the 3D pass.
-    void BeginFrame(glm::ivec2 drawableSize, const Camera& camera);
+    void BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera);
 
     // Draws every visible piece of `group` with its piece matrices, one draw call per 256 pieces.
     // Uploads the matrices that changed since the group was last drawn.
@@ -126,7 +126,7 @@ private:
 
     GpuTexture white_;
     SpriteBatch sprites_;
-    Camera camera_;
+    RenderCamera camera_;
     glm::mat4 viewProjection_{1.0f};
     glm::ivec2 size_{0};
     bool inFrame_ = false;

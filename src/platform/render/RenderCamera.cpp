@@ -1,4 +1,4 @@
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -9,7 +9,7 @@
 
 namespace ts {
 
-Camera Camera::Perspective(const PerspectiveSettings& s, glm::vec4 background) {
+RenderCamera RenderCamera::Perspective(const PerspectiveSettings& s, glm::vec4 background) {
     return {.view = ViewMatrix(s.position, s.rotation),
             .projection = PerspectiveMatrix(s.fieldOfViewDegrees, s.aspect, s.nearPlane, s.farPlane),
             .background = background};
@@ -27,7 +27,7 @@ glm::mat4 PerspectiveMatrix(float fieldOfViewDegrees, float aspect, float nearPl
     return glm::perspectiveLH_NO(glm::radians(fieldOfViewDegrees), aspect, nearPlane, farPlane);
 }
 
-glm::vec3 WorldToScreen(const Camera& camera, glm::vec3 world, glm::vec2 screenSize) {
+glm::vec3 WorldToScreen(const RenderCamera& camera, glm::vec3 world, glm::vec2 screenSize) {
     const glm::vec4 eye = camera.view * glm::vec4(world, 1.0f);
     const glm::vec4 clip = camera.projection * eye;
     if (std::abs(clip.w) < 1e-12f) return {0.0f, 0.0f, eye.z};
@@ -36,7 +36,7 @@ glm::vec3 WorldToScreen(const Camera& camera, glm::vec3 world, glm::vec2 screenS
     return {pixel, eye.z};
 }
 
-Ray ScreenToRay(const Camera& camera, glm::vec2 pixel, glm::vec2 screenSize) {
+Ray ScreenToRay(const RenderCamera& camera, glm::vec2 pixel, glm::vec2 screenSize) {
     const glm::vec2 ndc = pixel / screenSize * 2.0f - 1.0f;
     const glm::mat4 clipToWorld = glm::inverse(camera.projection * camera.view);
     glm::vec4 nearPoint = clipToWorld * glm::vec4(ndc, -1.0f, 1.0f);

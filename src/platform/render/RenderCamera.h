@@ -27,13 +27,13 @@ struct Ray {
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
 
-struct Camera {
+struct RenderCamera {
     glm::mat4 view{1.0f};                          // world to camera space (x right, y up, z forward)
     glm::mat4 projection{1.0f};                    // camera space to GL clip space
     glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};  // the frame is cleared to this
 
     // A perspective camera at a pose.
-    static Camera Perspective(const PerspectiveSettings& settings, glm::vec4 background = {0, 0, 0, 1});
+    static RenderCamera Perspective(const PerspectiveSettings& settings, glm::vec4 background = {0, 0, 0, 1});
 };
 
 // World to camera space for a camera at `position` turned by `rotation`.
@@ -45,10 +45,10 @@ glm::mat4 PerspectiveMatrix(float fieldOfViewDegrees, float aspect, float nearPl
 // Where a world point lands: x, y in pixels from the bottom-left of a screen of `screenSize` pixels;
 // z is the point's depth in front of the camera in world units (negative: behind the camera, where
 // x and y mean nothing).
-glm::vec3 WorldToScreen(const Camera& camera, glm::vec3 world, glm::vec2 screenSize);
+glm::vec3 WorldToScreen(const RenderCamera& camera, glm::vec3 world, glm::vec2 screenSize);
 
 // The ray from the camera through a screen pixel (bottom-left origin), starting on the near plane.
 // Touches use it to find what they hit.
-Ray ScreenToRay(const Camera& camera, glm::vec2 pixel, glm::vec2 screenSize);
+Ray ScreenToRay(const RenderCamera& camera, glm::vec2 pixel, glm::vec2 screenSize);
 
 }  // namespace ts

@@ -1,18 +1,18 @@
-// Camera maths: where world points land on screen for the left-handed world (x right, y up, camera
+// RenderCamera maths: where world points land on screen for the left-handed world (x right, y up, camera
 // looking along +z), and the way back from a pixel to a ray.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 
 namespace ts {
 namespace {
 
 constexpr glm::vec2 kScreen{540.0f, 960.0f};
 
-Camera PhoneCamera(glm::vec3 position = {0, 0, -10}, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-    return Camera::Perspective({.position = position,
+RenderCamera PhoneCamera(glm::vec3 position = {0, 0, -10}, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+    return RenderCamera::Perspective({.position = position,
                                 .rotation = rotation,
                                 .fieldOfViewDegrees = 60.0f,
                                 .nearPlane = 0.3f,
@@ -20,16 +20,16 @@ Camera PhoneCamera(glm::vec3 position = {0, 0, -10}, glm::quat rotation = glm::q
                                 .aspect = kScreen.x / kScreen.y});
 }
 
-TEST(Camera, PointOnTheViewAxisLandsAtTheScreenCentre) {
-    const Camera camera = PhoneCamera({1.0f, 2.0f, -10.0f});
+TEST(RenderCamera, PointOnTheViewAxisLandsAtTheScreenCentre) {
+    const RenderCamera camera = PhoneCamera({1.0f, 2.0f, -10.0f});
     const glm::vec3 screen = WorldToScreen(camera, {1.0f, 2.0f, 5.0f}, kScreen);
     EXPECT_NEAR(screen.x, 270.0f, 1e-3f);
     EXPECT_NEAR(screen.y, 480.0f, 1e-3f);
     EXPECT_NEAR(screen.z, 15.0f, 1e-4f);  // depth in front of the camera, world units
 }
 
-TEST(Camera, WorldAxesKeepTheirDirectionsOnScreen) {
-    const Camera camera = PhoneCamera();
+TEST(RenderCamera, WorldAxesKeepTheirDirectionsOnScreen) {
+    const RenderCamera camera = PhoneCamera();
     const glm::vec3 centre = WorldToScreen(camera, {0, 0, 0}, kScreen);
     const glm::vec3 right = WorldToScreen(camera, {1, 0, 0}, kScreen);
     const glm::vec3 up = WorldToScreen(camera, {0, 1, 0}, kScreen);
@@ -43,9 +43,9 @@ TEST(Camera, WorldAxesKeepTheirDirectionsOnScreen) {
     EXPECT_GT(further.z, right.z);
 }
 
-TEST(Camera, FieldOfViewIsVerticalAndInDegrees) {
+TEST(RenderCamera, FieldOfViewIsVerticalAndInDegrees) {
     // 90 degrees on a square screen: a point at 45 degrees off the axis lands on the screen's edge.
-    const Camera camera = Camera::Perspective(
+    const RenderCamera camera = RenderCamera::Perspective(
         {.fieldOfViewDegrees = 90.0f, .nearPlane = 0.1f, .farPlane = 10.0f, .aspect = 1.0f});
     struct Case {
         glm::vec3 world;
@@ -62,14 +62,14 @@ TEST(Camera, FieldOfViewIsVerticalAndInDegrees) {
         EXPECT_NEAR(screen.y, c.pixel.y, 1e-3f) << c.world.x << " " << c.world.y << " " << c.world.z;
     }
     // Twice the height of field at the same distance on a 2:1 screen keeps x scaled by the aspect.
-    const Camera wide = Camera::Perspective({.fieldOfViewDegrees = 90.0f, .aspect = 2.0f});
+    const RenderCamera wide = RenderCamera::Perspective({.fieldOfViewDegrees = 90.0f, .aspect = 2.0f});
     EXPECT_NEAR(WorldToScreen(wide, {2.0f, 0.0f, 1.0f}, {200.0f, 100.0f}).x, 200.0f, 1e-3f);
 }
 
-TEST(Camera, TurnedCameraLooksWhereItsRotationPoints) {
+TEST(RenderCamera, TurnedCameraLooksWhereItsRotationPoints) {
     // Turned 90 degrees about y, the camera looks along +x; its right is then -z (left-handed).
     const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    const Camera camera = PhoneCamera({0, 0, 0}, turn);
+    const RenderCamera camera = PhoneCamera({0, 0, 0}, turn);
     const glm::vec3 ahead = WorldToScreen(camera, {10, 0, 0}, kScreen);
     EXPECT_NEAR(ahead.x, 270.0f, 1e-2f);
     EXPECT_NEAR(ahead.y, 480.0f, 1e-2f);
@@ -80,7 +80,7 @@ TEST(Camera, TurnedCameraLooksWhereItsRotationPoints) {
     EXPECT_LT(WorldToScreen(camera, {-10, 0, 0}, kScreen).z, 0.0f);  // behind it
 }
 
-TEST(Camera, ProjectionMapsNearAndFarPlanesToTheDepthRange) {
+TEST(RenderCamera, ProjectionMapsNearAndFarPlanesToTheDepthRange) {
     const glm::mat4 p = PerspectiveMatrix(60.0f, 0.5f, 0.5f, 50.0f);
     const glm::vec4 nearClip = p * glm::vec4(0, 0, 0.5f, 1);
     const glm::vec4 farClip = p * glm::vec4(0, 0, 50.0f, 1);
@@ -89,9 +89,9 @@ TEST(Camera, ProjectionMapsNearAndFarPlanesToTheDepthRange) {
     EXPECT_GT(nearClip.w, 0.0f);  // points in front have positive w
 }
 
-TEST(Camera, RayThroughAPixelPassesThroughThePointSeenThere) {
+TEST(RenderCamera, RayThroughAPixelPassesThroughThePointSeenThere) {
     const glm::quat turn = glm::angleAxis(glm::radians(20.0f), glm::normalize(glm::vec3(1, 1, 0)));
-    const Camera camera = PhoneCamera({0.5f, -1.0f, -8.0f}, turn);
+    const RenderCamera camera = PhoneCamera({0.5f, -1.0f, -8.0f}, turn);
     const glm::vec3 points[] = {{0, 0, 0}, {1.5f, 2.0f, 3.0f}, {-2.0f, -1.0f, 1.0f}};
     for (const glm::vec3& p : points) {
         const glm::vec3 screen = WorldToScreen(camera, p, kScreen);
