@@ -19,4 +19,8 @@ void PuzzleItem::RotateParentObject(Vec3 angle) {
     GetTransform().SetEulerAngles({0, 0, angle.z});
 }
 
+void PuzzleItem::RotateParentObject(const Quat& localRotation) {
+    GetTransform().SetLocalRotation(localRotation);
+}
+
 }  // namespace ts

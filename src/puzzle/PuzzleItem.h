@@ -18,6 +18,10 @@ public:
     // `angle`: the body's world Euler angles, degrees. The holder's world Euler angles become
     // (0, 0, angle.z).
     void RotateParentObject(Vec3 angle);
+    // The same for a body that turns all its holders at once: `localRotation` is the holder's rotation
+    // relative to the body that gives the world Euler angles (0, 0, angle.z), made once per turn for
+    // every holder (see PuzzleObject::HolderRotation).
+    void RotateParentObject(const Quat& localRotation);
 
     std::string_view KindName() const override { return "PuzzleItem"; }
 

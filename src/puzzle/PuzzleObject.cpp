@@ -109,22 +109,30 @@ void PuzzleObject::RotateChilds(bool completeCheck) {
     const Vec3 e = transform.EulerAngles();
     if (Controller) Controller->ShowRotate(e, {0, 0, e.z});
     const float dist = GetDistanceToComplete(e);
+    const Quat upright = HolderRotation(e);
     for (const auto& item : PuzzleItems)
-        if (item) item->RotateParentObject(e);
+        if (item) item->RotateParentObject(upright);
 
     if (dist < kSnapDistance && completeCheck) {
         transform.SetEulerAngles({0, 0, e.z});
         const Vec3 snapped = transform.EulerAngles();
         if (Controller) Controller->ShowRotate(snapped, {0, 0, snapped.z});
+        const Quat flat = HolderRotation(snapped);
         for (const auto& item : PuzzleItems) {
             if (!item) continue;
-            item->RotateParentObject(snapped);
+            item->RotateParentObject(flat);
             Transform& holder = item->GetTransform();
             const Vec3 p = holder.LocalPosition();
             holder.SetLocalPosition({p.x, p.y, 0});
         }
         if (Controller) Controller->CompletePuzzle();
     }
+}
+
+Quat PuzzleObject::HolderRotation(Vec3 angle) const {
+    // What each holder's Transform::SetEulerAngles({0, 0, angle.z}) computes, once for all of them:
+    // every holder is a child of the root. SetLocalRotation normalises, as SetRotation would.
+    return glm::inverse(GetTransform().Rotation()) * FromEuler({0, 0, angle.z});
 }
 
 float PuzzleObject::GetDistanceToComplete(Vec3 angle) {

@@ -67,6 +67,8 @@ private:
     void RotateChilds(bool completeCheck);
     // f(x) + f(y), f(a) = a below 180, else 360 - a: degrees from Euler x = y = 0; z is ignored.
     static float GetDistanceToComplete(Vec3 angle);
+    // The local rotation under the root that gives a holder the world Euler angles (0, 0, angle.z).
+    Quat HolderRotation(Vec3 angle) const;
 
     void AnimationCompleteRotate();
     void AnimationHelp();

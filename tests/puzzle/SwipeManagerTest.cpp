@@ -1,0 +1,207 @@
+// The swipe input: which gestures it follows, how travel becomes move vectors, and the release.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PuzzleTestKit.h"
+
+namespace ts::puzzletest {
+namespace {
+
+// Records what the swipe input sends instead of turning anything.
+class RecordingController : public PuzzleController {
+public:
+    std::vector<std::string> calls;
+    std::vector<Vec2> moves;
+    void TouchMove(Vec2 move) override {
+        moves.push_back(move);
+        calls.push_back("move");
+    }
+    void EndTouch() override { calls.push_back("end"); }
+};
+
+class SwipeFixture : public ::testing::Test {
+protected:
+    // The screen is read when the swipe input starts, in the first frame.
+    void Begin(int width, int height, float dpi) {
+        backend.SetScreen(width, height, dpi);
+        swipe.Controller = &controller;
+        backend.RunFrame(1.0f / 60);
+    }
+
+    FreshSingletons fresh;
+    Scene scene;
+    HeadlessBackend backend{scene};
+    RecordingController& controller = scene.CreateObject("Puzzle").AddComponent<RecordingController>();
+    SwipeManager& swipe = scene.CreateObject("Swipe").AddComponent<SwipeManager>();
+};
+
+struct DensityCase {
+    float reported;
+    float moveFor100Pixels;
+};
+
+TEST_F(SwipeFixture, TravelIsMeasuredInEightiethsOfAnInchByTheScreensDensity) {
+    const DensityCase cases[] = {{0, 40},   {10, 40}, {-5, 40}, {10.5f, 100 * 80 / 10.5f},
+                                 {400, 20}, {160, 50}};
+    for (const auto& c : cases) {
+        Scene fresh;
+        HeadlessBackend screen(fresh);
+        auto& receiver = fresh.CreateObject("Puzzle").AddComponent<RecordingController>();
+        auto& input = fresh.CreateObject("Swipe").AddComponent<SwipeManager>();
+        input.Controller = &receiver;
+        screen.SetScreen(1000, 1000, c.reported);
+        screen.RunFrame(0.1f);
+        EXPECT_FLOAT_EQ(PuzzleTestPeer::Dpi(input), c.reported > 10 ? c.reported : 200);
+        screen.TouchDown({100, 100});
+        screen.RunFrame(0.1f);
+        screen.TouchMove({200, 100});
+        screen.RunFrame(0.1f);
+        screen.TouchMove({200, 0});
+        screen.RunFrame(0.1f);
+        ASSERT_EQ(receiver.moves.size(), 3u) << "density " << c.reported;
+        EXPECT_EQ(receiver.moves[0], Vec2(0, 0)) << "the first contact sends a zero move";
+        EXPECT_FLOAT_EQ(receiver.moves[1].x, c.moveFor100Pixels) << "density " << c.reported;
+        EXPECT_FLOAT_EQ(receiver.moves[1].y, 0);
+        EXPECT_FLOAT_EQ(receiver.moves[2].x, 0);
+        EXPECT_FLOAT_EQ(receiver.moves[2].y, -c.moveFor100Pixels) << "downward travel is negative";
+    }
+}
+
+struct ZoneCase {
+    Vec2 start;
+    bool followed;
+};
+
+TEST_F(SwipeFixture, AGestureIsFollowedOnlyIfItBeginsInTheLowerSeventyPercent) {
+    Begin(500, 1000, 80);
+    const ZoneCase cases[] = {
+        {{250, 700}, true},  {{250, 701}, false}, {{0, 0}, true},     {{500, 350}, true},
+        {{250, 999}, false}, {{501, 100}, false}, {{-1, 100}, false}, {{250, -0.5f}, false},
+    };
+    for (const auto& c : cases) {
+        controller.calls.clear();
+        backend.TouchDown(c.start);
+        backend.RunFrame(0.1f);
+        backend.TouchMove(c.start + Vec2(10, -300));
+        backend.RunFrame(0.1f);
+        backend.TouchUp(c.start + Vec2(10, -300));
+        backend.RunFrame(0.1f);
+        const auto expected =
+            c.followed ? std::vector<std::string>{"move", "move", "end"} : std::vector<std::string>{};
+        EXPECT_EQ(controller.calls, expected) << "from " << c.start.x << ", " << c.start.y;
+    }
+}
+
+TEST_F(SwipeFixture, TheZoneIsFixedWhenTheInputStarts) {
+    Begin(500, 1000, 80);
+    backend.SetScreen(500, 2000, 80);
+    backend.TouchDown({250, 1000});
+    backend.RunFrame(0.1f);
+    EXPECT_TRUE(controller.calls.empty()) << "still 700 pixels high";
+}
+
+TEST_F(SwipeFixture, AFingerThatBeganInTheZoneIsFollowedWhereverItGoes) {
+    Begin(500, 1000, 80);
+    backend.TouchDown({250, 650});
+    backend.RunFrame(0.1f);
+    backend.TouchMove({250, 950});
+    backend.RunFrame(0.1f);
+    backend.TouchMove({600, 950});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({600, 950});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move", "move", "end"}));
+    EXPECT_EQ(controller.moves[1], Vec2(0, 300));
+    EXPECT_EQ(controller.moves[2], Vec2(350, 0));
+}
+
+TEST_F(SwipeFixture, AGestureBegunOverASelectedWidgetIsIgnoredToItsEnd) {
+    Begin(500, 1000, 80);
+    scene.GetInput().SetUiElementSelected(true);
+    backend.TouchDown({250, 100});
+    backend.RunFrame(0.1f);
+    scene.GetInput().SetUiElementSelected(false);
+    backend.TouchMove({250, 200});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({250, 200});
+    backend.RunFrame(0.1f);
+    EXPECT_TRUE(controller.calls.empty());
+    EXPECT_FALSE(PuzzleTestPeer::Following(swipe));
+
+    // A widget selected after the gesture began does not stop it.
+    backend.TouchDown({250, 100});
+    backend.RunFrame(0.1f);
+    scene.GetInput().SetUiElementSelected(true);
+    backend.TouchMove({250, 150});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({250, 150});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move", "end"}));
+}
+
+TEST_F(SwipeFixture, AStillFingerSendsNothingAndEachMoveIsTheTravelSinceTheLastReport) {
+    Begin(500, 1000, 160);  // two pixels a unit
+    backend.TouchDown({100, 100});
+    backend.RunFrame(0.1f);
+    backend.RunFrames(3, 0.1f);
+    EXPECT_EQ(controller.moves, std::vector<Vec2>{Vec2(0, 0)});
+    backend.TouchMove({110, 100});
+    backend.TouchMove({120, 90});  // two reports in one frame: one move of their sum
+    backend.RunFrame(0.1f);
+    backend.RunFrame(0.1f);
+    backend.TouchMove({121, 96});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.moves, (std::vector<Vec2>{Vec2(0, 0), Vec2(10, -5), Vec2(0.5f, 3)}));
+    EXPECT_EQ(controller.calls.back(), "move") << "no release while the finger is down";
+}
+
+TEST_F(SwipeFixture, ACancelledTouchEndsTheGestureWithARelease) {
+    Begin(500, 1000, 80);
+    backend.TouchDown({100, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchMove({120, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchCancel({120, 100});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move", "end"}));
+    EXPECT_FALSE(PuzzleTestPeer::Following(swipe));
+}
+
+TEST_F(SwipeFixture, WhileSwipeIsDisabledNoTouchIsRead) {
+    Begin(500, 1000, 80);
+    swipe.SetSwipeEnable(false);
+    backend.TouchDown({100, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchMove({150, 100});
+    backend.RunFrame(0.1f);
+    EXPECT_FALSE(PuzzleTestPeer::Following(swipe)) << "the touch was not even looked at";
+    swipe.SetSwipeEnable(true);
+    backend.TouchMove({160, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({160, 100});
+    backend.RunFrame(0.1f);
+    EXPECT_TRUE(controller.calls.empty()) << "its Began was never seen";
+}
+
+TEST_F(SwipeFixture, OneFingerOnlyAndNothingFailsWithoutAController) {
+    Begin(500, 1000, 80);
+    EXPECT_FALSE(scene.GetInput().MultiTouchEnabled());
+    backend.TouchDown({100, 100}, 1);
+    backend.TouchDown({300, 300}, 2);
+    backend.RunFrame(0.1f);
+    backend.TouchMove({300, 400}, 2);
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.moves, std::vector<Vec2>{Vec2(0, 0)}) << "the second finger is not followed";
+
+    swipe.Controller = nullptr;
+    backend.TouchMove({200, 100}, 1);
+    backend.RunFrame(0.1f);
+    backend.TouchUp({200, 100}, 1);
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ts::puzzletest
