@@ -6,10 +6,10 @@
 
 #include "app/FrameLoop.h"
 #include "app/GameHooks.h"
-#include "app/MainCameraView.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneDrawer.h"
 
 namespace ts {
 
@@ -27,10 +27,12 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
     if (!loop->window_) return nullptr;
     loop->renderer_ = Renderer::Create(error);
     if (!loop->renderer_) return nullptr;
+    loop->drawer_ = std::make_unique<SceneDrawer>(*loop->renderer_);
     return loop;
 }
 
 DesktopLoop::~DesktopLoop() {
+    drawer_.reset();
     renderer_.reset();
 }
 
@@ -39,21 +41,7 @@ ScreenSize DesktopLoop::DrawableSize() const {
     return {size.x, size.y};
 }
 
-void DesktopLoop::Draw(Scene& scene) {
-    const auto size = window_->DrawableSize();
-    const MainCameraView view = FindMainCamera(scene);
-    PerspectiveSettings perspective;
-    perspective.position = view.position;
-    perspective.rotation = view.rotation;
-    perspective.fieldOfViewDegrees = view.fieldOfView;
-    perspective.nearPlane = view.nearClip;
-    perspective.farPlane = view.farClip;
-    perspective.aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-    const Color& b = view.background;
-    renderer_->BeginFrame(size, RenderCamera::Perspective(perspective, {b.r, b.g, b.b, b.a}));
-    // The scene's bodies and the UI's draw lists go here, between BeginFrame and EndFrame.
-    renderer_->EndFrame();
-}
+void DesktopLoop::Draw(Scene& scene) { drawer_->Draw(scene, window_->DrawableSize()); }
 
 int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err) {
     using Clock = std::chrono::steady_clock;

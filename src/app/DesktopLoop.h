@@ -16,6 +16,7 @@ namespace ts {
 class FrameLoop;
 class Renderer;
 class Scene;
+class SceneDrawer;
 class SdlWindow;
 
 struct DesktopSettings {
@@ -50,6 +51,7 @@ private:
     DesktopSettings settings_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;  // after the window: it goes first
+    std::unique_ptr<SceneDrawer> drawer_;  // holds GPU copies: goes before the renderer
 };
 
 }  // namespace ts

@@ -96,6 +96,13 @@ PlatformEvent Pointer(Kind kind, std::int64_t finger, float x, float y) {
     return e;
 }
 
+// The wheel turned `notches` with the pointer at pixel (x, y).
+PlatformEvent WheelAt(float x, float y, float notches) {
+    PlatformEvent e = Pointer(Kind::Wheel, 0, x, y);
+    e.delta = notches;
+    return e;
+}
+
 PlatformEvent Notice(Kind kind, Key key = Key::Other) {
     PlatformEvent e;
     e.kind = kind;
@@ -114,6 +121,7 @@ void Translates(const std::vector<Step>& steps) {
         EXPECT_FLOAT_EQ(got->x, step.out->x) << step.name;
         EXPECT_FLOAT_EQ(got->y, step.out->y) << step.name;
         EXPECT_EQ(got->key, step.out->key) << step.name;
+        EXPECT_FLOAT_EQ(got->delta, step.out->delta) << step.name;
     }
 }
 
@@ -160,9 +168,8 @@ TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
         {"held escape repeats", KeyDown(SDLK_ESCAPE, 1), std::nullopt},
         {"f3", KeyDown(SDLK_F3), Notice(Kind::KeyDown, Key::F3)},
         {"other", KeyDown(SDLK_a), Notice(Kind::KeyDown, Key::Other)},
-        {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), Pointer(Kind::Wheel, 0, 50, 1.5f)},
-        {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50),
-         Pointer(Kind::Wheel, 0, 50, -1.0f)},
+        {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), WheelAt(50, 300, 1.5f)},
+        {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50), WheelAt(50, 300, -1.0f)},
         {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), Notice(Kind::FocusLost)},
         {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), Notice(Kind::FocusGained)},
         {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), Notice(Kind::Paused)},

@@ -66,11 +66,10 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
             float notches = w.preciseY;
             if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0.0f) return std::nullopt;
-            // PlatformEvent has one pair of numbers: y carries the notches, x the pointer's x.
             const glm::vec2 at = MouseToPixels(static_cast<float>(w.mouseX), static_cast<float>(w.mouseY),
                                                windowSize, drawableSize);
             PlatformEvent wheel = Pointer(Kind::Wheel, 0, at);
-            wheel.y = notches;
+            wheel.delta = notches;
             return wheel;
         }
         case SDL_KEYDOWN: {

@@ -1,0 +1,177 @@
+#include "platform/render/SceneDrawer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Scene.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/Texture.h"
+#include "platform/render/MeshGroupData.h"
+#include "platform/render/RenderCamera.h"
+#include "platform/render/Renderer.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/FontLibrary.h"
+
+namespace ts {
+
+SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+SceneDrawer::~SceneDrawer() = default;
+
+const GpuTexture* SceneDrawer::Upload(const Texture* texture) {
+    if (!texture) return nullptr;
+    auto& slot = texture->gpu;
+    auto* gpu = static_cast<GpuTexture*>(slot.handle.get());
+    if (!gpu) {
+        auto made = std::make_shared<GpuTexture>(GpuTexture::Create(
+            TextureFormat::Rgba, texture->Width(), texture->Height(), texture->Pixels(), {TextureFilter::LinearMipmaps}));
+        if (!*made) return nullptr;
+        slot.handle = made;
+        slot.version = texture->Version();
+        return made.get();
+    }
+    if (slot.version != texture->Version()) {
+        gpu->Update(0, 0, texture->Width(), texture->Height(), texture->Pixels());
+        slot.version = texture->Version();
+    }
+    return gpu;
+}
+
+void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
+    RenderCamera view;
+    if (const Camera* camera = Camera::Main(scene)) {
+        const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+        const Color& b = camera->backgroundColor;
+        view.view = camera->ViewMatrix();
+        view.projection = camera->ProjectionMatrix(aspect);
+        view.background = {b.r, b.g, b.b, b.a};
+    }
+    renderer_.BeginFrame(size, view);
+    DrawMeshes(scene);
+    DrawCanvases(scene);
+    renderer_.EndFrame();
+}
+
+// ---- the 3D pass -----------------------------------------------------------------------------
+
+SceneDrawer::Body& SceneDrawer::BodyFor(const SceneObject& root, const Material* material) {
+    for (auto& body : bodies_)
+        if (body->root == &root && body->material == material) return *body;
+    bodies_.push_back(std::make_unique<Body>());
+    bodies_.back()->root = &root;
+    bodies_.back()->material = material;
+    return *bodies_.back();
+}
+
+void SceneDrawer::Gather(SceneObject& object, const SceneObject& root) {
+    if (!object.ActiveInHierarchy() && &object == &root) return;  // a hidden body draws nothing
+    if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh) scratch_.push_back(r);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Gather(object.Child(i), root);
+}
+
+void SceneDrawer::DrawMeshes(Scene& scene) {
+    for (auto& body : bodies_) body->seen = false;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        SceneObject& root = scene.Root(i);
+        scratch_.clear();
+        Gather(root, root);
+        // One group per material among this object's renderers; a puzzle body has just one.
+        materials_.clear();
+        for (MeshRenderer* r : scratch_)
+            if (std::find(materials_.begin(), materials_.end(), r->material.get()) == materials_.end())
+                materials_.push_back(r->material.get());
+        for (const Material* material : materials_) DrawBody(BodyFor(root, material));
+    }
+    std::erase_if(bodies_, [](const auto& body) { return !body->seen; });
+}
+
+void SceneDrawer::DrawBody(Body& body) {
+    body.seen = true;
+    // The same renderers in the same order as last frame? Then the group on the GPU still fits.
+    std::size_t n = 0;
+    bool same = true;
+    for (MeshRenderer* r : scratch_) {
+        if (r->material.get() != body.material) continue;
+        same = same && n < body.pieces.size() && body.pieces[n].Get() == r;
+        ++n;
+    }
+    if (!same || n != body.pieces.size()) {
+        body.pieces.clear();
+        MeshGroupData data;
+        std::vector<MeshVertex> vertices;
+        for (MeshRenderer* r : scratch_) {
+            if (r->material.get() != body.material) continue;
+            body.pieces.emplace_back(r);
+            vertices.clear();
+            const Mesh& mesh = *r->mesh;
+            for (std::size_t v = 0; v < mesh.positions.size(); ++v)
+                vertices.push_back({mesh.positions[v], v < mesh.uvs.size() ? mesh.uvs[v] : Vec2{}});
+            data.AddPiece(vertices, mesh.indices);
+        }
+        body.group = MeshGroup::Create(data);
+    }
+    if (!body.group) return;
+    for (std::size_t p = 0; p < body.pieces.size(); ++p) {
+        MeshRenderer* r = body.pieces[p].Get();
+        const bool visible = r && r->IsActiveAndEnabled();
+        body.group.SetPieceVisible(p, visible);
+        if (visible) body.group.SetPieceMatrix(p, r->GetTransform().LocalToWorld());
+    }
+    MeshMaterial drawWith;
+    if (const Material* m = body.material) {
+        drawWith.texture = Upload(m->MainTexture().get());
+        drawWith.colour = {m->color.r, m->color.g, m->color.b, m->color.a};
+    }
+    renderer_.DrawMeshGroup(body.group, drawWith);
+}
+
+// ---- the UI pass -----------------------------------------------------------------------------
+
+const GpuTexture* SceneDrawer::GlyphTexture() {
+    GlyphAtlas& atlas = FontLibrary::Shared().Atlas();
+    if (!glyphs_ || glyphGeneration_ != atlas.Generation()) {
+        glyphs_ = GpuTexture::Create(TextureFormat::Alpha, atlas.Width(), atlas.Height(), atlas.Pixels());
+        glyphGeneration_ = atlas.Generation();
+        atlas.MarkUploaded();
+        return &glyphs_;
+    }
+    const AtlasRect dirty = atlas.Dirty();
+    if (!dirty.Empty()) {
+        glyphRows_.resize(static_cast<std::size_t>(dirty.width) * static_cast<std::size_t>(dirty.height));
+        const auto pixels = atlas.Pixels();
+        for (int row = 0; row < dirty.height; ++row)
+            std::memcpy(&glyphRows_[static_cast<std::size_t>(row) * static_cast<std::size_t>(dirty.width)],
+                        &pixels[static_cast<std::size_t>(dirty.y + row) * static_cast<std::size_t>(atlas.Width()) +
+                                static_cast<std::size_t>(dirty.x)],
+                        static_cast<std::size_t>(dirty.width));
+        glyphs_.Update(dirty.x, dirty.y, dirty.width, dirty.height, glyphRows_);
+        atlas.MarkUploaded();
+    }
+    return &glyphs_;
+}
+
+void SceneDrawer::DrawCanvases(Scene& scene) {
+    Canvas::Collect(scene, canvases_);
+    for (Canvas* canvas : canvases_) {
+        const DrawList& list = canvas->GetDrawList();
+        const auto quads = list.Quads();
+        for (const UiBatch& batch : list.Batches()) {
+            const GpuTexture* texture = nullptr;
+            if (batch.kind == UiTextureKind::Picture) texture = Upload(batch.texture);
+            if (batch.kind == UiTextureKind::Glyphs) texture = GlyphTexture();
+            renderer_.SetSpriteClip({batch.clip.active, batch.clip.x, batch.clip.y, batch.clip.width, batch.clip.height});
+            for (std::uint32_t q = batch.first; q < batch.first + batch.count; ++q) {
+                const UiQuad& quad = quads[q];
+                const std::array<glm::vec2, 4> corners{quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]};
+                renderer_.DrawSprite(texture, corners, {quad.uv.u0, quad.uv.v0, quad.uv.u1, quad.uv.v1},
+                                     {quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+            }
+        }
+    }
+    renderer_.SetSpriteClip({});
+}
+
+}  // namespace ts

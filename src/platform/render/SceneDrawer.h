@@ -1,0 +1,72 @@
+#pragma once
+// Draws a scene with the GLES renderer: the main camera's view of every mesh renderer, then every
+// root canvas's draw list over it.
+//
+// Mesh renderers are gathered per top-level object and material into one mesh group each (a puzzle
+// body: all its pieces in one draw call). A group is uploaded when its set of renderers changes and
+// only its matrices and visibilities are refreshed each frame; hidden pieces stay in the group,
+// switched off. Pictures go to the GPU when first drawn and again whenever their version moves on.
+// Once warmed up, a frame that shows what the last one showed allocates nothing.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Ref.h"
+#include "platform/render/GpuTexture.h"
+#include "platform/render/MeshGroup.h"
+
+namespace ts {
+
+class Canvas;
+class Material;
+class MeshRenderer;
+class Renderer;
+class Scene;
+class SceneObject;
+class Texture;
+struct RenderCamera;
+
+class SceneDrawer {
+public:
+    explicit SceneDrawer(Renderer& renderer);
+    ~SceneDrawer();
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+    // One whole frame of `scene` on a drawable of `size` pixels: BeginFrame to EndFrame.
+    void Draw(Scene& scene, glm::ivec2 size);
+
+    // The GPU copy of a picture, uploaded or refreshed as needed; nullptr for none.
+    const GpuTexture* Upload(const Texture* texture);
+
+    std::size_t MeshGroupCount() const { return bodies_.size(); }
+
+private:
+    struct Body {
+        const SceneObject* root = nullptr;
+        const Material* material = nullptr;
+        std::vector<Ref<MeshRenderer>> pieces;
+        MeshGroup group;
+        bool seen = false;
+    };
+
+    void DrawMeshes(Scene& scene);
+    void DrawBody(Body& body);
+    void Gather(SceneObject& object, const SceneObject& root);
+    Body& BodyFor(const SceneObject& root, const Material* material);
+    void DrawCanvases(Scene& scene);
+    const GpuTexture* GlyphTexture();
+
+    Renderer& renderer_;
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<MeshRenderer*> scratch_;  // the renderers of the object being gathered
+    std::vector<const Material*> materials_;
+    std::vector<Canvas*> canvases_;
+    GpuTexture glyphs_;
+    std::uint32_t glyphGeneration_ = 0;
+    std::vector<std::uint8_t> glyphRows_;
+};
+
+}  // namespace ts
