@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/ParseNumber.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,21 +18,10 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-// The whole of `text` as a number of type T; nothing for anything else ("12a", "", " 3").
-template <class T>
-std::optional<T> Number(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) return std::nullopt;
-    }
-    return value;
-}
 
 // Seconds: a finite number, at least 0.
 std::optional<double> Seconds(std::string_view text) {
-    const auto value = Number<double>(text);
+    const auto value = ParseNumber<double>(text);
     if (!value || *value < 0) return std::nullopt;
     return value;
 }
@@ -61,8 +52,8 @@ const std::vector<OptionSpec>& Specs() {
         {"size", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto x = v.find('x');
-             const auto w = x == std::string_view::npos ? std::nullopt : Number<int>(v.substr(0, x));
-             const auto h = x == std::string_view::npos ? std::nullopt : Number<int>(v.substr(x + 1));
+             const auto w = x == std::string_view::npos ? std::nullopt : ParseNumber<int>(v.substr(0, x));
+             const auto h = x == std::string_view::npos ? std::nullopt : ParseNumber<int>(v.substr(x + 1));
              if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide)
                  return "expected WIDTHxHEIGHT from 1 to " + std::to_string(kMaxScreenSide) +
                         ", e.g. 1080x1920";
@@ -71,7 +62,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"dpi", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto dpi = Number<float>(v);
+             const auto dpi = ParseNumber<float>(v);
              if (!dpi || *dpi < 0) return "expected dots per inch, a number of 0 or more";
              o.dpi = *dpi;
              return std::nullopt;
@@ -88,14 +79,14 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"seed", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto seed = Number<std::uint64_t>(v);
+             const auto seed = ParseNumber<std::uint64_t>(v);
              if (!seed) return "expected a whole number of 0 or more";
              o.seed = *seed;
              return std::nullopt;
          }},
         {"fixed-dt", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto step = Number<float>(v);
+             const auto step = ParseNumber<float>(v);
              if (!step || *step <= 0 || *step > 1)
                  return "expected seconds per frame, more than 0 and at most 1";
              o.fixedDt = *step;
@@ -103,7 +94,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"puzzle", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto puzzle = Number<int>(v);
+             const auto puzzle = ParseNumber<int>(v);
              if (!puzzle || *puzzle < 0) return "expected a puzzle number, 0 or more";
              o.puzzle = *puzzle;
              return std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "app/ParseNumber.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -24,16 +26,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-template <class T>
-std::optional<T> Number(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) return std::nullopt;
-    }
-    return value;
-}
 
 std::string Shortest(float value) {
     char text[32];
@@ -68,8 +60,8 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
     const std::string_view verb = w[1];
     const std::size_t args = w.size() - 2;
     auto position = [&](std::size_t first) -> std::optional<std::string> {
-        const auto x = Number<float>(w[first]);
-        const auto y = Number<float>(w[first + 1]);
+        const auto x = ParseNumber<float>(w[first]);
+        const auto y = ParseNumber<float>(w[first + 1]);
         if (!x || !y) return "expected a position in pixels, X Y";
         e.x = *x;
         e.y = *y;
@@ -83,7 +75,7 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
         if (args != 2 && args != 3) return std::string(verb) + " takes X Y and an optional finger";
         if (auto problem = position(2)) return problem;
         if (args == 3) {
-            const auto finger = Number<std::int64_t>(w[4]);
+            const auto finger = ParseNumber<std::int64_t>(w[4]);
             if (!finger || *finger < 0) return "expected a finger number, 0 or more";
             e.finger = *finger;
         }
@@ -105,7 +97,7 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
     if (verb == "wheel") {
         e.kind = Kind::Wheel;
         if (args != 3) return "wheel takes NOTCHES X Y";
-        const auto delta = Number<float>(w[2]);
+        const auto delta = ParseNumber<float>(w[2]);
         if (!delta) return "expected the notches the wheel turned";
         e.delta = *delta;
         return position(3);
@@ -123,8 +115,8 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
     if (verb == "resize") {
         e.kind = Kind::Resized;
         if (args != 2) return "resize takes WIDTH HEIGHT in pixels";
-        const auto width = Number<int>(w[2]);
-        const auto height = Number<int>(w[3]);
+        const auto width = ParseNumber<int>(w[2]);
+        const auto height = ParseNumber<int>(w[3]);
         if (!width || !height || *width < 1 || *height < 1) return "resize takes WIDTH HEIGHT in pixels";
         e.x = static_cast<float>(*width);
         e.y = static_cast<float>(*height);
@@ -163,7 +155,7 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
         auto fail = [&](std::string message) {
             return ReplayError{std::string(label), lineNumber, std::move(message)};
         };
-        const auto time = Number<double>(words[0]);
+        const auto time = ParseNumber<double>(words[0]);
         if (!time || *time < 0)
             return fail("expected the time in seconds first, got '" + std::string(words[0]) + "'");
         if (*time < last) return fail("the time goes back from " + Time(last) + " to " + Time(*time));

@@ -758,34 +758,20 @@ bool Builder::ApplyPlacement(const Json& entry, const std::string& pointer, cons
     Transform& transform = object.GetTransform();
     Check problem;
     std::string key;
-    if (const auto j = entry.find("position"); j != entry.end()) {
-        Vec3 v{};
-        if ((problem = Read(*j, v)))
-            key = "position";
+    // Reads one optional placement value and hands it on; the first bad one stops the rest.
+    auto apply = [&](const char* name, auto value, auto&& set) {
+        if (problem) return;
+        const auto j = entry.find(name);
+        if (j == entry.end()) return;
+        if ((problem = Read(*j, value)))
+            key = name;
         else
-            transform.SetLocalPosition(v);
-    }
-    if (const auto j = entry.find("rotation"); !problem && j != entry.end()) {
-        Vec3 v{};
-        if ((problem = Read(*j, v)))
-            key = "rotation";
-        else
-            transform.SetLocalEulerAngles(v);
-    }
-    if (const auto j = entry.find("scale"); !problem && j != entry.end()) {
-        Vec3 v{};
-        if ((problem = Read(*j, v)))
-            key = "scale";
-        else
-            transform.SetLocalScale(v);
-    }
-    if (const auto j = entry.find("active"); !problem && j != entry.end()) {
-        bool active = true;
-        if ((problem = Read(*j, active)))
-            key = "active";
-        else
-            object.SetActive(active);
-    }
+            set(value);
+    };
+    apply("position", Vec3{}, [&](Vec3 v) { transform.SetLocalPosition(v); });
+    apply("rotation", Vec3{}, [&](Vec3 v) { transform.SetLocalEulerAngles(v); });
+    apply("scale", Vec3{}, [&](Vec3 v) { transform.SetLocalScale(v); });
+    apply("active", true, [&](bool active) { object.SetActive(active); });
     if (problem) return Fail(context, At(pointer, key) + problem->where, problem->what);
     return true;
 }
