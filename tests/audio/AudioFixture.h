@@ -2,7 +2,6 @@
 // Audio tests run on SDL's dummy driver: the mixer really runs, nobody hears it, and time is the
 // fake clock of AudioDevice::Update.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "support/TempFile.h"
 
 namespace ts::test {
 
@@ -46,26 +46,6 @@ inline std::span<const std::uint8_t> AsBytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A file in the temporary folder, named per process so that tests running side by side never share
-// one, and removed again when the test is done with it.
-class TempFile {
-public:
-    TempFile(const std::string& name, const std::string& bytes)
-        : path_(std::filesystem::temp_directory_path() /
-                ("turnshard-" + std::to_string(getpid()) + "-" + name)) {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string AudioAsset(const char* name) {
     return std::string(TURNSHARD_ASSETS_DIR) + "/Audio/" + name;

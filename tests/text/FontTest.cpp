@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,30 +7,11 @@
 
 #include "TextFixture.h"
 #include "platform/text/Font.h"
+#include "support/TempFile.h"
 
 namespace ts::test {
 namespace {
 
-// A file in the temporary folder, named per process so that tests running side by side never share
-// one, and removed again at the end of the test.
-class TempFile {
-public:
-    TempFile(const std::string& name, const std::string& bytes)
-        : path_(std::filesystem::temp_directory_path() /
-                ("turnshard-" + std::to_string(getpid()) + "-" + name)) {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(FontLoad, MissingOrBrokenFileGivesNoFont) {
     EXPECT_EQ(Font::Load("assets/Fonts/NoSuchFont.ttf"), nullptr);

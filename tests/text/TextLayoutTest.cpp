@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "TextFixture.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf8.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "UiFixture.h"
 #include "platform/graphics/Texture.h"
 #include "platform/text/Font.h"

@@ -1,6 +1,6 @@
-// Replaces the global operator new and delete of this test program with counting ones; a file of its
-// own so that the compiler never inlines them into the tests.
-#include "AllocationCounter.h"
+// Replaces the global operator new and delete of this test program with counting ones. Kept in a file
+// of its own so that the compiler never inlines them into the tests' code.
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
