@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Texture.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "platform/assets/ModelTemplate.h"
 #include "platform/assets/Resources.h"
 

@@ -2,7 +2,7 @@
 // piece with its placement and a renderer whose mesh and material the template shares.
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "platform/assets/ModelTemplate.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"

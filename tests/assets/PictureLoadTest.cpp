@@ -2,7 +2,7 @@
 // held, sprites over the whole picture, and nullptr for anything that is not a picture.
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"

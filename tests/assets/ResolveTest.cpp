@@ -2,7 +2,7 @@
 // could reach outside it.
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "platform/assets/Resources.h"
 
 namespace ts {

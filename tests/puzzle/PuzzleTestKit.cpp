@@ -1,7 +1,5 @@
 #include "PuzzleTestKit.h"
 
-#include <stb/stb_image_write.h>
-#include <tiny_gltf.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,17 +11,11 @@
 #include "platform/core/Shared.h"
 #include "platform/graphics/Material.h"
 #include "save/SavedGame.h"
+#include "support/TestFiles.h"
 
 namespace ts::puzzletest {
 
 namespace {
-
-template <class T>
-void Append(std::vector<unsigned char>& bytes, T value) {
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
-}
 
 std::string Snapshot(const CallLog& log) {
     const PuzzleObject* body = log.controller ? PuzzleTestPeer::Body(*log.controller) : nullptr;
@@ -63,117 +55,20 @@ void RecordingAnalytics::SendAnalyticsProgress(int puzzleNum) {
 }
 
 std::vector<std::uint8_t> ModelBytes(const std::vector<TestPiece>& pieces, Quat rootRotation) {
-    tinygltf::Model model;
-    model.asset.version = "2.0";
-    std::vector<unsigned char> positions, uvs, indices;
-    tinygltf::Node root;
-    root.name = "Body";
-    if (rootRotation != kIdentity)
-        root.rotation = {rootRotation.x, rootRotation.y, rootRotation.z, rootRotation.w};
-    model.nodes.push_back(root);
-    for (const TestPiece& piece : pieces) {
-        const int first = static_cast<int>(model.accessors.size());
-        tinygltf::Accessor position;
-        position.bufferView = 0;
-        position.byteOffset = positions.size();
-        position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        position.type = TINYGLTF_TYPE_VEC3;
-        position.count = 4;
-        position.minValues = {-piece.half, -piece.half, 0};
-        position.maxValues = {piece.half, piece.half, 0};
-        tinygltf::Accessor uv = position;
-        uv.bufferView = 1;
-        uv.byteOffset = uvs.size();
-        uv.type = TINYGLTF_TYPE_VEC2;
-        uv.minValues.clear();
-        uv.maxValues.clear();
-        const float h = piece.half;
-        const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        for (const auto& c : corners) {
-            Append(positions, c[0]);
-            Append(positions, c[1]);
-            Append(positions, 0.0f);
-            Append(uvs, c[0] > 0 ? 1.0f : 0.0f);
-            Append(uvs, c[1] > 0 ? 0.0f : 1.0f);
-        }
-        tinygltf::Accessor index;
-        index.bufferView = 2;
-        index.byteOffset = indices.size();
-        index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-        index.type = TINYGLTF_TYPE_SCALAR;
-        index.count = 6;
-        for (const int i : {0, 1, 2, 0, 2, 3}) Append(indices, static_cast<std::uint16_t>(i));
-        while (indices.size() % 4 != 0) indices.push_back(0);
-        model.accessors.push_back(position);
-        model.accessors.push_back(uv);
-        model.accessors.push_back(index);
-
-        tinygltf::Primitive primitive;
-        primitive.attributes["POSITION"] = first;
-        primitive.attributes["TEXCOORD_0"] = first + 1;
-        primitive.indices = first + 2;
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        tinygltf::Mesh mesh;
-        mesh.primitives.push_back(primitive);
-        model.meshes.push_back(mesh);
-
-        tinygltf::Node node;
-        node.name = piece.name;
-        node.translation = {piece.centre.x, piece.centre.y, piece.centre.z};
-        node.mesh = static_cast<int>(model.meshes.size()) - 1;
-        model.nodes.push_back(node);
-        model.nodes[0].children.push_back(static_cast<int>(model.nodes.size()) - 1);
-    }
-    tinygltf::Scene scene;
-    scene.nodes = {0};
-    model.scenes.push_back(scene);
-    model.defaultScene = 0;
-
-    tinygltf::Buffer buffer;
-    buffer.data = positions;
-    buffer.data.insert(buffer.data.end(), uvs.begin(), uvs.end());
-    buffer.data.insert(buffer.data.end(), indices.begin(), indices.end());
-    model.buffers.push_back(buffer);
-    tinygltf::BufferView positionView;
-    positionView.buffer = 0;
-    positionView.byteLength = std::max<std::size_t>(positions.size(), 4);
-    tinygltf::BufferView uvView;
-    uvView.buffer = 0;
-    uvView.byteOffset = positions.size();
-    uvView.byteLength = std::max<std::size_t>(uvs.size(), 4);
-    tinygltf::BufferView indexView;
-    indexView.buffer = 0;
-    indexView.byteOffset = positions.size() + uvs.size();
-    indexView.byteLength = std::max<std::size_t>(indices.size(), 4);
-    if (!pieces.empty())
-        model.bufferViews = {positionView, uvView, indexView};
-    else
-        model.buffers.clear();
-
-    std::ostringstream out(std::ios::binary);
-    tinygltf::TinyGLTF writer;
-    writer.WriteGltfSceneToStream(&model, out, false, true);
-    const std::string bytes = out.str();
-    return {bytes.begin(), bytes.end()};
+    ts::testing::TestNode root{.name = "Body", .half = 0};
+    if (rootRotation != kIdentity) root.rotation = rootRotation;
+    for (const TestPiece& piece : pieces)
+        root.children.push_back({.name = piece.name, .translation = piece.centre, .half = piece.half});
+    return ts::testing::EncodeGlb(ts::testing::BuildModel(root));
 }
 
 std::vector<std::uint8_t> PngBytes(int width, int height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 200);
-    std::vector<std::uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* begin = static_cast<const std::uint8_t*>(data);
-            bytes->insert(bytes->end(), begin, begin + size);
-        },
-        &out, width, height, 4, pixels.data(), width * 4);
-    return out;
+    const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 200);
+    return ts::testing::EncodePng(width, height, pixels);
 }
 
 void WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ts::testing::WriteFile(file, bytes);
 }
 
 std::vector<TestPiece> RowOfPieces(const std::vector<float>& xs) {

@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -32,6 +32,8 @@ struct Builder {
         position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
         position.type = TINYGLTF_TYPE_VEC3;
         position.count = 4;
+        position.minValues = {-half, -half, 0};
+        position.maxValues = {half, half, 0};
         tinygltf::Accessor uv;
         uv.bufferView = 1;
         uv.byteOffset = uvs.size();
@@ -130,6 +132,10 @@ tinygltf::Model BuildModel(const TestNode& root, const TestModelOptions& options
     indexView.byteOffset = b.positions.size() + b.uvs.size();
     indexView.byteLength = b.indices.size();
     b.model.bufferViews = {positionView, uvView, indexView};
+    if (b.positions.empty()) {  // no mesh at all: no buffer either
+        b.model.buffers.clear();
+        b.model.bufferViews.clear();
+    }
     return b.model;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Files the asset tests write for themselves: small binary glTF models made with tinygltf, PNG
+// Files tests write for themselves: small binary glTF models made with tinygltf, PNG
 // pictures made with stb, and a scratch folder per test.
 #include <tiny_gltf.h>
 
