@@ -4,6 +4,12 @@
 #include <cassert>
 
 namespace ts {
+namespace {
+
+// Frame times are sums of floats: a routine's wait counts as over this much early.
+constexpr double kRoutineSlack = 1e-6;
+
+}  // namespace
 
 Scene::Scene(std::uint64_t seed, RealClock realClock) : realClock_(std::move(realClock)), random_(seed) {}
 
@@ -276,6 +282,33 @@ std::size_t Scene::RunningRoutineCount() const {
         std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished; }));
 }
 
+// ---- keeping frames coming -------------------------------------------------------------------
+
+void Scene::KeepAwake(float seconds) {
+    keepAwakeUntil_ = std::max(keepAwakeUntil_, time_.time + static_cast<double>(std::max(seconds, 0.0f)));
+}
+
+bool Scene::WantsFrames() const {
+    if (time_.time < keepAwakeUntil_) return true;
+    const auto due = SecondsToNextRoutine();
+    return due && *due <= 0;
+}
+
+std::optional<double> Scene::SecondsToNextRoutine() const {
+    std::optional<double> soonest;
+    for (const auto& state : routines_) {
+        if (state->finished || !state->handle) continue;
+        const auto& promise = state->handle.promise();
+        double left = 0;  // a frame wait: the next frame
+        if (promise.wait == Routine::promise_type::Wait::Seconds) {
+            left = state->waitStart + promise.seconds - time_.time;
+            if (left <= kRoutineSlack) left = 0;  // as ResumeRoutines counts it
+        }
+        if (!soonest || left < *soonest) soonest = left;
+    }
+    return soonest;
+}
+
 void Scene::Resume(const std::shared_ptr<RoutineState>& state) {
     auto& promise = state->handle.promise();
     promise.wait = Routine::promise_type::Wait::None;
@@ -309,15 +342,13 @@ void Scene::EndRoutinesOf(Component& owner) {
 }
 
 void Scene::ResumeRoutines() {
-    // Frame times are sums of floats: allow for their rounding when comparing with a wait.
-    constexpr double kSlack = 1e-6;
     resuming_ = true;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         std::shared_ptr<RoutineState> state = routines_[i];
         if (state->finished || time_.frameCount <= state->waitFrame) continue;
         const auto& promise = state->handle.promise();
         if (promise.wait == Routine::promise_type::Wait::Seconds &&
-            time_.time - state->waitStart + kSlack < promise.seconds)
+            time_.time - state->waitStart + kRoutineSlack < promise.seconds)
             continue;
         Resume(state);
     }

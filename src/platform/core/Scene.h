@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,19 @@ public:
     void StopRoutine(RoutineHandle& handle);
     std::size_t RunningRoutineCount() const;
 
+    // Keeping frames coming. A window loop that waits for events when nothing moves asks these
+    // before it waits; they change nothing in the frame itself.
+    //
+    // Frames are wanted until at least `seconds` of scene time from now (a per-frame animation
+    // calls it when it starts, with its duration). A shorter call never shortens an open window.
+    void KeepAwake(float seconds);
+    // Whether the next frame is wanted at once: a keep-awake window is open, or a routine waits on
+    // the next frame, or a routine's wait on time is over.
+    bool WantsFrames() const;
+    // Scene seconds until the earliest routine may resume: 0 when one waits on the next frame or
+    // its wait on time is over; none when no routine runs. A loop waits at most this long.
+    std::optional<double> SecondsToNextRoutine() const;
+
     // Internal, for SceneObject and Component.
     void MarkActivationPending() { activationPending_ = true; }
     void MarkOrderDirty() { orderDirty_ = true; }
@@ -113,6 +127,7 @@ private:
     std::vector<PlatformEvent> events_;
     std::vector<std::function<void()>> latePasses_;
     FrameTime time_;
+    double keepAwakeUntil_ = 0;  // scene time up to which frames are wanted
     RealClock realClock_;
     Random random_;
     Input input_;
