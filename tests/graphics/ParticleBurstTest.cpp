@@ -69,6 +69,24 @@ TEST(ParticleBurst, ThrowsCountParticlesFromItsWorldPositionWithinItsRangesOnEna
     }
 }
 
+TEST(ParticleBurst, SettingsMadeRightAfterAddingItInCodeShapeTheFirstBurst) {
+    Scene scene;
+    SceneObject& object = scene.CreateObject("sparks");
+    auto& burst = object.AddComponent<ParticleBurst>();  // enabled at once: the throw is due
+    EXPECT_TRUE(burst.IsAlive());
+    EXPECT_TRUE(burst.Particles().empty());
+    burst.count = 5;
+    burst.lifetime = {3, 3};
+    scene.RunFrame(kStep);
+    ASSERT_EQ(burst.Particles().size(), 5u);
+    for (const auto& p : burst.Particles()) {
+        EXPECT_EQ(p.lifetime, 3.0f);
+        EXPECT_EQ(p.age, 0.0f) << "thrown in this frame, moving from the next";
+    }
+    scene.RunFrame(kStep);
+    for (const auto& p : burst.Particles()) EXPECT_NEAR(p.age, kStep, 1e-6f);
+}
+
 TEST(ParticleBurst, DirectionsOfAFullSpreadCoverEverySide) {
     BurstScene s;
     s.burst.count = 400;

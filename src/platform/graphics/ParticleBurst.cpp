@@ -36,6 +36,7 @@ void ParticleBurst::Throw(Particle& p) {
 }
 
 void ParticleBurst::Emit() {
+    throwDue_ = false;
     particles_.clear();
     const auto n = static_cast<std::size_t>(std::max(0, count));
     particles_.resize(n);
@@ -52,15 +53,21 @@ Color ParticleBurst::ColorOf(const Particle& p) const {
 
 void ParticleBurst::OnEnable() {
     LiveBursts().push_back(this);
-    Emit();
+    particles_.clear();
+    throwDue_ = true;
 }
 
 void ParticleBurst::OnDisable() {
     std::erase(LiveBursts(), this);
     particles_.clear();
+    throwDue_ = false;
 }
 
 void ParticleBurst::Update() {
+    if (throwDue_) {
+        Emit();
+        return;
+    }
     const float dt = Time().deltaTime * std::max(0.0f, simulationSpeed);
     if (dt <= 0) return;
     for (std::size_t i = 0; i < particles_.size();) {

@@ -2,7 +2,10 @@
 // A burst of small flat particles from its object: sparks of a solved puzzle, confetti, a fountain.
 //
 // Each time the component is enabled it throws `count` particles from its object's world position,
-// each in its own random direction at its own speed, and each lives its own lifetime. Particles live in
+// each in its own random direction at its own speed, and each lives its own lifetime. The throw happens
+// in the first Update after enabling (in the frame of the enabling, when objects wake at its start), so
+// settings made in code right after adding or enabling the component count; particles start moving in
+// the next frame. Particles live in
 // the world (world units and seconds): once thrown they no longer follow the object. Gravity bends
 // their paths; over its life a particle's size and colour go linearly from their start to their end
 // values. Without `loop` the burst is over when its last particle dies; with it, a particle that dies is
@@ -67,10 +70,10 @@ public:
     bool loop = false;
     float simulationSpeed = 1;
 
-    // Throws a new burst now, dropping the particles of the last one (enabling does this).
+    // Throws a new burst now, dropping the particles of the last one (enabling asks for this).
     void Emit();
-    // True while any particle lives: always while a looping burst with particles runs.
-    bool IsAlive() const { return !particles_.empty(); }
+    // True while any particle lives, or a throw is due: always while a looping burst with particles runs.
+    bool IsAlive() const { return !particles_.empty() || (throwDue_ && count > 0); }
     // The living particles, in no particular order; valid until the next Update, Emit or disable.
     std::span<const Particle> Particles() const { return particles_; }
     // A particle's size (world units across) and colour now.
@@ -93,6 +96,7 @@ private:
     void Throw(Particle& particle);
 
     std::vector<Particle> particles_;
+    bool throwDue_ = false;  // enabled since the last Update
 };
 
 }  // namespace ts

@@ -1,12 +1,14 @@
 #include "platform/render/SceneDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Scene.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleBurst.h"
 #include "platform/graphics/Texture.h"
 #include "platform/render/MeshGroupData.h"
 #include "platform/render/RenderCamera.h"
@@ -42,7 +44,8 @@ const GpuTexture* SceneDrawer::Upload(const Texture* texture) {
 
 void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
     RenderCamera view;
-    if (const Camera* camera = Camera::Main(scene)) {
+    const Camera* camera = Camera::Main(scene);
+    if (camera) {
         const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
         const Color& b = camera->backgroundColor;
         view.view = camera->ViewMatrix();
@@ -51,6 +54,7 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
     }
     renderer_.BeginFrame(size, view);
     DrawMeshes(scene);
+    if (camera) DrawParticles(scene, view, size);
     DrawCanvases(scene);
     renderer_.EndFrame();
 }
@@ -126,6 +130,75 @@ void SceneDrawer::DrawBody(Body& body) {
         drawWith.colour = {m->color.r, m->color.g, m->color.b, m->color.a};
     }
     renderer_.DrawMeshGroup(body.group, drawWith);
+}
+
+// ---- particles -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kDotSize = 64;
+
+// A white dot whose alpha falls smoothly from 1 at the centre to 0 at the edge, top row first.
+std::vector<std::uint8_t> DotPixels() {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kDotSize * kDotSize) * 4, 255);
+    for (int y = 0; y < kDotSize; ++y) {
+        for (int x = 0; x < kDotSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (kDotSize * 0.5f) - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / (kDotSize * 0.5f) - 1.0f;
+            const float fall = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            pixels[static_cast<std::size_t>(y * kDotSize + x) * 4 + 3] =
+                static_cast<std::uint8_t>(std::lround(fall * fall * 255.0f));
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+const GpuTexture* SceneDrawer::DotTexture() {
+    if (!dot_) dot_ = GpuTexture::Create(TextureFormat::Rgba, kDotSize, kDotSize, DotPixels());
+    return dot_ ? &dot_ : nullptr;
+}
+
+void SceneDrawer::DrawParticles(Scene& scene, const RenderCamera& view, glm::ivec2 size) {
+    ParticleBurst::Collect(scene, bursts_);
+    particleQuads_.clear();
+    const glm::vec2 screen(size);
+    for (const ParticleBurst* burst : bursts_) {
+        const Sprite* sprite = burst->sprite.get();
+        const Texture* picture = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+        const GpuTexture* texture = picture ? Upload(picture) : DotTexture();
+        UvRect uv;
+        if (picture && picture->Width() > 0 && picture->Height() > 0) {
+            // Sprite rectangles count from the bottom-left; texture coordinates from the top-left.
+            const auto w = static_cast<float>(picture->Width());
+            const auto h = static_cast<float>(picture->Height());
+            uv = {sprite->x / w, 1 - (sprite->y + sprite->height) / h, (sprite->x + sprite->width) / w,
+                  1 - sprite->y / h};
+        }
+        for (const ParticleBurst::Particle& p : burst->Particles()) {
+            const glm::vec4 eye = view.view * glm::vec4(p.position, 1.0f);
+            const float half = burst->SizeOf(p) * 0.5f;
+            // The square lies in the plane facing the camera, so its four corners share one depth.
+            const glm::vec4 clipCentre = view.projection * eye;
+            if (clipCentre.w <= 0 || clipCentre.z < -clipCentre.w || clipCentre.z > clipCentre.w) continue;
+            const Color c = burst->ColorOf(p);
+            if (c.a <= 0 || half <= 0) continue;
+            ParticleQuad quad{.depth = eye.z, .uv = uv, .colour = {c.r, c.g, c.b, c.a}, .texture = texture};
+            const glm::vec2 offsets[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec4 clip = view.projection * (eye + glm::vec4(offsets[k], 0.0f, 0.0f));
+                quad.corners[static_cast<std::size_t>(k)] = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+            }
+            particleQuads_.push_back(quad);
+        }
+    }
+    // Far to near, so nearer particles cover farther ones.
+    std::sort(particleQuads_.begin(), particleQuads_.end(),
+              [](const ParticleQuad& a, const ParticleQuad& b) { return a.depth > b.depth; });
+    renderer_.SetSpriteClip({});
+    for (const ParticleQuad& quad : particleQuads_)
+        renderer_.DrawSprite(quad.texture, quad.corners, quad.uv, quad.colour);
 }
 
 // ---- the UI pass -----------------------------------------------------------------------------
