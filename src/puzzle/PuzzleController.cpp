@@ -57,6 +57,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
     animCreate = true;
     timerAnimCreate = 0;
+    GetScene().KeepAwake(TimeCreate);  // the creation timer runs per frame
 }
 
 void PuzzleController::RemovePuzzleObject() {
@@ -103,6 +104,7 @@ void PuzzleController::EndTouch() {
     animEndTouch = true;
     const float larger = std::max(std::abs(lastMovePuzzle.x), std::abs(lastMovePuzzle.y));
     timeAnimEndTouch = std::min(kGlideSeconds * larger, kGlideSeconds);
+    GetScene().KeepAwake(timeAnimEndTouch);
 }
 
 void PuzzleController::AnimationEndTouchPuzzle() {

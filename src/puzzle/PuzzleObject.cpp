@@ -144,6 +144,7 @@ void PuzzleObject::ShowAnimationCompleteRotate(float time) {
     timerAnimCompleteRotate = 0;
     timeAnimCompleteRotate = time;
     animCompleteRotate = true;
+    GetScene().KeepAwake(time);
 }
 
 void PuzzleObject::ShowAnimationHelp(float time) {
@@ -151,6 +152,7 @@ void PuzzleObject::ShowAnimationHelp(float time) {
     timerAnimHelp = 0;
     timeAnimHelp = time;
     animHelp = true;
+    GetScene().KeepAwake(time);
 }
 
 void PuzzleObject::Update() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tintable.h"
 #include "platform/core/Time.h"
@@ -65,6 +66,7 @@ void Animator::Update() {
     const AnimatorState* state = currentRef_.Get();
     if (!state) return;
     time_ += Time().deltaTime;
+    GetScene().KeepAwake(0.1f);  // a playing state wants the next frames
     const float length = state->Length();
     float t = time_;
     if (state->loop && length > 0) {
