@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -19,6 +20,7 @@ void Graphic::CrossFadeTint(const Color& target, float duration) {
     fadeElapsed_ = 0;
     fadeDuration_ = duration;
     fading_ = true;
+    GetScene().KeepAwake(duration);
 }
 
 void Graphic::AdvanceTint(float deltaSeconds) {

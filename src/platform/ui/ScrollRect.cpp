@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -178,6 +179,7 @@ void ScrollRect::Tick(float dt) {
     const float offset = Offset(frame, 0);
     Vec2 position = c->anchoredPosition_;
     if (!dragging_ && (offset != 0 || velocity_.y != 0)) {
+        GetScene().KeepAwake(0.1f);  // gliding or springing back: the window must keep drawing
         if (movementType == MovementType::Elastic && offset != 0) {
             const float target = position.y + frame.viewToParent.ApplyLinear({0, offset}).y;
             float speed = velocity_.y;
