@@ -54,7 +54,7 @@ TEST_F(ParticlePicture, ABurstInFrontOfTheCameraPutsItsColourWhereItsParticlesAr
         ASSERT_GT(at.z, 0);
         reach = std::max(reach, glm::distance(Vec2(at), Vec2(kWidth / 2, kHeight / 2)));
         EXPECT_TRUE(Reddish(frame.PixelAt(int(at.x), int(at.y))))
-            << Text(frame.PixelAt(int(at.x), int(at.y)));
+            << Show(frame.PixelAt(int(at.x), int(at.y)));
     }
     const int red = CountAll(frame, Reddish);
     EXPECT_GT(red, 1500);
@@ -86,11 +86,11 @@ TEST_F(ParticlePicture, FarParticlesAreDrawnFirstTheUiOverThemAndNothingFromBehi
     EXPECT_TRUE(Near(frame.PixelAt(int(centre.x), int(centre.y)), {0, 255, 0, 255})) << "the UI on top";
     // Beside the UI square, inside the near dot's core: blue over red.
     const Rgba beside = frame.PixelAt(int(centre.x) + 15, int(centre.y));
-    EXPECT_GT(beside[2], 200) << Text(beside);
-    EXPECT_LT(beside[0], 40) << Text(beside);
+    EXPECT_GT(beside[2], 200) << Show(beside);
+    EXPECT_LT(beside[0], 40) << Show(beside);
     // Beyond the near dot, the far one shows.
     const Rgba outer = frame.PixelAt(int(centre.x) + 100, int(centre.y));
-    EXPECT_GT(outer[0], 150) << Text(outer);
+    EXPECT_GT(outer[0], 150) << Show(outer);
     EXPECT_EQ(CountAll(frame, [](const Rgba& c) { return c[0] > 100 && c[1] > 100 && c[2] < 60; }), 0)
         << "yellow from behind the camera";
 }
@@ -114,12 +114,12 @@ TEST_F(ParticlePicture, ASpriteFillsItsSquareWhereTheDotFadesToItsCorners) {
         const Rgba atCorner = frame.PixelAt(int(corner.x), int(corner.y));
         const Rgba atCentre = frame.PixelAt(int(centre.x), int(centre.y));
         if (x < 0) {
-            EXPECT_TRUE(Near(atCorner, {0, 255, 0, 255})) << Text(atCorner);
-            EXPECT_TRUE(Near(atCentre, {0, 255, 0, 255})) << Text(atCentre);
+            EXPECT_TRUE(Near(atCorner, {0, 255, 0, 255})) << Show(atCorner);
+            EXPECT_TRUE(Near(atCentre, {0, 255, 0, 255})) << Show(atCentre);
         } else {
-            EXPECT_TRUE(Near(atCorner, kBackgroundBytes)) << Text(atCorner);
-            EXPECT_GT(atCentre[0], 240) << Text(atCentre);
-            EXPECT_GT(atCentre[1], 240) << Text(atCentre);
+            EXPECT_TRUE(Near(atCorner, kBackgroundBytes)) << Show(atCorner);
+            EXPECT_GT(atCentre[0], 240) << Show(atCentre);
+            EXPECT_GT(atCentre[1], 240) << Show(atCentre);
         }
     }
 }

@@ -38,7 +38,7 @@ inline bool Near(const Rgba& a, const Rgba& b, int tolerance = 3) {
     return true;
 }
 
-inline std::string Text(const Rgba& c) {
+inline std::string Show(const Rgba& c) {
     return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
