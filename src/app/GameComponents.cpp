@@ -1,11 +1,14 @@
 #include "app/GameComponents.h"
 
+#include "app/AudioClipPath.h"
+#include "app/ClickSound.h"
 #include "flow/EffectController.h"
 #include "flow/UIManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleBurst.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +34,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<AnimatorState>();
     registry.Add<Camera>();
     registry.Add<MeshRenderer>();
+    registry.Add<ParticleBurst>();
     registry.Add<AudioSource>();
     registry.Add<AspectRatioFitter>();
     registry.Add<Button>();
@@ -52,6 +56,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<EffectController>();
     registry.Add<UIManager>();
     registry.Add<AnalyticsController>();
+
+    // Application: small parts that scene files put together (the widgets demo's sounds).
+    registry.Add<AudioClipPath>();
+    registry.Add<ClickSound>();
 }
 
 }  // namespace ts
