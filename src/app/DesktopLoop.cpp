@@ -1,6 +1,11 @@
 #include "app/DesktopLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -12,17 +17,54 @@
 #include "platform/render/SceneDrawer.h"
 
 namespace ts {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are made, before main(): start-up is measured from here.
+const Clock::time_point kProgramStart = Clock::now();
+
+int CeilMilliseconds(double seconds) {
+    return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
+}
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+bool EnvironmentFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
+int DesktopLoop::WaitBeforeFrame(const IdleState& state) {
+    if (state.firstFrame) return 0;
+    const int paced =
+        state.secondsSinceFrame ? CeilMilliseconds(1.0 / kFramesPerSecond - *state.secondsSinceFrame) : 0;
+    const bool idle = state.idleWaits && !state.fingerDown && !state.sceneMoves &&
+                      state.secondsSinceInput * 1000.0 >= kAwakeAfterInputMilliseconds;
+    if (!idle) return paced;
+    const int wait = state.nextRoutine
+                         ? std::min(CeilMilliseconds(*state.nextRoutine), kLongestWaitMilliseconds)
+                         : kIdleRefreshMilliseconds;
+    return std::max(wait, paced);
+}
 
 std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, std::string* error) {
     SdlWindowSettings window;
-    if (settings.size) {
-        window.width = settings.size->width;
-        window.height = settings.size->height;
+    if (const auto size = settings.size        ? settings.size
+                          : settings.offscreen ? std::optional(kOffscreenSize)
+                                               : std::nullopt) {
+        window.width = size->width;
+        window.height = size->height;
     }
     window.offscreen = settings.offscreen;
     window.vsync = settings.vsync;
     std::unique_ptr<DesktopLoop> loop(new DesktopLoop());
     loop->settings_ = settings;
+    loop->quitAfterFirstFrame_ = EnvironmentFlag("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
     loop->window_ = SdlWindow::Open(window, error);
     if (!loop->window_) return nullptr;
     loop->renderer_ = Renderer::Create(error);
@@ -41,38 +83,61 @@ ScreenSize DesktopLoop::DrawableSize() const {
     return {size.x, size.y};
 }
 
-void DesktopLoop::Draw(Scene& scene) { drawer_->Draw(scene, window_->DrawableSize()); }
+void DesktopLoop::Draw(Scene& scene) {
+    drawer_->Draw(scene, window_->DrawableSize());
+    ++framesDrawn_;
+}
 
 int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err) {
-    using Clock = std::chrono::steady_clock;
     int code = 0;
     std::vector<PlatformEvent> events;
-    auto last = Clock::now();
+    auto lastFrame = Clock::now();
+    auto lastInput = lastFrame;
+    // A window whose swap does not wait for the display paces itself; offscreen runs go flat out.
+    const bool paced = !settings_.offscreen && !window_->Vsync();
     bool first = true;
     while (!loop.Finished()) {
-        // Idle: not the first frame, the last one saw no event, no finger is down and nothing moves
-        // on its own.
-        const bool idle = settings_.idleWaits && !first && events.empty() &&
-                          scene.GetInput().TouchCount() == 0 && !SceneMoves(scene);
+        const auto before = Clock::now();
+        const int wait = WaitBeforeFrame({
+            .idleWaits = settings_.idleWaits,
+            .firstFrame = first,
+            .fingerDown = scene.GetInput().TouchCount() > 0,
+            .sceneMoves = SceneMoves(scene),
+            .nextRoutine = scene.SecondsToNextRoutine(),
+            .secondsSinceInput = SecondsBetween(lastInput, before),
+            .secondsSinceFrame = paced ? std::optional(SecondsBetween(lastFrame, before)) : std::nullopt,
+        });
         first = false;
         events.clear();
         PlatformEvent event;
-        if (idle && window_->WaitEvent(event, kIdleWaitMilliseconds)) events.push_back(event);
+        if (wait > 0 && window_->WaitEvent(event, wait)) events.push_back(event);
         while (window_->PollEvent(event)) events.push_back(event);
 
         const auto now = Clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
-        last = now;
+        if (!events.empty()) lastInput = now;
+        const float real = std::chrono::duration<float>(now - lastFrame).count();
+        lastFrame = now;
         loop.RunFrame(fixedStep.value_or(real), events);
+        for (const PlatformEvent& e : loop.FrameEvents())
+            if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) renderer_->ToggleOverlay();
 
+        const auto& due = loop.DueScreenshots();
+        if (settings_.offscreen && due.empty()) continue;  // nobody sees an offscreen frame
         Draw(scene);
-        for (const auto& file : loop.DueScreenshots()) {
+        for (const auto& file : due) {
             if (!renderer_->CaptureFrame().WritePng(file.string())) {
                 err << "turnshard: cannot write the screenshot '" << file.string() << "'\n";
                 code = 1;
             }
         }
         window_->SwapBuffers();
+        if (quitAfterFirstFrame_) {
+            char line[96];
+            std::snprintf(line, sizeof line, "turnshard: first frame shown %.1f ms after start-up\n",
+                          SecondsBetween(kProgramStart, Clock::now()) * 1000.0);
+            err << line;
+            break;
+        }
     }
     return code;
 }

@@ -1,9 +1,20 @@
 #pragma once
 // The run loop with a window: SDL window events go to the scene, each frame runs with the real
-// frame time (or a fixed one), is drawn by the GLES renderer and shown. When nothing moves and no
-// finger is down it waits for the next event (with a timeout, so that waits on time still end)
-// instead of spinning. The offscreen variant draws the same frames without a display, for
-// screenshots of a headless run.
+// frame time (or a fixed one), is drawn by the GLES renderer and shown. F3 shows or hides the
+// renderer's debug overlay (frame time and draw calls).
+//
+// Idle: when no finger is down, no event has come for kAwakeAfterInputMilliseconds and nothing in
+// the scene moves (SceneMoves), the loop sleeps until the next event instead of drawing, at most
+// until the scene's next routine is due (never longer than kLongestWaitMilliseconds, so that the
+// scene's clock, which caps one frame at a third of a second, keeps up) or, with no routine
+// running, kIdleRefreshMilliseconds. Without vsync a window draws at most kFramesPerSecond.
+//
+// The offscreen variant draws the same scene without a display, for screenshots of a headless
+// run: only the frames whose screenshots are due are drawn, since nobody sees the others.
+//
+// For start-up measurements, TURNSHARD_QUIT_AFTER_FIRST_FRAME=1 in the environment ends the run
+// right after the first frame has been shown, with one line on the error stream:
+//   turnshard: first frame shown 123.4 ms after start-up
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -20,18 +31,40 @@ class SceneDrawer;
 class SdlWindow;
 
 struct DesktopSettings {
-    std::optional<ScreenSize> size{};  // window units; none: the window's default
-    bool offscreen = false;            // SDL's offscreen driver: no display needed
+    // Window units; none: 540x960 in a window, the headless screen (1080x1920 pixels) offscreen.
+    std::optional<ScreenSize> size{};
+    bool offscreen = false;  // SDL's offscreen driver: no display needed
     bool vsync = true;
     // Wait for events when nothing moves; off for runs that must not depend on real time.
     bool idleWaits = true;
 };
 
+// What the window loop knows before a frame, to decide how long it may sleep for an event first.
+struct IdleState {
+    bool idleWaits = true;    // DesktopSettings::idleWaits
+    bool firstFrame = false;  // the first frame never waits
+    bool fingerDown = false;
+    bool sceneMoves = false;                    // SceneMoves: the next frame is wanted at once
+    std::optional<double> nextRoutine{};        // Scene::SecondsToNextRoutine
+    double secondsSinceInput = 0;               // real seconds since the last event
+    std::optional<double> secondsSinceFrame{};  // since the last frame began, when frames are paced
+};
+
 class DesktopLoop {
 public:
-    // Longest wait for an event while idle, milliseconds; routines waiting on time resume at most
-    // this late.
-    static constexpr int kIdleWaitMilliseconds = 100;
+    // After any event, frames keep coming this long (a touch's effects run on for a moment).
+    static constexpr int kAwakeAfterInputMilliseconds = 1000;
+    // Longest sleep while a routine waits on time; under the scene's cap on one frame's time.
+    static constexpr int kLongestWaitMilliseconds = 300;
+    // Longest sleep with no routine running: the window is redrawn this often all the same.
+    static constexpr int kIdleRefreshMilliseconds = 1000;
+    // Frames a second at most when the swap does not wait for the display.
+    static constexpr int kFramesPerSecond = 60;
+    // The offscreen window's size when none is given: the headless screen.
+    static constexpr ScreenSize kOffscreenSize{1080, 1920};
+
+    // Milliseconds to wait for an event before the next frame; 0: run it at once.
+    static int WaitBeforeFrame(const IdleState& state);
 
     // Null when no window with a GL ES 3.0 renderer can be had, with the reason in *error.
     static std::unique_ptr<DesktopLoop> Open(const DesktopSettings& settings, std::string* error);
@@ -44,13 +77,20 @@ public:
     // 0, or 1 when a screenshot could not be written (said on `err`).
     int Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err);
 
+    // The renderer, for tests and tools that look at what the loop drew.
+    Renderer& GetRenderer() { return *renderer_; }
+    // Frames drawn so far.
+    long FramesDrawn() const { return framesDrawn_; }
+
 private:
     DesktopLoop() = default;
     void Draw(Scene& scene);
 
     DesktopSettings settings_;
+    bool quitAfterFirstFrame_ = false;
+    long framesDrawn_ = 0;
     std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;  // after the window: it goes first
+    std::unique_ptr<Renderer> renderer_;   // after the window: it goes first
     std::unique_ptr<SceneDrawer> drawer_;  // holds GPU copies: goes before the renderer
 };
 

@@ -4,18 +4,28 @@
 #include "puzzle/PuzzleController.h"
 
 namespace ts {
+namespace {
+
+// Scene seconds beyond the creation time for which frames are kept coming: the creation timer
+// sums float frame times, the scene's clock doubles.
+constexpr float kCreationMargin = 0.1f;
+
+}  // namespace
 
 bool OpenPuzzle(Scene& scene, int puzzle) {
     auto* controller = scene.FindComponent<PuzzleController>();
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);
+    // The creation timer counts frame time: frames must come until it has opened touch.
+    scene.KeepAwake(controller->TimeCreate + kCreationMargin);
     return true;
 }
 
 bool SceneMoves(Scene& scene) {
-    // Routines wait on time, so the scene must keep its frames coming while any runs. Per-frame
-    // animations (fades, the release glide, the completion effect) will say so here as they arrive.
-    return scene.RunningRoutineCount() > 0;
+    // Components with per-frame animations ask for frames with Scene::KeepAwake; routines due now
+    // or waiting on the next frame count too. Routines waiting on time let the loop sleep until
+    // they are due.
+    return scene.WantsFrames();
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> /*language*/) {

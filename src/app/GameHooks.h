@@ -10,11 +10,13 @@ namespace ts {
 class Scene;
 
 // Opens puzzle `puzzle` as the command line's --puzzle asks: the scene's PuzzleController creates
-// the puzzle object. False when the scene has none.
+// the puzzle object, and frames are kept coming through its creation time. False when the scene
+// has none.
 bool OpenPuzzle(Scene& scene, int puzzle);
 
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must
-// keep drawing instead of waiting for an event. A finger down is checked by the loop itself.
+// keep drawing instead of waiting for an event: Scene::WantsFrames. A finger down and recent input
+// are checked by the loop itself.
 bool SceneMoves(Scene& scene);
 
 // Makes the game read `language` as the device's language (--lang); nothing: the device's own.

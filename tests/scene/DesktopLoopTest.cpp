@@ -1,0 +1,156 @@
+// The window loop: how long it sleeps before a frame (never while something moves, a finger is down
+// or input came lately; until the next routine at most), F3 and the debug overlay, the offscreen
+// variant drawing only the frames whose screenshots are due on the headless screen, and the
+// start-up measurement's early end.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "MainSceneKit.h"
+#include "app/DesktopLoop.h"
+#include "app/FrameLoop.h"
+#include "app/GameHooks.h"
+#include "app/Replay.h"
+#include "platform/graphics/Camera.h"
+#include "platform/render/Renderer.h"
+
+namespace ts::scenetest {
+namespace {
+
+using L = DesktopLoop;
+
+TEST(DesktopLoopWait, SleepsOnlyWhenNothingMovesAndAtMostUntilTheNextRoutine) {
+    const IdleState quiet{.secondsSinceInput = 5};
+    struct Case {
+        const char* what;
+        IdleState state;
+        int milliseconds;
+    };
+    const Case cases[] = {
+        {"nothing at all: a refresh now and then", quiet, L::kIdleRefreshMilliseconds},
+        {"the first frame", {.firstFrame = true, .secondsSinceInput = 5}, 0},
+        {"idle waits off (a fixed step)", {.idleWaits = false, .secondsSinceInput = 5}, 0},
+        {"a finger down", {.fingerDown = true, .secondsSinceInput = 5}, 0},
+        {"the scene moves", {.sceneMoves = true, .secondsSinceInput = 5}, 0},
+        {"input half a second ago", {.secondsSinceInput = 0.5}, 0},
+        {"input just over the awake time ago",
+         {.secondsSinceInput = L::kAwakeAfterInputMilliseconds / 1000.0 + 0.001},
+         L::kIdleRefreshMilliseconds},
+        {"a routine due in 0.1204 s", {.nextRoutine = 0.1204, .secondsSinceInput = 5}, 121},
+        {"a routine due in 5 s: capped under a frame's longest time",
+         {.nextRoutine = 5.0, .secondsSinceInput = 5},
+         L::kLongestWaitMilliseconds},
+        {"paced, 10 ms after the last frame",
+         {.sceneMoves = true, .secondsSinceInput = 5, .secondsSinceFrame = 0.010},
+         7},
+        {"paced, late already", {.sceneMoves = true, .secondsSinceInput = 5, .secondsSinceFrame = 0.030}, 0},
+        {"paced and idle: the longer wait",
+         {.secondsSinceInput = 5, .secondsSinceFrame = 0.0},
+         L::kIdleRefreshMilliseconds},
+        {"paced, a routine due at once: only the pace",
+         {.nextRoutine = 0.0, .secondsSinceInput = 5, .secondsSinceFrame = 0.0},
+         17},
+    };
+    for (const Case& c : cases) EXPECT_EQ(L::WaitBeforeFrame(c.state), c.milliseconds) << c.what;
+    static_assert(L::kLongestWaitMilliseconds < 1000 * FrameTime::kMaxDelta,
+                  "a sleep longer than the scene's longest frame would slow its clock");
+}
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    bool cornerShowsMoreThanBackground = false;
+};
+
+Shot ReadShot(const std::filesystem::path& file, std::array<int, 3> background) {
+    Shot shot;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &shot.width, &shot.height, &channels, 4);
+    if (!pixels) return shot;
+    // The top-left corner, where the overlay writes.
+    for (int y = 0; y < shot.height / 8; ++y) {
+        for (int x = 0; x < shot.width / 3; ++x) {
+            const stbi_uc* p = pixels + (static_cast<std::size_t>(y) * shot.width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - background[c]) > 2) shot.cornerShowsMoreThanBackground = true;
+        }
+    }
+    stbi_image_free(pixels);
+    return shot;
+}
+
+class OffscreenLoop : public ::testing::Test {
+protected:
+    void Open(const DesktopSettings& settings) {
+        std::string error;
+        loop_ = DesktopLoop::Open(settings, &error);
+        if (!loop_) GTEST_SKIP() << "no GL ES 3.0 offscreen window here: " << error;
+    }
+    std::filesystem::path Folder() {
+        const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    std::unique_ptr<DesktopLoop> loop_;
+};
+
+TEST_F(OffscreenLoop, DrawsTheHeadlessScreenAndOnlyTheFramesWhoseScreenshotsAreDue) {
+    Open({.offscreen = true, .vsync = false, .idleWaits = false});
+    if (!loop_) return;
+    EXPECT_EQ(loop_->DrawableSize(), (ScreenSize{1080, 1920}))
+        << "the same screen as a headless run without shots";
+
+    MainScene game;
+    const ScreenSize size = loop_->DrawableSize();
+    ASSERT_TRUE(game.LoadMain(size.width, size.height, 0));
+    const auto before = Folder() / "loop-before-f3.png";
+    const auto after = Folder() / "loop-after-f3.png";
+    std::vector<ReplayEvent> events;
+    ASSERT_FALSE(ParseReplay("0.2 key f3\n", "f3.txt", events));
+    ReplayPlayer player(std::move(events));
+    FrameLoop frames(*game.scene, {.quitAt = 0.5,
+                                   .screenshots = {{0.1, before}, {0.3, after}},
+                                   .replay = &player,
+                                   .openPuzzle = OpenPuzzle});
+    std::ostringstream err;
+    EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0) << err.str();
+    EXPECT_EQ(loop_->FramesDrawn(), 2) << "about 30 frames ran; two were seen";
+    EXPECT_TRUE(loop_->GetRenderer().OverlayVisible()) << "F3 shows the debug overlay";
+
+    const Color& b = Camera::Main(*game.scene)->backgroundColor;
+    const std::array<int, 3> background{static_cast<int>(std::lround(b.r * 255)),
+                                        static_cast<int>(std::lround(b.g * 255)),
+                                        static_cast<int>(std::lround(b.b * 255))};
+    const Shot first = ReadShot(before, background);
+    const Shot second = ReadShot(after, background);
+    EXPECT_EQ(first.width, 1080);
+    EXPECT_EQ(first.height, 1920);
+    EXPECT_FALSE(first.cornerShowsMoreThanBackground) << before;
+    EXPECT_TRUE(second.cornerShowsMoreThanBackground) << "the overlay after F3: " << after;
+}
+
+TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLine) {
+    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "1", 1);
+    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    if (!loop_) return;
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(90, 160, 0));
+    FrameLoop frames(*game.scene, {.quitAt = 10, .screenshots = {{0, Folder() / "loop-first.png"}}});
+    std::ostringstream err;
+    EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
+    EXPECT_EQ(game.scene->Time().frameCount, 1u);
+    const std::string line = err.str();
+    EXPECT_EQ(line.rfind("turnshard: first frame shown ", 0), 0u) << line;
+    EXPECT_NE(line.find(" ms after start-up\n"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
+}  // namespace
+}  // namespace ts::scenetest
