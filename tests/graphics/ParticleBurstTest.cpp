@@ -163,9 +163,14 @@ TEST(ParticleBurst, EveryParticleDiesAtTheEndOfItsLifetimeAndTheBurstEnds) {
         if (t < 0.45f) {
             EXPECT_TRUE(s.burst.IsAlive()) << "at " << t;
         }
+        if (s.burst.IsAlive()) {
+            EXPECT_TRUE(s.scene.WantsFrames()) << "flying particles keep the window drawing, at " << t;
+        }
     }
     EXPECT_FALSE(s.burst.IsAlive());
     EXPECT_TRUE(s.burst.Particles().empty());
+    s.Frames(12);
+    EXPECT_FALSE(s.scene.WantsFrames()) << "a burst that is over lets the window sleep";
 }
 
 TEST(ParticleBurst, ALoopingBurstThrowsAgainFromWhereItIsNow) {
@@ -222,6 +227,7 @@ TEST(ParticleBurst, ASimulationSpeedOfZeroHoldsEveryParticle) {
     const std::vector<ParticleBurst::Particle> before(s.burst.Particles().begin(), s.burst.Particles().end());
     s.burst.simulationSpeed = 0;
     s.Frames(100);
+    EXPECT_FALSE(s.scene.WantsFrames()) << "nothing moves";
     ASSERT_EQ(s.burst.Particles().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(s.burst.Particles()[i].position, before[i].position);

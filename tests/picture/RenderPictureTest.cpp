@@ -15,6 +15,7 @@
 
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/render/Renderer.h"
+#include "support/AllocationCounter.h"
 
 // Counts this program's C++ allocations so a test can show that a warmed-up frame makes none.
 // noinline: GCC otherwise sees free() meet a pointer from new and warns.
@@ -32,6 +33,11 @@ std::atomic<long> allocations{0};
 }
 void operator delete(void* p, std::size_t) noexcept {
     ::operator delete(p);
+}
+
+// The shared counter's reading (support/AllocationCounter.h), for the other tests of this program.
+long ts::test::AllocationCount() {
+    return allocations.load();
 }
 
 namespace ts {

@@ -12,6 +12,9 @@ namespace ts {
 
 namespace {
 
+// Frames asked for beyond each update with particles in flight.
+constexpr float kAwakeSeconds = 0.1f;
+
 std::vector<ParticleBurst*>& LiveBursts() {
     static std::vector<ParticleBurst*> list;
     return list;
@@ -64,6 +67,8 @@ void ParticleBurst::OnDisable() {
 }
 
 void ParticleBurst::Update() {
+    // Moving particles need frames: the window loop must not sleep while any fly.
+    if (throwDue_ || (!particles_.empty() && simulationSpeed > 0)) GetScene().KeepAwake(kAwakeSeconds);
     if (throwDue_) {
         Emit();
         return;

@@ -14,7 +14,8 @@
 //
 // Randomness comes from the scene's seeded generator, four draws per particle thrown, so a run with
 // the same seed throws the same particles. Simulation runs in Update by the frame time times
-// simulationSpeed (0 holds every particle where it is).
+// simulationSpeed (0 holds every particle where it is); while particles fly the burst keeps the scene
+// awake (Scene::KeepAwake), so a window that sleeps when nothing moves goes on drawing them.
 //
 // Drawing belongs to the renderer: each particle is a square facing the camera, `size` world units
 // across, tinted by its colour, drawn over the 3D pass and under the UI, far ones first. With no sprite
