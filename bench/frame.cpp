@@ -1,0 +1,147 @@
+// Processor time of one whole frame on the puzzle screen: the shipped main scene with puzzle 59 (120
+// pieces) open, one scene frame (events, updates, routines, late passes) and the SceneDrawer's
+// submission of it to the GLES renderer, on an offscreen window. The rasteriser's work (Mesa's
+// software one here) is waited for outside the timed part. Baseline in the same run: a frame of an
+// empty scene.
+//
+//   bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// PuzzleStill: nothing moves. PuzzleTurning: the body is turned every frame, so all 120 holders
+// follow and every piece matrix goes to the GPU again, as while the player drags.
+// PuzzleTurningUpdateOnly: its scene frame without the drawing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/GameComponents.h"
+#include "app/GameHooks.h"
+#include "platform/assets/Resources.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Shared.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonTemplateLoader.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "platform/store/PreferencePlatform.h"
+#include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
+
+namespace {
+
+using namespace ts;
+
+constexpr float kStep = 1.0f / 60;
+constexpr glm::ivec2 kScreen{1080, 1920};
+
+struct Gpu {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Gpu& SharedGpu() {
+    static Gpu gpu = [] {
+        Gpu g;
+        std::string error;
+        g.window = SdlWindow::Open(
+            {.width = kScreen.x, .height = kScreen.y, .vsync = false, .offscreen = true}, &error);
+        if (g.window) g.renderer = Renderer::Create(&error);
+        if (!g.renderer) std::fprintf(stderr, "no GL ES 3.0 context: %s\n", error.c_str());
+        return g;
+    }();
+    return gpu;
+}
+
+// The shipped game's main scene, with puzzle `puzzle` open and its creation over; none: an empty scene.
+std::unique_ptr<Scene> MakeScene(std::optional<int> puzzle) {
+    Singletons::ResetAll();
+    PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), "bench");
+    SavedGame::Shared().LoadGame(kPuzzleCount);
+    SavedGame::Shared().SetTutorial();  // past the tutorial: the body turns freely
+    auto scene = std::make_unique<Scene>(1);
+    scene->GetInput().SetScreen(kScreen.x, kScreen.y, 0);
+    if (!puzzle) return scene;
+    Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);
+    auto registry = std::make_shared<ComponentRegistry>();
+    RegisterGameComponents(*registry);
+    RegisterJsonTemplates(Resources::Shared(), registry);
+    if (auto fault = LoadScene(*scene, "main", *registry, SceneAssets::FromResources())) {
+        std::fprintf(stderr, "%s\n", fault->Text().c_str());
+        return nullptr;
+    }
+    scene->RunFrame(kStep);
+    if (!OpenPuzzle(*scene, *puzzle)) return nullptr;
+    for (int i = 0; i < 90; ++i) scene->RunFrame(kStep);  // past TimeCreate: every piece shows
+    return scene;
+}
+
+template <class EachFrame>
+void TimedFrames(benchmark::State& state, std::optional<int> puzzle, EachFrame eachFrame, bool draw = true) {
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError("no GL ES 3.0 context");
+        return;
+    }
+    auto scene = MakeScene(puzzle);
+    if (!scene) {
+        state.SkipWithError("the main scene could not open the puzzle");
+        return;
+    }
+    SceneDrawer drawer(*gpu.renderer);
+    drawer.Draw(*scene, kScreen);  // uploads the body and its picture once
+    gpu.renderer->Finish();
+    PuzzleObject* body = scene->FindComponent<PuzzleObject>();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        eachFrame(body);
+        scene->RunFrame(kStep);
+        if (draw) drawer.Draw(*scene, kScreen);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        gpu.renderer->Finish();  // not timed: the rasteriser's work
+    }
+    state.counters["draw_calls"] = gpu.renderer->LastFrameStats().drawCalls;
+    if (body) state.counters["pieces"] = static_cast<double>(body->Items().size());
+    scene->Shutdown();
+    scene.reset();
+    Singletons::ResetAll();
+}
+
+void EmptySceneFrame(benchmark::State& state) {
+    TimedFrames(state, std::nullopt, [](PuzzleObject*) {});
+}
+
+void PuzzleStill(benchmark::State& state) {
+    TimedFrames(state, 59, [](PuzzleObject*) {});
+}
+
+void PuzzleTurning(benchmark::State& state) {
+    // A finger's worth of turn each frame, without the solution check: the drag never ends the puzzle.
+    TimedFrames(state, 59, [](PuzzleObject* body) {
+        if (body) body->TouchMove({0.7f, 0.3f}, false);
+    });
+}
+
+// The scene frame of PuzzleTurning alone, without the drawing.
+void PuzzleTurningUpdateOnly(benchmark::State& state) {
+    TimedFrames(
+        state, 59,
+        [](PuzzleObject* body) {
+            if (body) body->TouchMove({0.7f, 0.3f}, false);
+        },
+        false);
+}
+
+BENCHMARK(EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleTurning)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleTurningUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
