@@ -95,10 +95,10 @@ protected:
         EXPECT_NE(object, nullptr) << path;
         return *object->GetComponent<RectTransform>();
     }
-    // A pixel of a button's face, beside its label: a quarter of the way in from its left edge.
+    // A pixel of a button's face, beside its label: near its left end, halfway up.
     Rgba Face(const CapturedFrame& frame, const std::string& path) {
         const UiRect r = RectOf(path).ScreenRect();
-        return frame.PixelAt(int(r.x + r.width * 0.12f), int(r.y + r.height * 0.5f));
+        return frame.PixelAt(int(r.x + r.width * 0.06f), int(r.y + r.height * 0.5f));
     }
     CapturedFrame Run(float seconds) {
         CapturedFrame frame;
@@ -173,7 +173,7 @@ struct Allocations {
 };
 
 TEST_F(WidgetsScene, AWarmedUpFrameAllocatesNothingWhetherStillOrMoving) {
-    // Warm up over a whole pulse of the button (1.2 s): pictures uploaded, glyphs of every size the
+    // Warm up over a whole pulse of the button (1.4 s): pictures uploaded, glyphs of every size the
     // pulse passes through in the atlas, buffers grown.
     Run(1.5f);
     auto* animator = GetScene().FindComponent<Animator>();
