@@ -5,12 +5,11 @@
 // each in its own random direction at its own speed, and each lives its own lifetime. The throw happens
 // in the first Update after enabling (in the frame of the enabling, when objects wake at its start), so
 // settings made in code right after adding or enabling the component count; particles start moving in
-// the next frame. Particles live in
-// the world (world units and seconds): once thrown they no longer follow the object. Gravity bends
-// their paths; over its life a particle's size and colour go linearly from their start to their end
-// values. Without `loop` the burst is over when its last particle dies; with it, a particle that dies is
-// thrown again at once from where the object is then, so the burst becomes a steady fountain. Disabling
-// the component drops every particle.
+// the next frame. Particles live in the world (world units and seconds): once thrown they no longer
+// follow the object. Gravity bends their paths; over its life a particle's size and colour go linearly
+// from their start to their end values. Without `loop` the burst is over when its last particle dies;
+// with it, a particle that dies is thrown again at once from where the object is then, so the burst
+// becomes a steady fountain. Disabling the component drops every particle.
 //
 // Randomness comes from the scene's seeded generator, four draws per particle thrown, so a run with
 // the same seed throws the same particles. Simulation runs in Update by the frame time times
