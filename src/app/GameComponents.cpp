@@ -1,6 +1,5 @@
 #include "app/GameComponents.h"
 
-#include "app/AudioClipPath.h"
 #include "app/ClickSound.h"
 #include "flow/EffectController.h"
 #include "flow/UIManager.h"
@@ -58,7 +57,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<AnalyticsController>();
 
     // Application: small parts that scene files put together (the widgets demo's sounds).
-    registry.Add<AudioClipPath>();
     registry.Add<ClickSound>();
 }
 

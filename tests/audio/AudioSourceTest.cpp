@@ -34,6 +34,8 @@ TEST_F(AudioSourceComponent, ShippedClipsLoadByPathAndMissingOnesGiveNone) {
         auto clip = AudioSystem::Shared().LoadClip(path);
         ASSERT_TRUE(clip) << path;
         EXPECT_GT(clip->Length(), 0.0f);
+        EXPECT_EQ(clip->assetPath, path);
+        EXPECT_EQ(AudioSystem::Shared().LoadClip(path), clip) << "a clip in use is not decoded again";
     }
     EXPECT_FALSE(AudioSystem::Shared().LoadClip("Audio/none"));
     EXPECT_FALSE(AudioSystem::Shared().LoadClip("../etc/passwd"));
@@ -71,7 +73,11 @@ TEST_F(AudioSourceComponent, PlaysOnlyWhenAskedAndStopsWhenItsObjectIsSwitchedOf
 TEST_F(AudioSourceComponent, WithoutADeviceNothingPlaysAndNothingFails) {
     AudioSystem::Shared().Use(nullptr);
     auto& s = scene->CreateObject("s").AddComponent<AudioSource>();
-    s.SetClip(AudioSystem::Shared().LoadClip("Audio/click"));
+    const auto clip = AudioSystem::Shared().LoadClip("Audio/click");
+    ASSERT_TRUE(clip) << "a sound file that exists still gives a (silent) clip";
+    EXPECT_EQ(clip->Length(), 0.0f);
+    EXPECT_FALSE(AudioSystem::Shared().LoadClip("Audio/none"));
+    s.SetClip(clip);
     s.Play();
     AudioSystem::Shared().Update(0.1f);
     EXPECT_FALSE(s.IsPlaying());

@@ -21,6 +21,10 @@ public:
     // The path or name it was loaded from.
     const std::string& Name() const { return name; }
 
+    // The asset path it was loaded by ("Audio/click"), when it came through AudioSystem; scene
+    // dumps write it back.
+    std::string assetPath;
+
 private:
     friend class AudioDevice;
     friend class Voice;

@@ -60,6 +60,9 @@ public:
     std::shared_ptr<AudioClip> LoadClip(const std::string& path);
     // The same from the bytes of a file already read (the asset loader); name is kept for messages.
     std::shared_ptr<AudioClip> LoadClip(std::span<const std::uint8_t> bytes, std::string name);
+    // A clip of no sound and no length: what the game uses for a sound file that exists when there
+    // is no mixer to decode it, so that everything naming it still loads and stays quiet.
+    static std::shared_ptr<AudioClip> SilentClip(std::string name);
 
     // The group of that name, made on first request with volume 1; it lives as long as the device.
     MixerGroup& Group(std::string_view name);

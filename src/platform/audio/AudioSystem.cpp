@@ -13,22 +13,32 @@ AudioSystem::AudioSystem() : device_(AudioDevice::Disconnected()) {}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::Open(const AudioSettings& settings) {
+    clips_.clear();  // clips belong to the device that decoded them
     device_.reset();  // SDL_mixer is process-wide: let the old device go first
     device_ = AudioDevice::Open(settings);
 }
 
 void AudioSystem::Use(std::unique_ptr<AudioDevice> device) {
+    clips_.clear();
     device_.reset();
     device_ = device ? std::move(device) : AudioDevice::Disconnected();
 }
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
+    if (const auto known = clips_.find(path); known != clips_.end())
+        if (auto clip = known->second.lock()) return clip;
     for (std::string_view extension : {".wav", ".ogg"}) {
         const auto file = Resources::Shared().Resolve(path, extension);
         if (!file) return nullptr;
         std::error_code error;
         if (!std::filesystem::is_regular_file(*file, error)) continue;
-        if (auto clip = device_->LoadClip(file->string())) return clip;
+        auto clip = device_->Output() == AudioOutput::None ? AudioDevice::SilentClip(file->string())
+                                                           : device_->LoadClip(file->string());
+        if (clip) {
+            clip->assetPath = std::string(path);
+            clips_.insert_or_assign(std::string(path), clip);
+            return clip;
+        }
     }
     return nullptr;
 }

@@ -2,7 +2,9 @@
 // The game's one audio device, reachable from the components that play sound. Until the app opens
 // a real device (Open), it is a disconnected one: every source stays silent and nothing fails.
 // The app advances it once a frame with the frame time (Update).
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/audio/AudioDevice.h"
@@ -23,6 +25,7 @@ public:
     void Use(std::unique_ptr<AudioDevice> device);
 
     // "Audio/click" is assets/Audio/click.wav or, failing that, click.ogg; nullptr when missing.
+    // A clip still in use is handed out again rather than decoded twice.
     std::shared_ptr<AudioClip> LoadClip(std::string_view path);
     // The mixer group of that name ("Music", "Effects"); made on first use; nullptr for "".
     MixerGroup* Group(std::string_view name);
@@ -34,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<AudioDevice> device_;
+    std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> clips_;  // by asset path
 };
 
 }  // namespace ts

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace ts {
 
@@ -25,6 +26,7 @@ SceneAssets SceneAssets::FromResources() {
     };
     assets.texture = [](std::string_view path) { return Resources::Shared().LoadTexture(path); };
     assets.sprite = [](std::string_view path) { return Resources::Shared().LoadSprite(path); };
+    assets.clip = [](std::string_view path) { return AudioSystem::Shared().LoadClip(path); };
     return assets;
 }
 

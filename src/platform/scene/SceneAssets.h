@@ -1,6 +1,6 @@
 #pragma once
 // Where the scene loader gets what a scene file names by path: other JSON files (the scene itself,
-// templates), textures and sprites. Paths are asset paths without extension ("Scenes/main",
+// templates), textures, sprites and sound clips. Paths are asset paths without extension ("Scenes/main",
 // "UI/Tile", "Textures/12"). The game reads them from Resources::Shared(); a test can hand in files
 // from memory. A missing function or a null answer means "nothing there".
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 namespace ts {
 
+class AudioClip;
 class Texture;
 struct Sprite;
 
@@ -24,8 +25,9 @@ struct SceneAssets {
     std::function<std::optional<JsonFile>(std::string_view path)> json;
     std::function<std::shared_ptr<Texture>(std::string_view path)> texture;
     std::function<std::shared_ptr<Sprite>(std::string_view path)> sprite;
+    std::function<std::shared_ptr<AudioClip>(std::string_view path)> clip;
 
-    // Reads through Resources::Shared(), looked up on every call (so a test that resets or re-roots
+    // Reads through Resources::Shared() (clips through AudioSystem::Shared()), looked up on every call (so a test that resets or re-roots
     // it is seen). JSON files are PATH.json under the assets folder; paths that would leave the
     // folder find nothing.
     static SceneAssets FromResources();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/graphics/Material.h"
@@ -86,6 +87,9 @@ public:
     }
     void Field(std::string_view name, std::shared_ptr<Sprite>& sprite) override {
         Put(name, sprite ? TexturePath(sprite->texture) : Json(nullptr));
+    }
+    void Field(std::string_view name, std::shared_ptr<AudioClip>& clip) override {
+        Put(name, clip && !clip->assetPath.empty() ? Json(clip->assetPath) : Json(nullptr));
     }
     void Field(std::string_view name, std::shared_ptr<Material>& material) override {
         if (!material) {

@@ -411,6 +411,9 @@ public:
     void Field(std::string_view name, std::shared_ptr<Sprite>& sprite) override {
         Asset(name, sprite, builder_.assets_.sprite, "sprite");
     }
+    void Field(std::string_view name, std::shared_ptr<AudioClip>& clip) override {
+        Asset(name, clip, builder_.assets_.clip, "sound clip");
+    }
 
     void Field(std::string_view name, std::shared_ptr<Material>& material) override {
         const Json* j = Take(name, Pass::Values);
