@@ -90,6 +90,8 @@ void DesktopLoop::Draw(Scene& scene) {
 
 int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err) {
     int code = 0;
+    // Offscreen frames are nobody's real time: they step as headless frames do.
+    if (settings_.offscreen && !fixedStep) fixedStep = kOffscreenStep;
     std::vector<PlatformEvent> events;
     auto lastFrame = Clock::now();
     auto lastInput = lastFrame;

@@ -10,7 +10,9 @@
 // running, kIdleRefreshMilliseconds. Without vsync a window draws at most kFramesPerSecond.
 //
 // The offscreen variant draws the same scene without a display, for screenshots of a headless
-// run: only the frames whose screenshots are due are drawn, since nobody sees the others.
+// run: only the frames whose screenshots are due are drawn, since nobody sees the others, and
+// without a fixed step every frame advances kOffscreenStep, as a headless run's frames do, so that
+// a run with screenshots plays exactly as the same run without them.
 //
 // For start-up measurements, TURNSHARD_QUIT_AFTER_FIRST_FRAME=1 in the environment ends the run
 // right after the first frame has been shown, with one line on the error stream:
@@ -62,6 +64,8 @@ public:
     static constexpr int kFramesPerSecond = 60;
     // The offscreen window's size when none is given: the headless screen.
     static constexpr ScreenSize kOffscreenSize{1080, 1920};
+    // Seconds per offscreen frame when no fixed step is given: a headless run's.
+    static constexpr float kOffscreenStep = 1.0f / 60;
 
     // Milliseconds to wait for an event before the next frame; 0: run it at once.
     static int WaitBeforeFrame(const IdleState& state);
@@ -73,7 +77,8 @@ public:
     // The drawable's size in pixels, for the scene's screen.
     ScreenSize DrawableSize() const;
 
-    // Runs `loop` until it finishes. `fixedStep`: seconds per frame instead of the real time.
+    // Runs `loop` until it finishes. `fixedStep`: seconds per frame instead of the real time
+    // (offscreen: instead of kOffscreenStep).
     // 0, or 1 when a screenshot could not be written (said on `err`).
     int Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err);
 

@@ -1,7 +1,7 @@
 // The window loop: how long it sleeps before a frame (never while something moves, a finger is down
 // or input came lately; until the next routine at most), F3 and the debug overlay, the offscreen
-// variant drawing only the frames whose screenshots are due on the headless screen, and the
-// start-up measurement's early end.
+// variant drawing only the frames whose screenshots are due, on the headless screen and with the
+// headless step, and the start-up measurement's early end.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "MainSceneKit.h"
@@ -19,6 +20,7 @@
 #include "app/Replay.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/Renderer.h"
+#include "puzzle/PuzzleObject.h"
 
 namespace ts::scenetest {
 namespace {
@@ -133,6 +135,46 @@ TEST_F(OffscreenLoop, DrawsTheHeadlessScreenAndOnlyTheFramesWhoseScreenshotsAreD
     EXPECT_EQ(first.height, 1920);
     EXPECT_FALSE(first.cornerShowsMoreThanBackground) << before;
     EXPECT_TRUE(second.cornerShowsMoreThanBackground) << "the overlay after F3: " << after;
+}
+
+// Puzzle 3 dragged after its creation, run for 2 s: the body's rotation at the end. With a loop,
+// the run goes through it without a fixed step and takes `shots` screenshots on the way; without,
+// it steps 1/60 s as a headless run without screenshots does.
+std::optional<Quat> DraggedBody(DesktopLoop* loop, const std::vector<double>& shots,
+                                const std::filesystem::path& folder, bool drag = true) {
+    const char* replay =
+        "1.2 down 400 900\n1.25 move 450 900\n1.3 move 520 905\n1.35 move 600 910\n1.4 up 600 910\n";
+    std::vector<ReplayEvent> events;
+    EXPECT_FALSE(ParseReplay(drag ? replay : "", "drag.txt", events));
+    ReplayPlayer player(std::move(events));
+    MainScene game;
+    if (!game.LoadMain(1080, 1920, 0)) return std::nullopt;
+    SavedGame::Shared().SetTutorial();  // past the tutorial, so the drag turns without solving
+    FramePlan plan{.quitAt = 2.0, .puzzle = 3, .replay = &player, .openPuzzle = OpenPuzzle};
+    for (const double t : shots)
+        plan.screenshots.push_back({t, folder / ("drag-" + std::to_string(t) + ".png")});
+    FrameLoop frames(*game.scene, plan);
+    if (loop) {
+        std::ostringstream err;
+        EXPECT_EQ(loop->Run(*game.scene, frames, std::nullopt, err), 0) << err.str();
+    } else {
+        while (!frames.Finished()) frames.RunFrame(1.0f / 60, {});
+    }
+    const auto* body = game.scene->FindComponent<PuzzleObject>();
+    return body ? std::optional(body->GetTransform().Rotation()) : std::nullopt;
+}
+
+TEST_F(OffscreenLoop, ScreenshotsChangeNothingInTheRun) {
+    Open({.offscreen = true, .vsync = false, .idleWaits = false});
+    if (!loop_) return;
+    const auto headless = DraggedBody(nullptr, {}, Folder());
+    const auto shot = DraggedBody(loop_.get(), {0.5, 1.3, 1.9}, Folder());
+    ASSERT_TRUE(headless && shot);
+    EXPECT_EQ(*shot, *headless) << "frames of 1/60 s, whatever the drawing takes";
+    const auto still = DraggedBody(nullptr, {}, Folder(), false);
+    ASSERT_TRUE(still);
+    EXPECT_LT(std::abs(glm::dot(*still, *headless)), 0.9999f) << "the drag turned the body";
+    EXPECT_EQ(loop_->FramesDrawn(), 3);
 }
 
 TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLine) {
