@@ -14,6 +14,7 @@
 #include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
@@ -156,6 +157,13 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                     (options.fixedDt ? " --fixed-dt " + SecondsText(*options.fixedDt) : std::string()),
             });
     }
+
+    // Sound only with a window: a headless run stays silent and never touches the audio device
+    // (its sources keep their state; clip files give silent clips).
+    if (!options.headless) AudioSystem::Shared().Open();
+    struct SilenceAtEnd {
+        ~SilenceAtEnd() { AudioSystem::Shared().Use(nullptr); }  // before the window takes SDL down
+    } silenceAtEnd;
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);

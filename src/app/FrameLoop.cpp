@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Replay.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 
 namespace ts {
@@ -24,8 +25,13 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
 
     frameEvents_.assign(live.begin(), live.end());
     if (plan_.replay) plan_.replay->Feed(frameTime, frameEvents_);
-    for (const PlatformEvent& e : frameEvents_) scene_.QueueEvent(e);
+    for (const PlatformEvent& e : frameEvents_) {
+        scene_.QueueEvent(e);
+        if (e.kind == PlatformEvent::Kind::Paused || e.kind == PlatformEvent::Kind::Resumed)
+            AudioSystem::Shared().Device().SetPaused(e.kind == PlatformEvent::Kind::Paused);
+    }
     scene_.RunFrame(step);
+    AudioSystem::Shared().Update(scene_.Time().deltaTime);
 
     if (plan_.recorder && !frameEvents_.empty()) {
         for (const PlatformEvent& e : frameEvents_) plan_.recorder->Record(scene_.Time().time, e);

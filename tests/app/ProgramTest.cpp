@@ -44,10 +44,11 @@ protected:
     void TearDown() override { Singletons::ResetAll(); }
 
     // Runs turnshard with `arguments`, always with a data folder of the test's own so that no
-    // real saved game is touched.
+    // real saved game is touched, and on SDL's silent audio driver, so that a machine without a
+    // sound card prints nothing about it.
     Outcome Run(std::vector<std::string> arguments, bool withData = true,
                 const std::string& videoDriver = "") {
-        std::string command = ShellQuoted(TURNSHARD_PROGRAM);
+        std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
         if (!videoDriver.empty()) command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
         if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "data").string()});
         for (const auto& a : arguments) command += " " + ShellQuoted(a);
