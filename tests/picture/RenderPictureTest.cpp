@@ -4,7 +4,6 @@
 #include <stb/stb_image.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/ext/matrix_transform.hpp>
@@ -17,28 +16,6 @@
 #include "platform/render/Renderer.h"
 #include "support/AllocationCounter.h"
 
-// Counts this program's C++ allocations so a test can show that a warmed-up frame makes none.
-// noinline: GCC otherwise sees free() meet a pointer from new and warns.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-
-// The shared counter's reading (support/AllocationCounter.h), for the other tests of this program.
-long ts::test::AllocationCount() {
-    return allocations.load();
-}
 
 namespace ts {
 namespace {
@@ -330,9 +307,9 @@ TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
         renderer_->EndFrame();
     };
     for (int n = 0; n < 3; ++n) frame(n);
-    const long before = allocations.load();
+    const long before = test::AllocationCount();
     for (int n = 3; n < 10; ++n) frame(n);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(test::AllocationCount() - before, 0);
 }
 
 }  // namespace

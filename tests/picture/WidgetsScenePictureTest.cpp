@@ -5,71 +5,22 @@
 #include <optional>
 #include <string>
 
+#include "app/GameComponents.h"
 #include "picture/ScenePicture.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
-#include "platform/core/Fields.h"
-#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleBurst.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RichText.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/WorldText.h"
 #include "support/AllocationCounter.h"
 
 namespace ts::test {
 namespace {
 
 constexpr float kStep = 1.0f / 60;
-
-// The application's two sound parts (ClickSound, AudioClipPath) live in the app layer, which this
-// program does not link. These stand in under the same kinds and settings; neither does anything per
-// frame, so the frames measured here are the same.
-class AppPartStandIn final : public Component {
-public:
-    explicit AppPartStandIn(std::string kind) : kind_(std::move(kind)) {}
-    void Describe(Fields& fields) override {
-        if (kind_ == "AudioClipPath") fields.Field("path", path_);
-    }
-    std::string_view KindName() const override { return kind_; }
-
-private:
-    std::string kind_;
-    std::string path_;
-};
-
-// The engine kinds the game registers, and the stand-ins.
-void RegisterKinds(ComponentRegistry& registry) {
-    registry.Add<Animator>();
-    registry.Add<AnimatorState>();
-    registry.Add<Camera>();
-    registry.Add<MeshRenderer>();
-    registry.Add<ParticleBurst>();
-    registry.Add<AudioSource>();
-    registry.Add<AspectRatioFitter>();
-    registry.Add<Button>();
-    registry.Add<Canvas>();
-    registry.Add<EventSystem>();
-    registry.Add<Image>();
-    registry.Add<RectMask>();
-    registry.Add<RectTransform>();
-    registry.Add<RichText>();
-    registry.Add<ScrollRect>();
-    registry.Add<Text>();
-    registry.Add<WorldText>();
-    for (const char* kind : {"AudioClipPath", "ClickSound"})
-        registry.Add(kind,
-                     [kind](SceneObject& o) -> Component& { return o.AddComponent<AppPartStandIn>(kind); });
-}
 
 Rgba Over(const Color& c, const Color& under) {
     auto byte = [](float v) {
@@ -85,7 +36,7 @@ protected:
         ScenePicture::SetUp();
         if (IsSkipped()) return;
         ComponentRegistry registry;
-        RegisterKinds(registry);
+        RegisterGameComponents(registry);
         const auto fault = LoadScene(GetScene(), "widgets", registry, SceneAssets::FromResources());
         ASSERT_FALSE(fault) << fault->Text();
     }
