@@ -4,20 +4,11 @@
 #include "puzzle/PuzzleController.h"
 
 namespace ts {
-namespace {
-
-// Scene seconds beyond the creation time for which frames are kept coming: the creation timer
-// sums float frame times, the scene's clock doubles.
-constexpr float kCreationMargin = 0.1f;
-
-}  // namespace
 
 bool OpenPuzzle(Scene& scene, int puzzle) {
     auto* controller = scene.FindComponent<PuzzleController>();
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);
-    // The creation timer counts frame time: frames must come until it has opened touch.
-    scene.KeepAwake(controller->TimeCreate + kCreationMargin);
     return true;
 }
 

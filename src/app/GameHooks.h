@@ -10,8 +10,7 @@ namespace ts {
 class Scene;
 
 // Opens puzzle `puzzle` as the command line's --puzzle asks: the scene's PuzzleController creates
-// the puzzle object, and frames are kept coming through its creation time. False when the scene
-// has none.
+// the puzzle object. False when the scene has none.
 bool OpenPuzzle(Scene& scene, int puzzle);
 
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must
