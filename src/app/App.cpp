@@ -79,7 +79,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     std::unique_ptr<DesktopLoop> desktop;
     if (!options.headless) {
         std::string why;
-        desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic}, &why);
+        desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic, .sound = true}, &why);
         if (!desktop) {
             err << "turnshard: cannot open a window (" << why << "); running headless\n";
             options.headless = true;
@@ -158,9 +158,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             });
     }
 
-    // Sound only with a window: a headless run stays silent and never touches the audio device
-    // (its sources keep their state; clip files give silent clips).
-    if (!options.headless) AudioSystem::Shared().Open();
+    // Sound only with a window, which opens the device after its first frame: a headless run stays
+    // silent and never touches the audio device (clip files give silent clips).
     struct SilenceAtEnd {
         ~SilenceAtEnd() { AudioSystem::Shared().Use(nullptr); }  // before the window takes SDL down
     } silenceAtEnd;

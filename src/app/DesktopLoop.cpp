@@ -11,6 +11,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/GameHooks.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
@@ -98,6 +99,7 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
     // A window whose swap does not wait for the display paces itself; offscreen runs go flat out.
     const bool paced = !settings_.offscreen && !window_->Vsync();
     bool first = true;
+    bool soundOpened = false;
     while (!loop.Finished()) {
         const auto before = Clock::now();
         const int wait = WaitBeforeFrame({
@@ -133,6 +135,10 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
             }
         }
         window_->SwapBuffers();
+        if (settings_.sound && !soundOpened) {
+            soundOpened = true;
+            if (!quitAfterFirstFrame_) AudioSystem::Shared().Open();
+        }
         if (quitAfterFirstFrame_) {
             char line[96];
             std::snprintf(line, sizeof line, "turnshard: first frame shown %.1f ms after start-up\n",

@@ -39,6 +39,9 @@ struct DesktopSettings {
     bool vsync = true;
     // Wait for events when nothing moves; off for runs that must not depend on real time.
     bool idleWaits = true;
+    // Open the sound device once the first frame is shown: opening it can take a tenth of a second
+    // (longer where there is no sound card), which the first frame should not wait for.
+    bool sound = false;
 };
 
 // What the window loop knows before a frame, to decide how long it may sleep for an event first.

@@ -85,3 +85,39 @@ TEST_F(AudioSourceComponent, WithoutADeviceNothingPlaysAndNothingFails) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST(AudioSourceLateDevice, SourcesMadeBeforeTheDeviceOpensMoveToItAndStartWhatTheyWereAsked) {
+    Singletons::ResetAll();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);
+    {
+        Scene scene;
+        auto& music = scene.CreateObject("music").AddComponent<AudioSource>();
+        music.SetClip(AudioSystem::Shared().LoadClip("Audio/music"));
+        music.SetLoop(true);
+        music.SetOutputGroup(AudioSystem::Shared().Group("Music"));
+        auto& click = scene.CreateObject("click").AddComponent<AudioSource>();
+        click.SetClip(AudioSystem::Shared().LoadClip("Audio/click"));
+        music.Play();
+        scene.RunFrame(0.1f);
+        EXPECT_FALSE(music.IsPlaying()) << "no device yet";
+
+        AudioSystem::Shared().Open();  // as the window does after its first frame
+        scene.RunFrame(0.1f);
+        EXPECT_TRUE(music.IsPlaying()) << "the waiting music starts on the new device";
+        ASSERT_TRUE(music.Clip());
+        EXPECT_GT(music.Clip()->Length(), 1.0f) << "the clip was decoded again by the real device";
+        ASSERT_NE(music.OutputGroup(), nullptr);
+        EXPECT_EQ(music.OutputGroup()->Name(), "Music");
+        EXPECT_FALSE(click.IsPlaying()) << "nothing asked it to play";
+        click.Play();
+        EXPECT_TRUE(click.IsPlaying());
+    }
+    Singletons::ResetAll();
+}
+
+}  // namespace
+}  // namespace ts

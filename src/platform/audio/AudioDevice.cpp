@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,18 @@ std::unique_ptr<AudioDevice> AudioDevice::Disconnected() {
     return std::unique_ptr<AudioDevice>(new AudioDevice());
 }
 
+namespace {
+
+// ALSA writes its own lines to stderr while SDL probes for a sound card; a machine without one is
+// no fault of the player's, and the game's messages are its own one-liners.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioSettings& settings) {
     auto device = Disconnected();
     if (mixerTaken) return device;
+    snd_lib_error_set_handler(QuietAlsa);
     bool started = StartMixer(settings);
     bool silent = false;
     if (!started && settings.silentFallback) started = silent = StartSilentMixer(settings);

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerGroup.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Fields.h"
 
@@ -18,11 +20,27 @@ void AudioSource::Describe(Fields& f) {
     f.Field("outputAudioMixerGroup", groupName_);
 }
 
-void AudioSource::Awake() {
-    voice_ = std::make_unique<Voice>(AudioSystem::Shared().Device());
-    if (!group_ && !groupName_.empty()) group_ = AudioSystem::Shared().Group(groupName_);
+void AudioSource::Awake() { Rebind(); }
+
+void AudioSource::Rebind() {
+    AudioSystem& audio = AudioSystem::Shared();
+    if (voice_ && generation_ == audio.Generation()) return;
+    const bool fresh = voice_ != nullptr;
+    voice_.reset();
+    if (fresh) {
+        // Clips and groups belong to the device that made them: take them again from the new one.
+        if (clip_ && !clip_->assetPath.empty())
+            if (auto again = audio.LoadClip(clip_->assetPath)) clip_ = std::move(again);
+        group_ = nullptr;  // the old group went with its device; its name is kept
+    }
+    if (!group_ && !groupName_.empty()) group_ = audio.Group(groupName_);
+    voice_ = std::make_unique<Voice>(audio.Device());
+    generation_ = audio.Generation();
     Apply();
+    if (fresh && waitingForDevice_ && IsActiveAndEnabled()) Play();
 }
+
+void AudioSource::Update() { Rebind(); }
 
 void AudioSource::OnEnable() {
     if (playOnAwake_) Play();
@@ -55,13 +73,18 @@ void AudioSource::SetLoop(bool loop) {
 }
 void AudioSource::SetOutputGroup(MixerGroup* group) {
     group_ = group;
+    groupName_ = group ? group->Name() : std::string();
     Apply();
 }
 
 void AudioSource::Play() {
-    if (voice_ && IsActiveAndEnabled()) voice_->Play();
+    if (!IsActiveAndEnabled()) return;
+    Rebind();
+    waitingForDevice_ = AudioSystem::Shared().Device().Output() == AudioOutput::None;
+    voice_->Play();
 }
 void AudioSource::Stop() {
+    waitingForDevice_ = false;
     if (voice_) voice_->Stop();
 }
 bool AudioSource::IsPlaying() const { return voice_ && voice_->IsPlaying(); }

@@ -4,7 +4,7 @@
 // Settings may be given by a designer (Describe) or set in code before or after the component
 // wakes. Play restarts the clip from its start; mute keeps the position running; nothing plays on
 // wake unless playOnAwake is set (then it starts each time it is enabled). Switching the object
-// off stops the sound.
+// off stops the sound. A source asked to play before the game's device opened plays once it has.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,12 +47,17 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
     void Apply();
+    // Makes the voice anew on the game's current device when that has changed.
+    void Rebind();
     std::unique_ptr<Voice> voice_;
+    unsigned generation_ = 0;  // of the device the voice was made on
+    bool waitingForDevice_ = false;  // asked to play while there was no device
     std::shared_ptr<AudioClip> clip_;
     MixerGroup* group_ = nullptr;
     std::string groupName_;  // designer setting, resolved when the component wakes

@@ -16,12 +16,14 @@ void AudioSystem::Open(const AudioSettings& settings) {
     clips_.clear();  // clips belong to the device that decoded them
     device_.reset();  // SDL_mixer is process-wide: let the old device go first
     device_ = AudioDevice::Open(settings);
+    ++generation_;
 }
 
 void AudioSystem::Use(std::unique_ptr<AudioDevice> device) {
     clips_.clear();
     device_.reset();
     device_ = device ? std::move(device) : AudioDevice::Disconnected();
+    ++generation_;
 }
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {

@@ -2,6 +2,10 @@
 // The game's one audio device, reachable from the components that play sound. Until the app opens
 // a real device (Open), it is a disconnected one: every source stays silent and nothing fails.
 // The app advances it once a frame with the frame time (Update).
+//
+// The window build opens the device after its first frame is shown (opening it can take a tenth of
+// a second), so sources made before then move to the new device on their next frame or play:
+// Generation() tells them that the device changed.
 #include <map>
 #include <memory>
 #include <string>
@@ -31,12 +35,15 @@ public:
     MixerGroup* Group(std::string_view name);
 
     void Update(float seconds) { device_->Update(seconds); }
+    // Goes up each time another device takes the place of the last one.
+    unsigned Generation() const { return generation_; }
 
     AudioSystem();
     ~AudioSystem();
 
 private:
     std::unique_ptr<AudioDevice> device_;
+    unsigned generation_ = 0;
     std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> clips_;  // by asset path
 };
 
