@@ -57,7 +57,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
     animCreate = true;
     timerAnimCreate = 0;
-    GetScene().KeepAwake(TimeCreate);  // the creation timer runs per frame
+    GetScene().KeepAwake(TimeCreate + 0.1f);  // the creation timer runs per frame; a float sum may fall short
 }
 
 void PuzzleController::RemovePuzzleObject() {
