@@ -9,7 +9,6 @@
 //   bench_ui --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -24,24 +23,8 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "support/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions; kept out of line so that the compiler
-// never pairs an inlined malloc with a free it cannot match.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -113,7 +96,7 @@ void Run(benchmark::State& state, int tiles, bool childPictures, bool scrolling)
         menu.canvas->BuildFrame(1.0f / 60);
     };
     for (int i = 0; i < 30; ++i) frame();  // warm-up: buffers reach their size
-    const long before = allocations.load();
+    const long before = ts::test::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         frame();
@@ -121,7 +104,7 @@ void Run(benchmark::State& state, int tiles, bool childPictures, bool scrolling)
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(ts::test::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["quads"] = static_cast<double>(menu.canvas->GetDrawList().Quads().size());
 }
 

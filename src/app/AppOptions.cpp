@@ -28,15 +28,15 @@ std::optional<double> Seconds(std::string_view text) {
 
 using Apply = std::function<std::optional<std::string>(AppOptions&, std::string_view value)>;
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;  // without the dashes
     bool takesValue;
     bool repeatable;
     Apply apply;  // a message on a bad value
 };
 
-const std::vector<OptionSpec>& Specs() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<OptionRule>& Rules() {
+    static const std::vector<OptionRule> rules{
         {"data", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return "expected a folder";
@@ -143,7 +143,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::nullopt;
          }},
     };
-    return specs;
+    return rules;
 }
 
 }  // namespace
@@ -161,19 +161,19 @@ std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::strin
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const auto& specs = Specs();
-        const auto spec =
-            std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+        const auto& rules = Rules();
+        const auto rule =
+            std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
         const std::string shown = "--" + std::string(name);
-        if (spec == specs.end()) return "unknown option " + Quoted(shown);
-        if (!spec->repeatable && !seen.insert(spec->name).second) return shown + " is given twice";
-        if (!spec->takesValue && value) return shown + " takes no value";
-        if (spec->takesValue && !value) {
+        if (rule == rules.end()) return "unknown option " + Quoted(shown);
+        if (!rule->repeatable && !seen.insert(rule->name).second) return shown + " is given twice";
+        if (!rule->takesValue && value) return shown + " takes no value";
+        if (rule->takesValue && !value) {
             if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--"))
                 return shown + " needs a value";
             value = arguments[++i];
         }
-        if (auto problem = spec->apply(options, value.value_or(""))) {
+        if (auto problem = rule->apply(options, value.value_or(""))) {
             return shown + ": " + *problem + ", got " + Quoted(*value);
         }
     }
