@@ -87,7 +87,9 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
 
     const bool runsScene = !options.headless || options.quitAt || options.replay;
-    if (!runsScene) {
+    // Options that need a run are a fault of the command line only when headless was asked for;
+    // a window that could not be had leaves them nothing to do, and the saved game is shown.
+    if (!runsScene && given.headless) {
         const char* needsRun = options.puzzle                 ? "--puzzle"
                                : options.record               ? "--record"
                                : !options.screenshots.empty() ? "--screenshot"

@@ -40,6 +40,9 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 class Program : public ::testing::Test {
 protected:
+    // As a video driver: no display at all, and none named, so SDL picks what it falls back on.
+    static constexpr const char* kNoDisplay = "(no display)";
+
     void SetUp() override { Singletons::ResetAll(); }
     void TearDown() override { Singletons::ResetAll(); }
 
@@ -49,7 +52,10 @@ protected:
     Outcome Run(std::vector<std::string> arguments, bool withData = true,
                 const std::string& videoDriver = "") {
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
-        if (!videoDriver.empty()) command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
+        if (videoDriver == kNoDisplay)
+            command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + command;
+        else if (!videoDriver.empty())
+            command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
         if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "data").string()});
         for (const auto& a : arguments) command += " " + ShellQuoted(a);
         command += " >" + ShellQuoted((folder / "out.txt").string()) + " 2>" +
@@ -198,6 +204,15 @@ TEST_F(Program, WithoutADisplayTheGameRunsHeadless) {
     EXPECT_EQ(o.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\n");
     EXPECT_EQ(Lines(o.err), 1) << o.err;
     EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+}
+
+TEST_F(Program, WithoutADisplayOptionsForTheWindowDoNotStopTheSavedGameReport) {
+    // What scripts/play does on a machine without a display: SDL would fall back on its own to a
+    // driver that shows nothing, which is no window.
+    const Outcome o = Run({"--assets", shipped, "--puzzle", "0"}, true, kNoDisplay);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\n");
     EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
 }
 

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/backend/sdl/SdlEventTranslator.h"
 
 namespace ts {
@@ -22,6 +25,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = Reason("SDL video");
+        return nullptr;
+    }
+    // Without a display SDL falls back on its own to a driver that shows nothing; a window nobody
+    // can see is no window. Asked for by name (SDL_VIDEODRIVER, or offscreen runs), it is meant.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!settings.offscreen && (!asked || !*asked) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = "no display";
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
