@@ -80,6 +80,7 @@ void SceneDrawer::DrawMeshes(Scene& scene) {
     for (auto& body : bodies_) body->seen = false;
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
         SceneObject& root = scene.Root(i);
+        if (root.GetComponent<Canvas>()) continue;  // a UI tree holds no mesh renderers: skip its walk
         scratch_.clear();
         Gather(root, root);
         // One group per material among this object's renderers; a puzzle body has just one.
