@@ -203,3 +203,31 @@ TEST(Clock, RealTimeComesFromTheInjectedClock) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+struct Plain : Component {};
+
+TEST(SceneStructure, VersionMovesWithTheTreeAndNotWithActivityOrPlacement) {
+    Scene scene;
+    auto moved = [&](auto&& change) {
+        const auto before = scene.StructureVersion();
+        change();
+        return scene.StructureVersion() != before;
+    };
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    EXPECT_TRUE(moved([&] { a = &scene.CreateObject("a"); }));
+    EXPECT_TRUE(moved([&] { b = &scene.CreateObject("b", a); }));
+    EXPECT_TRUE(moved([&] { b->AddComponent<Plain>(); }));
+    EXPECT_TRUE(moved([&] { b->SetParent(nullptr); }));
+    EXPECT_FALSE(moved([&] { a->SetActive(false); }));
+    EXPECT_FALSE(moved([&] { b->GetTransform().SetLocalPosition({1, 2, 3}); }));
+    EXPECT_FALSE(moved([&] { scene.RunFrame(0.1f); }));
+    b->Destroy();
+    EXPECT_TRUE(moved([&] { scene.RunFrame(0.1f); })) << "destruction at the end of the frame";
+}
+
+}  // namespace
+}  // namespace ts

@@ -31,7 +31,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     } else {
         roots_.push_back(std::move(object));
     }
-    orderDirty_ = true;
+    MarkOrderDirty();
     return created;
 }
 
@@ -247,7 +247,7 @@ void Scene::DestroyPending() {
             auto& list = o->parent_ ? o->parent_->children_ : roots_;
             std::erase_if(list, [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
         }
-        if (!objects.empty() || !components.empty()) orderDirty_ = true;
+        if (!objects.empty() || !components.empty()) MarkOrderDirty();
     }
 }
 

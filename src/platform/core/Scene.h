@@ -93,9 +93,17 @@ public:
     // its wait on time is over; none when no routine runs. A loop waits at most this long.
     std::optional<double> SecondsToNextRoutine() const;
 
+    // Goes up whenever an object is made, moved or destroyed or a component added or destroyed:
+    // whoever keeps a picture of the tree (the canvases) rebuilds it only when this has moved on.
+    // Switching objects on and off and moving transforms do not count.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
+
     // Internal, for SceneObject and Component.
     void MarkActivationPending() { activationPending_ = true; }
-    void MarkOrderDirty() { orderDirty_ = true; }
+    void MarkOrderDirty() {
+        orderDirty_ = true;
+        ++structureVersion_;
+    }
     void MarkDestroyPending() { destroyPending_ = true; }
     void Refresh(SceneObject& object);  // brings the subtree's enable state in line at once
     void Refresh(Component& component);
@@ -133,6 +141,7 @@ private:
     Input input_;
     bool loading_ = false;
     bool orderDirty_ = true;
+    std::uint64_t structureVersion_ = 0;
     bool activationPending_ = false;
     bool destroyPending_ = false;
     bool quitRequested_ = false;

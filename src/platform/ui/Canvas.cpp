@@ -29,13 +29,6 @@ std::vector<Canvas*>& LiveCanvases() {
 // Serial of canvas passes over all canvases: marks which scroll views drive content in this pass.
 std::uint64_t passSerial = 0;
 
-std::uintptr_t ComponentSum(const SceneObject& object) {
-    std::uintptr_t sum = 0;
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
-        sum += reinterpret_cast<std::uintptr_t>(&object.ComponentAt(i));
-    return sum;
-}
-
 // The element's own units to its parent's: turned and scaled by its Transform, its pivot at `at`.
 Affine2 LocalPlacement(const Transform& transform, Vec2 at) {
     const Quat q = transform.LocalRotation();
@@ -76,9 +69,6 @@ struct Canvas::Node {
     SceneObject* object = nullptr;
     std::uint32_t parent = kNoParent;
     std::uint32_t end = 0;  // one past the last node of its subtree
-    std::size_t componentCount = 0;
-    std::uintptr_t componentSum = 0;
-    std::size_t childCount = 0;
     RectTransform* rect = nullptr;
     Graphic* graphic = nullptr;
     RectMask* mask = nullptr;
@@ -177,31 +167,11 @@ void Canvas::PlaceInWorld() {
     transform.SetLocalScale(scale);
 }
 
-bool Canvas::Matches(const SceneObject& object, std::size_t& index) const {
-    if (index >= nodes_.size()) return false;
-    const Node& node = nodes_[index];
-    if (node.object != &object || node.childCount != object.ChildCount() ||
-        node.componentCount != object.ComponentCount() || node.componentSum != ComponentSum(object))
-        return false;
-    ++index;
-    for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        if (!Matches(object.Child(i), index)) return false;
-    return true;
-}
-
-bool Canvas::NodesMatch() const {
-    std::size_t index = 0;
-    return Matches(Object(), index) && index == nodes_.size();
-}
-
 void Canvas::Append(SceneObject& object, std::uint32_t parent) {
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     Node node;
     node.object = &object;
     node.parent = parent;
-    node.componentCount = object.ComponentCount();
-    node.componentSum = ComponentSum(object);
-    node.childCount = object.ChildCount();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& c = object.ComponentAt(i);
         if (!node.rect) node.rect = dynamic_cast<RectTransform*>(&c);
@@ -215,7 +185,12 @@ void Canvas::Append(SceneObject& object, std::uint32_t parent) {
     nodes_[index].end = static_cast<std::uint32_t>(nodes_.size());
 }
 
+bool Canvas::NodesCurrent() const {
+    return !nodes_.empty() && nodesVersion_ == GetScene().StructureVersion();
+}
+
 void Canvas::RebuildNodes() {
+    nodesVersion_ = GetScene().StructureVersion();
     nodes_.clear();
     Append(Object(), kNoParent);
 }
@@ -243,7 +218,7 @@ void Canvas::Pass(bool frame, float deltaSeconds) {
     inPass_ = true;
     UpdateScale();
     PlaceInWorld();
-    if (!NodesMatch()) RebuildNodes();
+    if (!NodesCurrent()) RebuildNodes();
     const std::uint64_t serial = ++passSerial;
     if (frame) {
         scrollScratch_.clear();
@@ -367,7 +342,7 @@ void Canvas::EmitAll() {
 
 Graphic* Canvas::Raycast(Vec2 pixel) {
     if (!IsActiveAndEnabled()) return nullptr;
-    if (!NodesMatch())
+    if (!NodesCurrent())
         ForceLayout();
     else
         LayoutIfStale();

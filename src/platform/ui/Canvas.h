@@ -88,8 +88,8 @@ private:
     void Pass(bool frame, float deltaSeconds);
     void UpdateScale();
     void PlaceInWorld();
-    bool NodesMatch() const;
-    bool Matches(const SceneObject& object, std::size_t& index) const;
+    // Whether nodes_ still mirrors the tree: nothing was made, moved or destroyed since it was built.
+    bool NodesCurrent() const;
     void RebuildNodes();
     void Append(SceneObject& object, std::uint32_t parent);
     void LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint64_t serial);
@@ -97,6 +97,7 @@ private:
     Camera* FindCamera();
 
     std::vector<Node> nodes_;
+    std::uint64_t nodesVersion_ = 0;  // the scene's structure version nodes_ was built at
     DrawList drawList_;
     std::vector<ScrollRect*> scrollScratch_;
     Ref<Camera> mainCamera_;  // the main camera found when worldCamera is empty
