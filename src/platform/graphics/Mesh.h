@@ -2,7 +2,6 @@
 // Triangles in an object's own space: positions and texture coordinates (glTF convention: (0, 0)
 // is the picture's top-left corner, v grows downward).
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -22,9 +21,6 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  // triangle list
 
     Bounds LocalBounds() const;  // all zero for an empty mesh
-
-    // The renderer's copy on the GPU: opaque to everyone else.
-    mutable std::shared_ptr<void> gpu;
 };
 
 }  // namespace ts
