@@ -320,6 +320,8 @@ private:
                              std::string usedAt);
     bool BuildComponent(const Json& entry, const std::string& pointer, const Context& context,
                         SceneObject& object);
+    bool AddComponents(const Json& entry, const std::string& pointer, const Context& context,
+                       SceneObject& object);
     bool AddChildren(const Json& entry, const std::string& pointer, const Context& context,
                      SceneObject& object);
     bool ApplyPlacement(const Json& entry, const std::string& pointer, const Context& context,
@@ -623,18 +625,20 @@ SceneObject* Builder::BuildObject(const Json& entry, const std::string& pointer,
     SceneObject& object = scene_.CreateObject(name->get<std::string>(), parent);
     if (parent == parent_) made_.push_back(&object);
     if (!ApplyPlacement(entry, pointer, context, object)) return nullptr;
-    if (const auto components = entry.find("components"); components != entry.end()) {
-        if (!components->is_array()) {
-            Fail(context, At(pointer, "components"),
-                 "expected a list of components, found " + Kind(*components));
-            return nullptr;
-        }
-        for (std::size_t i = 0; i < components->size(); ++i)
-            if (!BuildComponent((*components)[i], At(At(pointer, "components"), i), context, object))
-                return nullptr;
-    }
+    if (!AddComponents(entry, pointer, context, object)) return nullptr;
     if (!AddChildren(entry, pointer, context, object)) return nullptr;
     return &object;
+}
+
+bool Builder::AddComponents(const Json& entry, const std::string& pointer, const Context& context,
+                            SceneObject& object) {
+    const auto components = entry.find("components");
+    if (components == entry.end()) return true;
+    if (!components->is_array())
+        return Fail(context, At(pointer, "components"), "expected a list of components, found " + Kind(*components));
+    for (std::size_t i = 0; i < components->size(); ++i)
+        if (!BuildComponent((*components)[i], At(At(pointer, "components"), i), context, object)) return false;
+    return true;
 }
 
 bool Builder::AddChildren(const Json& entry, const std::string& pointer, const Context& context,
@@ -722,16 +726,7 @@ SceneObject* Builder::BuildTemplateEntry(const Json& entry, const std::string& p
                 if (!ApplySet(*set, At(changeAt, "set"), context, *object)) return nullptr;
         }
     }
-    if (const auto components = entry.find("components"); components != entry.end()) {
-        if (!components->is_array()) {
-            Fail(context, At(pointer, "components"),
-                 "expected a list of components, found " + Kind(*components));
-            return nullptr;
-        }
-        for (std::size_t i = 0; i < components->size(); ++i)
-            if (!BuildComponent((*components)[i], At(At(pointer, "components"), i), context, *root))
-                return nullptr;
-    }
+    if (!AddComponents(entry, pointer, context, *root)) return nullptr;
     if (!AddChildren(entry, pointer, context, *root)) return nullptr;
     return root;
 }
