@@ -1,24 +1,101 @@
 #pragma once
-// The game flow between launch panel, tutorial, menu and puzzle. For now only the notices that the
-// puzzle controller sends while a puzzle is played; the screens, buttons and fades arrive with the
-// flow itself. Each notice does nothing yet.
+// The game's screens: launch panel, first-run tutorial, picture menu and puzzle screen, and the moves
+// between them behind a fading curtain. It reveals the puzzle screen's Hint and Help buttons after
+// their delays, takes the puzzle controller's two completion notices and shows Next and Share, turns
+// the device back key into Back on the puzzle screen and into a two-press quit elsewhere, saves the
+// game when the application goes to the background, and shows the message of a closed menu stage.
+//
+// It keeps no screen state of its own: which screen shows is which objects are on and which of its
+// routines are pending. Only the Hint and Help reveals keep handles, so that Back, Next and a solution
+// can stop them. Times are seconds of frame time; the back key's window is counted in frames.
 #include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace ts {
 
+class Button;
+class FadeAnimation;
+class HintController;
+class MainScrollView;
+class PopAlert;
+class PuzzleController;
+class SceneObject;
+struct FlowTestPeer;
+
 class UIManager : public Component {
 public:
-    // The body has turned: its world Euler angles and (0, 0, its roll), degrees. Every turn.
-    virtual void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);
-    // The puzzle has just been solved, before the final roll starts.
-    virtual void CompletePuzzleBeforeAnim();
-    // The final roll is over and the completion effect has started.
-    virtual void CompletePuzzleAfterAnim();
+    // Designer settings; read, never written.
+    Ref<Button> Back;
+    Ref<Button> Next;  // does what Back does; shown once a puzzle is solved
+    Ref<Button> Share;
+    Ref<Button> Hint;
+    Ref<Button> Help;
+    Ref<FadeAnimation> StartAppPanel;    // covers the screen at launch, then fades away
+    Ref<FadeAnimation> MenuToGamePanel;  // the curtain between menu and puzzle screen
+    Ref<MainScrollView> ScrollView;      // the picture menu, shown and hidden by its object
+    Ref<PuzzleController> Controller;
+    Ref<PopAlert> PopAlertView;
+    float DelayHelpButton = 10;    // seconds from the hint (or from the turn after help) to Help
+    Ref<SceneObject> _360Object;   // the swipe prompt of a freshly built puzzle
+    Ref<SceneObject> HelpObject;   // the "one more swing" prompt after help, and in the tutorial
+    float DelayHintButton = 7;     // seconds from the build of a puzzle to Hint
+    Ref<HintController> _HintController;
+    Color ShareColorDay{1, 1, 1, 1};    // background of a shared picture in day style
+    Color ShareColorNight{0, 0, 0, 1};  // and in night style
 
+    // Opens the first-run tutorial, puzzle 0, without the curtain.
+    void StartPuzzleTutorial();
+    // Opens puzzle `num` behind the curtain (a menu tile has played the click).
+    void StartPuzzle(int num);
+    // Back and Next, and the device back key on the puzzle screen: to the menu behind the curtain.
+    void PressBack();
+    void PressHint();
+    void ShowHint();
+    void PressHelp();
+    void PuzzleControllerSendHelp();
+    // Shares the solved picture; the share sheet arrives with the services.
+    void PressShare();
+    // The puzzle controller's notices. The body has turned (the angles are not used):
+    virtual void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);
+    // the puzzle was solved, before the final roll:
+    virtual void CompletePuzzleBeforeAnim();
+    // the final roll is over and the completion effect has started:
+    virtual void CompletePuzzleAfterAnim();
+    // Hides the help object; with `delayHelpButtonAgain` brings Help back later, else cancels it.
+    void DisableShowHelpObject(bool delayHelpButtonAgain);
+    // A tile of a closed stage: `need` more puzzles open it.
+    void ShowPopAlertNeedCompletePuzzles(int need);
+    // Focus lost or paused: the game is saved.
+    void OnAppInBackgroud();
+    // One press of the device back key.
+    void AndroidNavigationBack();
+
+    void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "UIManager"; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    friend struct FlowTestPeer;
+
+    Routine StartPuzzleDelay(int num);
+    Routine DelayBack();
+    Routine DelayShowHintButton(float delay);
+    Routine DelayShowHelpButton(float delay);
+    Routine DelayShowHelpObject();
+
+    RoutineHandle enumeratorDelayShowHelpButton;
+    RoutineHandle enumeratorDelayShowHintButton;
+    RoutineHandle delayShowHelpObject;  // kept only so that Back can cancel a reveal still pending
+    int counterPressAndroidBack = 0;    // 0 or 1
+    int timerPressAndroidBack = 0;      // frames left for a second press: 0 to 60
 };
 
 }  // namespace ts
