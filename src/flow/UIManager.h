@@ -49,7 +49,7 @@ public:
     // Opens the first-run tutorial, puzzle 0, without the curtain.
     void StartPuzzleTutorial();
     // Opens puzzle `num` behind the curtain (a menu tile has played the click).
-    void StartPuzzle(int num);
+    virtual void StartPuzzle(int num);
     // Back and Next, and the device back key on the puzzle screen: to the menu behind the curtain.
     void PressBack();
     void PressHint();
@@ -67,7 +67,7 @@ public:
     // Hides the help object; with `delayHelpButtonAgain` brings Help back later, else cancels it.
     void DisableShowHelpObject(bool delayHelpButtonAgain);
     // A tile of a closed stage: `need` more puzzles open it.
-    void ShowPopAlertNeedCompletePuzzles(int need);
+    virtual void ShowPopAlertNeedCompletePuzzles(int need);
     // Focus lost or paused: the game is saved.
     void OnAppInBackgroud();
     // One press of the device back key.

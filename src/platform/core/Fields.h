@@ -56,6 +56,10 @@ public:
     virtual void Field(std::string_view, std::shared_ptr<Sprite>&) {}
     virtual void Field(std::string_view, std::shared_ptr<AudioClip>&) {}
     virtual void ComponentField(std::string_view, ComponentLink&) {}
+    // A rule the settings read so far must keep, called after their Field lines: `holds` false makes
+    // the scene loader refuse the file, naming the setting `name` and `rule` ("must be above 0").
+    // Other visitors ignore it.
+    virtual void Require(std::string_view /*name*/, bool /*holds*/, std::string_view /*rule*/) {}
 
     template <class T>
         requires std::is_base_of_v<Component, T>

@@ -366,6 +366,11 @@ public:
     void Field(std::string_view name, AnimationCurve& v) override { Plain(name, v); }
     void Field(std::string_view name, std::vector<int>& v) override { Plain(name, v); }
 
+    void Require(std::string_view name, bool holds, std::string_view rule) override {
+        if (holds || pass_ != Pass::Values || builder_.error_) return;
+        Fail(Place(name), Quoted(name) + " " + std::string(rule));
+    }
+
     void Field(std::string_view name, Ref<SceneObject>& ref) override {
         const Json* j = Take(name, Pass::References);
         if (!j) return;
