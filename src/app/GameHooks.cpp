@@ -1,11 +1,17 @@
 #include "app/GameHooks.h"
 
 #include "platform/core/Scene.h"
+#include "flow/UIManager.h"
 #include "puzzle/PuzzleController.h"
 
 namespace ts {
 
 bool OpenPuzzle(Scene& scene, int puzzle) {
+    // The game opens it through its flow, as a tile would; a scene without one straight away.
+    if (auto* flow = scene.FindComponent<UIManager>(); flow && flow->IsActiveAndEnabled()) {
+        flow->OpenPuzzleNow(puzzle);
+        return true;
+    }
     auto* controller = scene.FindComponent<PuzzleController>();
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);

@@ -9,8 +9,10 @@ namespace ts {
 
 class Scene;
 
-// Opens puzzle `puzzle` as the command line's --puzzle asks: the scene's PuzzleController creates
-// the puzzle object. False when the scene has none.
+// Opens puzzle `puzzle` as the command line's --puzzle asks, after the first frame: through the game
+// flow (UIManager::OpenPuzzleNow) where the scene has one, which opens it behind the curtain as a menu
+// tile does; otherwise the scene's PuzzleController creates the puzzle object at once. False when the
+// scene has neither.
 bool OpenPuzzle(Scene& scene, int puzzle);
 
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must

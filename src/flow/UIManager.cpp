@@ -1,29 +1,286 @@
 #include "flow/UIManager.h"
 
+#include <string>
+
+#include "flow/FadeAnimation.h"
+#include "flow/HintController.h"
+#include "flow/PopAlert.h"
+#include "look/LocalizationManager.h"
+#include "look/SoundController.h"
+#include "menu/MainScrollView.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "puzzle/PuzzleController.h"
+#include "save/SavedGame.h"
+#include "services/RateAppController.h"
 
 namespace ts {
 
-// The flow arrives in pieces; until its screens exist every operation does nothing.
-void UIManager::Describe(Fields&) {}
-void UIManager::Start() {}
-void UIManager::Update() {}
-void UIManager::OnApplicationFocus(bool) {}
-void UIManager::OnApplicationPause(bool) {}
-void UIManager::StartPuzzleTutorial() {}
-void UIManager::StartPuzzle(int) {}
-void UIManager::PressBack() {}
-void UIManager::PressHint() {}
-void UIManager::ShowHint() {}
-void UIManager::PressHelp() {}
-void UIManager::PuzzleControllerSendHelp() {}
-void UIManager::PressShare() {}
-void UIManager::ShowRotate(Vec3, Vec3) {}
-void UIManager::CompletePuzzleBeforeAnim() {}
-void UIManager::CompletePuzzleAfterAnim() {}
-void UIManager::DisableShowHelpObject(bool) {}
-void UIManager::ShowPopAlertNeedCompletePuzzles(int) {}
-void UIManager::OnAppInBackgroud() {}
-void UIManager::AndroidNavigationBack() {}
+namespace {
+
+constexpr float kCurtainSeconds = 1;       // from a fade-in of the curtain to the swap behind it
+constexpr float kHelpObjectSeconds = 1;    // from help (or the tutorial's start) to the help object
+constexpr int kBackQuitWindowFrames = 60;  // a second back press within this many frames quits
+
+void SetShown(SceneObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+template <class T>
+void SetShown(const Ref<T>& component, bool shown) {
+    if (component) component->Object().SetActive(shown);
+}
+
+bool Showing(const Ref<Button>& button) {
+    return button && button->Object().ActiveSelf();
+}
+
+}  // namespace
+
+void UIManager::Describe(Fields& fields) {
+    fields.Field("Back", Back);
+    fields.Field("Next", Next);
+    fields.Field("Share", Share);
+    fields.Field("Hint", Hint);
+    fields.Field("Help", Help);
+    fields.Field("StartAppPanel", StartAppPanel);
+    fields.Field("MenuToGamePanel", MenuToGamePanel);
+    fields.Field("ScrollView", ScrollView);
+    fields.Field("Controller", Controller);
+    fields.Field("PopAlertView", PopAlertView);
+    fields.Field("DelayHelpButton", DelayHelpButton);
+    fields.Field("_360Object", _360Object);
+    fields.Field("HelpObject", HelpObject);
+    fields.Field("DelayHintButton", DelayHintButton);
+    fields.Field("_HintController", _HintController);
+    fields.Field("ShareColorDay", ShareColorDay);
+    fields.Field("ShareColorNight", ShareColorNight);
+}
+
+void UIManager::Start() {
+    enumeratorDelayShowHelpButton.Reset();
+    enumeratorDelayShowHintButton.Reset();
+    SetShown(PopAlertView, true);  // it makes itself invisible when it starts
+
+    // Each button is hidden right after it is bound. The handlers hold a Ref: a button that outlives
+    // the flow calls nothing.
+    const auto bind = [self = Ref<UIManager>(this)](const Ref<Button>& button, void (UIManager::*press)()) {
+        if (!button) return;
+        button->onClick.AddListener([self, press] {
+            if (UIManager* flow = self.Get()) (flow->*press)();
+        });
+        SetShown(button, false);
+    };
+    bind(Back, &UIManager::PressBack);
+    bind(Next, &UIManager::PressBack);
+    bind(Share, &UIManager::PressShare);
+    bind(Help, &UIManager::PressHelp);
+    bind(Hint, &UIManager::PressHint);
+
+    if (_HintController) _HintController->Hide();
+    SetShown(_360Object.Get(), false);
+
+    if (SavedGame::Shared().GetTutorial()) {
+        StartPuzzleTutorial();
+    } else {
+        SetShown(ScrollView, true);
+        if (StartAppPanel) StartAppPanel->FadeOut();
+    }
+
+    SoundController& sound = SoundController::Shared();
+    sound.StartApp();
+    sound.Back();
+    RateAppController::Shared().StartGame();
+}
+
+void UIManager::Update() {
+    if (GetScene().GetInput().GetKeyDown(Key::Escape)) AndroidNavigationBack();
+    // The countdown runs in the frame of the first press too: a second press quits in any of the
+    // 59 frames that follow it.
+    if (timerPressAndroidBack >= 1) {
+        --timerPressAndroidBack;
+        if (timerPressAndroidBack == 0) counterPressAndroidBack = 0;
+    }
+}
+
+void UIManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) OnAppInBackgroud();
+}
+
+void UIManager::OnApplicationPause(bool paused) {
+    if (paused) OnAppInBackgroud();
+}
+
+void UIManager::OnAppInBackgroud() {
+    SavedGame::Shared().SaveGame();
+}
+
+void UIManager::StartPuzzleTutorial() {
+    if (StartAppPanel) StartAppPanel->FadeOut();
+    SetShown(ScrollView, false);
+    SetShown(_360Object.Get(), true);
+    if (Controller) Controller->CreatePuzzleObject(0);
+    delayShowHelpObject = StartRoutine(DelayShowHelpObject());
+}
+
+void UIManager::StartPuzzle(int num) {
+    if (MenuToGamePanel) MenuToGamePanel->FadeIn();
+    StartRoutine(StartPuzzleDelay(num));
+}
+
+void UIManager::OpenPuzzleNow(int num) {
+    // Whatever was on screen goes: the pending help prompt, the help object and the body.
+    StopRoutine(delayShowHelpObject);
+    DisableShowHelpObject(false);
+    if (Controller) Controller->RemovePuzzleObject();
+    StartPuzzle(num);
+}
+
+Routine UIManager::StartPuzzleDelay(int num) {
+    co_await Seconds(kCurtainSeconds);
+    SetShown(ScrollView, false);
+    SetShown(Back, true);
+    SetShown(_360Object.Get(), true);
+    if (Controller) Controller->CreatePuzzleObject(num);
+    if (_HintController) _HintController->SetImage(num);
+    if (MenuToGamePanel) MenuToGamePanel->FadeOut();
+    if (!enumeratorDelayShowHintButton)
+        enumeratorDelayShowHintButton = StartRoutine(DelayShowHintButton(DelayHintButton));
+}
+
+void UIManager::PressHint() {
+    SoundController::Shared().Click();
+    ShowHint();
+}
+
+void UIManager::ShowHint() {
+    SetShown(Hint, false);
+    if (_HintController) _HintController->Show();
+    if (!enumeratorDelayShowHelpButton)
+        enumeratorDelayShowHelpButton = StartRoutine(DelayShowHelpButton(DelayHelpButton));
+}
+
+void UIManager::PressHelp() {
+    SoundController::Shared().Click();
+    PuzzleControllerSendHelp();
+}
+
+void UIManager::PuzzleControllerSendHelp() {
+    if (Controller) Controller->HelpPuzzle();
+    SetShown(Help, false);
+    delayShowHelpObject = StartRoutine(DelayShowHelpObject());
+}
+
+void UIManager::PressShare() {
+    // The shared picture and the share sheet arrive with the platform services; the press clicks.
+    SoundController::Shared().Click();
+}
+
+void UIManager::ShowRotate(Vec3, Vec3) {
+    if (SavedGame::Shared().GetTutorial()) return;
+    DisableShowHelpObject(true);
+}
+
+void UIManager::DisableShowHelpObject(bool delayHelpButtonAgain) {
+    SceneObject* helpObject = HelpObject.Get();
+    if (helpObject && helpObject->ActiveSelf()) {
+        helpObject->SetActive(false);
+        if (delayHelpButtonAgain) {
+            if (!enumeratorDelayShowHelpButton)
+                enumeratorDelayShowHelpButton = StartRoutine(DelayShowHelpButton(DelayHelpButton));
+            return;
+        }
+    } else if (delayHelpButtonAgain) {
+        return;
+    }
+    StopRoutine(enumeratorDelayShowHelpButton);
+}
+
+void UIManager::CompletePuzzleBeforeAnim() {
+    DisableShowHelpObject(false);
+    StopRoutine(enumeratorDelayShowHintButton);
+    if (_HintController) _HintController->Hide();
+    SetShown(Back, false);
+    SetShown(Help, false);
+    SetShown(Hint, false);
+    SetShown(_360Object.Get(), false);
+    SavedGame& saved = SavedGame::Shared();
+    if (saved.GetTutorial()) saved.SetTutorial();
+    if (saved.GetCountCompletePuzzle() == 2) RateAppController::Shared().ShowRate();
+}
+
+void UIManager::CompletePuzzleAfterAnim() {
+    SetShown(Next, true);
+    SetShown(Share, true);
+    SoundController::Shared().CompletePuzzle();
+}
+
+void UIManager::PressBack() {
+    SoundController::Shared().Click();
+    DisableShowHelpObject(false);
+    StopRoutine(enumeratorDelayShowHintButton);
+    // Back within the second after help: the help object must not appear over the menu.
+    StopRoutine(delayShowHelpObject);
+    if (MenuToGamePanel) MenuToGamePanel->FadeIn();
+    StartRoutine(DelayBack());
+}
+
+Routine UIManager::DelayBack() {
+    co_await Seconds(kCurtainSeconds);
+    SetShown(Back, false);
+    SetShown(Next, false);
+    SetShown(Share, false);
+    SetShown(Help, false);
+    SetShown(Hint, false);
+    SetShown(_360Object.Get(), false);
+    if (_HintController) _HintController->Hide();
+    if (Controller) Controller->RemovePuzzleObject();
+    SetShown(ScrollView, true);
+    if (ScrollView) ScrollView->ItemsParams();
+    if (MenuToGamePanel) MenuToGamePanel->FadeOut();
+}
+
+Routine UIManager::DelayShowHintButton(float delay) {
+    co_await Seconds(delay);
+    SetShown(_360Object.Get(), false);
+    SetShown(Hint, true);
+    enumeratorDelayShowHintButton.Reset();
+}
+
+Routine UIManager::DelayShowHelpButton(float delay) {
+    co_await Seconds(delay);
+    SetShown(_360Object.Get(), false);
+    SetShown(Help, true);
+    enumeratorDelayShowHelpButton.Reset();
+}
+
+Routine UIManager::DelayShowHelpObject() {
+    co_await Seconds(kHelpObjectSeconds);
+    SetShown(HelpObject.Get(), true);
+}
+
+void UIManager::ShowPopAlertNeedCompletePuzzles(int need) {
+    const LocalizationManager& words = LocalizationManager::Shared();
+    const std::string text =
+        words.GetText("NeedOpenPuzzles1") + " " + std::to_string(need) + " " + words.GetText("NeedOpenPuzzles2");
+    if (PopAlertView) PopAlertView->ShowPop(text);
+}
+
+void UIManager::AndroidNavigationBack() {
+    if ((StartAppPanel && StartAppPanel->IsWork()) || (MenuToGamePanel && MenuToGamePanel->IsWork())) return;
+    if (Showing(Back) || Showing(Next)) {
+        PressBack();
+    } else if (counterPressAndroidBack >= 1) {
+        counterPressAndroidBack = 0;
+        timerPressAndroidBack = 0;
+        GetScene().RequestQuit();
+    } else {
+        counterPressAndroidBack = 1;
+        timerPressAndroidBack = kBackQuitWindowFrames;
+    }
+}
 
 }  // namespace ts

@@ -50,6 +50,9 @@ public:
     void StartPuzzleTutorial();
     // Opens puzzle `num` behind the curtain (a menu tile has played the click).
     virtual void StartPuzzle(int num);
+    // The command line's --puzzle: whatever shows (the tutorial, a puzzle) goes, and puzzle `num`
+    // opens behind the curtain as from its tile.
+    void OpenPuzzleNow(int num);
     // Back and Next, and the device back key on the puzzle screen: to the menu behind the curtain.
     void PressBack();
     void PressHint();
