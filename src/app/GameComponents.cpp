@@ -3,6 +3,8 @@
 #include "app/ClickSound.h"
 #include "flow/EffectController.h"
 #include "flow/UIManager.h"
+#include "look/LocalizationText.h"
+#include "look/LocalizationUIImage.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 #include "platform/graphics/Camera.h"
@@ -54,6 +56,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<SwipeManager>();
     registry.Add<EffectController>();
     registry.Add<UIManager>();
+    registry.Add<LocalizationText>();
+    registry.Add<LocalizationUIImage>();
     registry.Add<AnalyticsController>();
 
     // Application: small parts that scene files put together (the widgets demo's sounds).

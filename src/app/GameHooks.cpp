@@ -1,7 +1,9 @@
 #include "app/GameHooks.h"
 
-#include "platform/core/Scene.h"
 #include "flow/UIManager.h"
+#include "platform/backend/sdl/SdlLocale.h"
+#include "platform/core/Scene.h"
+#include "platform/input/DeviceLocale.h"
 #include "puzzle/PuzzleController.h"
 
 namespace ts {
@@ -25,9 +27,10 @@ bool SceneMoves(Scene& scene) {
     return scene.WantsFrames();
 }
 
-void UseDeviceLanguage(std::optional<DeviceLanguage> /*language*/) {
-    // The localization table reads the device language once; when it arrives it gets an override
-    // here that this sets.
+void UseDeviceLanguage(std::optional<DeviceLanguage> language) {
+    DeviceLocale::Shared().SetLanguage(!language ? LanguageOfLocale(SdlPreferredLocale())
+                                       : *language == DeviceLanguage::Russian ? SystemLanguage::Russian
+                                                                              : SystemLanguage::English);
 }
 
 }  // namespace ts

@@ -20,7 +20,9 @@ bool OpenPuzzle(Scene& scene, int puzzle);
 // are checked by the loop itself.
 bool SceneMoves(Scene& scene);
 
-// Makes the game read `language` as the device's language (--lang); nothing: the device's own.
+// Sets the device language the game reads (DeviceLocale) to `language` (--lang); nothing: the
+// system's first preferred locale (on Linux from LANG and LANGUAGE), headless or not. Call it before
+// anything asks for words: the localization table reads the language once, when it is first made.
 void UseDeviceLanguage(std::optional<DeviceLanguage> language);
 
 }  // namespace ts

@@ -1,9 +1,19 @@
 #pragma once
-// The game's words in the device's language, by key. A plain singleton made on the first Shared().
-// Until the language tables arrive every key is missing and reads as a single space, which is what a
-// missing key reads as anyway.
+// The game's words in the device's language, by key: a plain singleton made on the first Shared(),
+// which reads the device language (DeviceLocale) once and loads that language's table,
+// "Localization/RU" for Russian and "Localization/EN" for every other language. The table is fixed
+// for the rest of the run.
+//
+// The table's text is cut into lines at every line feed and only there (a carriage return stays, at
+// the end of its text). An empty line and a line without a space are skipped; in every other line the
+// key is everything before the first space and the text everything after it, untouched (a tab is an
+// ordinary character). Keys may repeat: a lookup takes the first line of its key. A missing or
+// unreadable table is an empty one.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/input/DeviceLocale.h"
 
 namespace ts {
 
@@ -13,12 +23,22 @@ class LocalizationManager {
 public:
     static LocalizationManager& Shared();
 
-    // The text of `key`; " " when the key is not in the table.
+    // The text of `key` (exact, case-sensitive); " " when the key is not in the table.
     std::string GetText(std::string_view key) const;
+    // The device language the table was chosen by.
+    SystemLanguage GetLanguage() const { return selectLanguage; }
 
 private:
     friend class Singletons;
-    LocalizationManager() = default;
+    LocalizationManager();
+
+    void LoadFiles();
+    void ParseTextAsset(std::string_view asset);
+
+    // The single instance is held by Singletons (it stands for the static `staticObject`).
+    SystemLanguage selectLanguage = SystemLanguage::Unknown;
+    std::vector<std::string> keys;    // in the order of the table's lines
+    std::vector<std::string> values;  // values[i] is the text of keys[i]
 };
 
 }  // namespace ts
