@@ -93,6 +93,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         const char* needsRun = options.puzzle                 ? "--puzzle"
                                : options.record               ? "--record"
                                : !options.screenshots.empty() ? "--screenshot"
+                               : !options.sceneDumps.empty()  ? "--dump-scene"
                                : options.fixedDt              ? "--fixed-dt"
                                                               : nullptr;
         if (needsRun)
@@ -175,6 +176,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = options.puzzle,
                                     .screenshots = options.screenshots,
+                                    .sceneDumps = options.sceneDumps,
                                     .replay = player.get(),
                                     .recorder = recorder.get(),
                                     .openPuzzle = OpenPuzzle});
@@ -190,6 +192,15 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     if (loop.Failure()) return Fail(err, *loop.Failure(), 2);
     for (const auto& missed : loop.MissedScreenshots()) {
         err << "turnshard: the screenshot " << Quoted(missed.file) << " was not taken: the run ended at "
+            << SecondsText(scene.Time().time) << " s, before " << SecondsText(missed.time) << " s\n";
+        code = 1;
+    }
+    for (const auto& file : loop.UnwrittenSceneDumps()) {
+        err << "turnshard: cannot write the scene dump " << Quoted(file) << '\n';
+        code = 1;
+    }
+    for (const auto& missed : loop.MissedSceneDumps()) {
+        err << "turnshard: the scene dump " << Quoted(missed.file) << " was not written: the run ended at "
             << SecondsText(scene.Time().time) << " s, before " << SecondsText(missed.time) << " s\n";
         code = 1;
     }

@@ -9,8 +9,8 @@
 //   time passes or the replay has played out; then the scene shuts down as a phone would close
 //   the app (focus-lost and pause notices first).
 // Exit codes: 0 done; 1 the run could not be carried out (no window, a file could not be
-// written, a screenshot's time never came); 2 a fault in the command line, a scene file or a
-// replay file. Every message is one line on `err`, starting "turnshard: ".
+// written, the time of a screenshot or a scene dump never came); 2 a fault in the command line, a
+// scene file or a replay file. Every message is one line on `err`, starting "turnshard: ".
 #include <iosfwd>
 
 #include "app/AppOptions.h"

@@ -1,13 +1,13 @@
 #include "app/AppOptions.h"
 
-#include "app/ParseNumber.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <set>
+
+#include "app/ParseNumber.h"
 
 namespace ts {
 namespace {
@@ -17,7 +17,6 @@ constexpr int kMaxScreenSide = 16384;
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
-
 
 // Seconds: a finite number, at least 0.
 std::optional<double> Seconds(std::string_view text) {
@@ -125,6 +124,14 @@ const std::vector<OptionRule>& Rules() {
              o.screenshots.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
              return std::nullopt;
          }},
+        {"dump-scene", true, true,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto colon = v.find(':');
+             const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(v.substr(0, colon));
+             if (!time || colon + 1 >= v.size()) return "expected SECONDS:FILE, e.g. 2.5:menu.json";
+             o.sceneDumps.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
+             return std::nullopt;
+         }},
         {"quit-at", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto time = Seconds(v);
@@ -203,6 +210,8 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --replay FILE        feed the touches, keys and notices of a replay file
   --record FILE        write what the player does as a replay file
   --screenshot T:FILE  write the first frame at or after T seconds as a PNG file (repeatable)
+  --dump-scene T:FILE  write the scene at the first frame at or after T seconds as a JSON file:
+                       objects, flags, places, rectangles, texts, colours (repeatable)
   --quit-at T          end the run after T seconds of game time
   --headless           no window: with --quit-at or --replay run the scene without one,
                        otherwise print the saved game and exit

@@ -27,6 +27,13 @@ struct ScreenshotRequest {
     friend bool operator==(const ScreenshotRequest&, const ScreenshotRequest&) = default;
 };
 
+// The scene to write as JSON: at the first frame whose scene time has reached `time` seconds.
+struct SceneDumpRequest {
+    double time = 0;
+    std::filesystem::path file{};
+    friend bool operator==(const SceneDumpRequest&, const SceneDumpRequest&) = default;
+};
+
 struct AppOptions {
     // The preference store's folder (--data); none: the user's data folder.
     std::optional<std::filesystem::path> dataFolder{};
@@ -53,6 +60,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> record{};
     // --screenshot T:FILE, any number.
     std::vector<ScreenshotRequest> screenshots{};
+    // --dump-scene T:FILE, any number.
+    std::vector<SceneDumpRequest> sceneDumps{};
     // --quit-at: the run ends with the first frame whose scene time reaches it.
     std::optional<double> quitAt{};
     bool headless = false;  // --headless: no window

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Replay.h"
+#include "app/SceneStateDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 
@@ -15,7 +16,10 @@ constexpr double kReachSlack = 1e-6;
 }  // namespace
 
 FrameLoop::FrameLoop(Scene& scene, FramePlan plan)
-    : scene_(scene), plan_(std::move(plan)), taken_(plan_.screenshots.size(), false) {}
+    : scene_(scene),
+      plan_(std::move(plan)),
+      taken_(plan_.screenshots.size(), false),
+      dumped_(plan_.sceneDumps.size(), false) {}
 
 void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live) {
     due_.clear();
@@ -48,12 +52,26 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
             due_.push_back(plan_.screenshots[i].file);
         }
     }
+    for (std::size_t i = 0; i < plan_.sceneDumps.size(); ++i) {
+        if (!dumped_[i] && plan_.sceneDumps[i].time <= scene_.Time().time + kReachSlack) {
+            dumped_[i] = true;
+            if (!WriteSceneState(scene_, plan_.sceneDumps[i].file))
+                unwritten_.push_back(plan_.sceneDumps[i].file);
+        }
+    }
 }
 
 bool FrameLoop::Finished() const {
     if (failure_ || scene_.QuitRequested() || scene_.IsShutDown()) return true;
     if (plan_.quitAt) return scene_.Time().time + kReachSlack >= *plan_.quitAt;
     return plan_.replay && plan_.replay->Done();
+}
+
+std::vector<SceneDumpRequest> FrameLoop::MissedSceneDumps() const {
+    std::vector<SceneDumpRequest> missed;
+    for (std::size_t i = 0; i < plan_.sceneDumps.size(); ++i)
+        if (!dumped_[i]) missed.push_back(plan_.sceneDumps[i]);
+    return missed;
 }
 
 std::vector<ScreenshotRequest> FrameLoop::MissedScreenshots() const {

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the scene, frame by frame, the same with a window or without: feeds each frame the
 // events gathered from the window and the replay's events due by its time, records what reached
-// the scene, opens the requested puzzle after the first frame, says which screenshots fall due and
+// the scene, opens the requested puzzle after the first frame, writes the scene dumps that fall due
+// (SceneStateDump, at the end of their frame: no GL needed), says which screenshots fall due and
 // when the run is over (quit requested, quit time reached, replay played out).
 //
 //   FrameLoop loop(scene, plan);
@@ -30,6 +31,7 @@ struct FramePlan {
     std::optional<double> quitAt{};  // scene seconds; none: until a quit request or the replay's end
     std::optional<int> puzzle{};     // opened after the first frame
     std::vector<ScreenshotRequest> screenshots{};
+    std::vector<SceneDumpRequest> sceneDumps{};
     ReplayPlayer* replay = nullptr;      // not owned; outlives the loop
     ReplayRecorder* recorder = nullptr;  // not owned; outlives the loop
     // Opens puzzle N in the scene; false when the scene cannot (no puzzle controller).
@@ -55,6 +57,11 @@ public:
     // Screenshots whose time the run never reached.
     std::vector<ScreenshotRequest> MissedScreenshots() const;
 
+    // Scene dumps whose time the run never reached.
+    std::vector<SceneDumpRequest> MissedSceneDumps() const;
+    // The files of the scene dumps that fell due and could not be written, in the order they fell due.
+    const std::vector<std::filesystem::path>& UnwrittenSceneDumps() const { return unwritten_; }
+
     // What the scene saw in the frame just run (live events first, then the replay's).
     std::span<const PlatformEvent> FrameEvents() const { return frameEvents_; }
 
@@ -63,6 +70,8 @@ private:
     FramePlan plan_;
     std::vector<bool> taken_;  // per screenshot
     std::vector<std::filesystem::path> due_;
+    std::vector<bool> dumped_;  // per scene dump
+    std::vector<std::filesystem::path> unwritten_;
     std::vector<PlatformEvent> frameEvents_;
     std::optional<std::string> failure_;
 };

@@ -1,9 +1,9 @@
 #include "app/Replay.h"
 
-#include "app/ParseNumber.h"
-
 #include <charconv>
 #include <cmath>
+
+#include "app/ParseNumber.h"
 
 namespace ts {
 namespace {
@@ -25,7 +25,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     }
     return words;
 }
-
 
 std::string Shortest(float value) {
     char text[32];

@@ -34,6 +34,9 @@ TEST(AppOptions, ReadsEveryOption) {
         {{"--screenshot", "2.5:menu.png", "--screenshot=0:first frame.png"},
          {.screenshots = {{2.5, "menu.png"}, {0, "first frame.png"}}}},
         {{"--screenshot", "1:C:/shots/a.png"}, {.screenshots = {{1, "C:/shots/a.png"}}}},
+        {{"--dump-scene", "2.5:menu.json", "--dump-scene=0:first frame.json", "--screenshot", "1:a.png"},
+         {.screenshots = {{1, "a.png"}}, .sceneDumps = {{2.5, "menu.json"}, {0, "first frame.json"}}}},
+        {{"--dump-scene", "1:C:/dumps/a.json"}, {.sceneDumps = {{1, "C:/dumps/a.json"}}}},
     };
     for (const GoodLine& line : lines) {
         const auto parsed = Parse(line.arguments);
@@ -51,6 +54,7 @@ TEST(AppOptions, DefaultsAreTheMainSceneWithAWindow) {
     EXPECT_FALSE(defaults.fixedDt);
     EXPECT_FALSE(defaults.seed);
     EXPECT_TRUE(defaults.screenshots.empty());
+    EXPECT_TRUE(defaults.sceneDumps.empty());
 }
 
 struct BadLine {
@@ -88,6 +92,14 @@ TEST(AppOptions, FaultsGiveOneLineNamingTheArgument) {
         {{"--screenshot", "2:"}, "--screenshot: expected SECONDS:FILE, e.g. 2.5:menu.png, got '2:'"},
         {{"--screenshot", "-1:a.png"},
          "--screenshot: expected SECONDS:FILE, e.g. 2.5:menu.png, got '-1:a.png'"},
+        {{"--dump-scene", "menu.json"},
+         "--dump-scene: expected SECONDS:FILE, e.g. 2.5:menu.json, got 'menu.json'"},
+        {{"--dump-scene", "2:"}, "--dump-scene: expected SECONDS:FILE, e.g. 2.5:menu.json, got '2:'"},
+        {{"--dump-scene", "-1:a.json"},
+         "--dump-scene: expected SECONDS:FILE, e.g. 2.5:menu.json, got '-1:a.json'"},
+        {{"--dump-scene", "soon:a.json"},
+         "--dump-scene: expected SECONDS:FILE, e.g. 2.5:menu.json, got 'soon:a.json'"},
+        {{"--dump-scene"}, "--dump-scene needs a value"},
         {{"--quit-at", "soon"}, "--quit-at: expected seconds, 0 or more, got 'soon'"},
     };
     for (const BadLine& line : lines) {
@@ -103,7 +115,7 @@ TEST(AppOptions, UsageNamesEveryOption) {
     const std::string usage = AppUsage();
     for (const char* option :
          {"--data", "--assets", "--size", "--dpi", "--lang", "--seed", "--fixed-dt", "--puzzle", "--scene",
-          "--replay", "--record", "--screenshot", "--quit-at", "--headless", "--help"})
+          "--replay", "--record", "--screenshot", "--dump-scene", "--quit-at", "--headless", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

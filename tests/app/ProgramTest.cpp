@@ -198,6 +198,35 @@ TEST_F(Program, HeadlessScreenshotsDrawOffscreen) {
     EXPECT_NE(late.err.find("was not taken"), std::string::npos) << late.err;
 }
 
+TEST_F(Program, HeadlessSceneDumpsNeedNoRendererAndSayWhatWasNotWritten) {
+    const std::string dump = (folder / "scene.json").string();
+    const Outcome o =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "0.1:" + dump}, true,
+            "no-such-driver");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(o.err.empty()) << o.err;
+    const std::string text = ReadFile(dump);
+    EXPECT_EQ(text.rfind("{\"time\":0.1", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("\"screen\":[1080,1920]"), std::string::npos) << text.substr(0, 80);
+    EXPECT_TRUE(text.ends_with("]}\n"));
+
+    const std::string nowhere = (folder / "no such folder" / "scene.json").string();
+    const Outcome unwritable =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "0:" + nowhere});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_EQ(unwritable.err, "turnshard: cannot write the scene dump '" + nowhere + "'\n");
+
+    const Outcome late =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "5:" + dump});
+    EXPECT_EQ(late.code, 1);
+    EXPECT_EQ(late.err, "turnshard: the scene dump '" + dump +
+                            "' was not written: the run ended at 0.2 s, before 5 s\n");
+
+    const Outcome withoutRun = Run({"--headless", "--assets", shipped, "--dump-scene", "0:" + dump});
+    EXPECT_EQ(withoutRun.code, 2);
+    EXPECT_EQ(withoutRun.err, "turnshard: --dump-scene needs --quit-at or --replay with --headless\n");
+}
+
 TEST_F(Program, WithoutADisplayTheGameRunsHeadless) {
     const Outcome o = Run({"--assets", shipped}, true, "no-such-driver");
     EXPECT_EQ(o.code, 0) << o.err;

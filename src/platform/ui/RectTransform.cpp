@@ -79,6 +79,11 @@ UiRect RectTransform::ScreenRect() {
     return UiRect::Bounds(c[0], c[1], c[2], c[3]);
 }
 
+UiRect RectTransform::LaidOutScreenRect() const {
+    return UiRect::Bounds(toScreen_.Apply(rect_.Min()), toScreen_.Apply({rect_.x + rect_.width, rect_.y}),
+                          toScreen_.Apply(rect_.Max()), toScreen_.Apply({rect_.x, rect_.y + rect_.height}));
+}
+
 UiRect RectTransform::CanvasRect() {
     const UiRect px = ScreenRect();
     const float s = canvasScale_ > 0 ? canvasScale_ : 1;

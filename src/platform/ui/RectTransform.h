@@ -67,6 +67,9 @@ public:
     // a screen pixel in the element's own units (relative to its pivot); the pivot for a squashed element.
     Vec2 ScreenToLocal(Vec2 pixel);
     bool ContainsScreenPoint(Vec2 pixel);
+    // Its bounds in screen pixels as the last layout left them, without laying out again even when
+    // stale: for observers that must not touch the frame (dumps). Zero before the first layout.
+    UiRect LaidOutScreenRect() const;
 
     // Lays out the element's canvas now.
     void ForceLayout();

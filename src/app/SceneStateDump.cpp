@@ -1,0 +1,130 @@
+#include "app/SceneStateDump.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/graphics/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextGraphic.h"
+
+namespace ts {
+namespace {
+
+using Json = nlohmann::ordered_json;  // keys in the order written
+
+// The shortest decimal that reads back as the same float (0.1f as 0.1); whole values as integers.
+Json Number(float value) {
+    if (!std::isfinite(value)) return value > 0 ? Json("inf") : value < 0 ? Json("-inf") : Json(nullptr);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    const double shortest = std::strtod(text, nullptr);
+    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 1e15)
+        return static_cast<std::int64_t>(shortest);
+    return shortest;
+}
+
+Json Numbers(std::initializer_list<float> values) {
+    Json list = Json::array();
+    for (float v : values) list.push_back(Number(v));
+    return list;
+}
+
+// Euler angles read back from a rotation carry float noise (29.999998 for 30).
+float TidyDegrees(float degrees) {
+    float tidy = std::round(degrees * 1000.0f) / 1000.0f;
+    if (tidy >= 360.0f) tidy -= 360.0f;
+    return tidy == 0.0f ? 0.0f : tidy;  // no "-0"
+}
+
+template <class T>
+T* First(const SceneObject& object) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* typed = dynamic_cast<T*>(&object.ComponentAt(i))) return typed;
+    return nullptr;
+}
+
+Json Entry(const SceneObject& object) {
+    Json entry = Json::object();
+    entry["path"] = object.Path();
+    entry["active"] = object.ActiveSelf();
+    entry["visible"] = object.ActiveInHierarchy();
+    Json kinds = Json::array();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        kinds.push_back(std::string(object.ComponentAt(i).KindName()));
+    entry["components"] = std::move(kinds);
+    const Transform& transform = object.GetTransform();
+    const Vec3 p = transform.Position();
+    entry["position"] = Numbers({p.x, p.y, p.z});
+    const Vec3 e = transform.EulerAngles();
+    entry["euler"] = Numbers({TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z)});
+    if (const auto* rect = First<RectTransform>(object)) {
+        const UiRect r = rect->LaidOutScreenRect();
+        entry["rect"] = Numbers({r.x, r.y, r.width, r.height});
+    }
+    if (const auto* label = First<TextGraphic>(object)) entry["text"] = label->text;
+    if (const auto* graphic = First<Graphic>(object)) {
+        const Color& c = graphic->color;
+        entry["color"] = Numbers({c.r, c.g, c.b, c.a});
+    }
+    if (const auto* image = First<Image>(object)) {
+        const Sprite* sprite = image->sprite.get();
+        entry["sprite"] = sprite && sprite->texture && !sprite->texture->name.empty()
+                              ? Json(sprite->texture->name)
+                              : Json(nullptr);
+    }
+    if (const auto* button = First<Button>(object)) entry["interactable"] = button->Interactable();
+    return entry;
+}
+
+void AppendTree(const SceneObject& object, std::string& out) {
+    out += out.back() == '[' ? "\n" : ",\n";
+    out += Entry(object).dump();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) AppendTree(object.Child(i), out);
+}
+
+}  // namespace
+
+std::string DumpSceneState(Scene& scene) {
+    Json head = Json::object();
+    head["time"] = scene.Time().time;
+    head["screen"] = Json::array({scene.GetInput().ScreenWidth(), scene.GetInput().ScreenHeight()});
+    std::string out = head.dump();
+    out.pop_back();  // the closing brace: the objects follow
+    out += ",\"objects\":[";
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) AppendTree(scene.Root(i), out);
+    out += "\n]}\n";
+    return out;
+}
+
+bool WriteSceneState(Scene& scene, const std::filesystem::path& file) {
+    const std::string text = DumpSceneState(scene);
+    std::filesystem::path temporary = file;
+    temporary += ".partial";
+    std::error_code error;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (!error) return true;
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
+}  // namespace ts
