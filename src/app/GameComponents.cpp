@@ -2,6 +2,10 @@
 
 #include "app/ClickSound.h"
 #include "flow/EffectController.h"
+#include "flow/FadeAnimation.h"
+#include "flow/HintController.h"
+#include "flow/PopAlert.h"
+#include "flow/TutorialHand.h"
 #include "flow/UIManager.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
@@ -55,6 +59,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<PuzzleObject>();
     registry.Add<SwipeManager>();
     registry.Add<EffectController>();
+    registry.Add<FadeAnimation>();
+    registry.Add<HintController>();
+    registry.Add<PopAlert>();
+    registry.Add<TutorialHand>();
     registry.Add<UIManager>();
     registry.Add<LocalizationText>();
     registry.Add<LocalizationUIImage>();

@@ -1,10 +1,76 @@
 #include "flow/EffectController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/assets/Resources.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
+
 namespace ts {
 
-// The effect's picture and animation come with the effect itself; until then nothing is shown.
-void EffectController::SetTextureEffectComplete(int) {}
+namespace {
 
-void EffectController::ShowCompletePuzzle() {}
+// Frames are wanted a little past the longer curve: the float sums of frame times may reach it a
+// frame after the scene's clock does.
+constexpr float kAwakeMargin = 0.1f;
+
+}  // namespace
+
+void EffectController::Describe(Fields& fields) {
+    fields.Field("CompleteEffectImage", CompleteEffectImage);
+    fields.Field("CurveImageScale", CurveImageScale);
+    fields.Field("CurveImageFade", CurveImageFade);
+    fields.Field("TimeFX", TimeFX);
+    fields.Field("CompletePuzzleFX", CompletePuzzleFX);
+}
+
+void EffectController::SetTextureEffectComplete(int puzzleNum) {
+    timeCompleteScale = CurveImageScale.Length();
+    timeCompleteFade = CurveImageFade.Length();
+    Image* image = CompleteEffectImage.Get();
+    if (!image) return;
+    image->sprite = Resources::Shared().LoadSprite("Textures/" + std::to_string(puzzleNum));
+    image->preserveAspect = true;
+    image->Object().SetActive(false);
+}
+
+void EffectController::ShowCompletePuzzle() {
+    if (CompletePuzzleFX) CompletePuzzleFX->SetActive(true);
+    StartRoutine(DelayCompletFX());
+    if (CompleteEffectImage) CompleteEffectImage->Object().SetActive(true);
+    timerCompleteFade = 0;
+    timerCompleteScale = 0;
+    GetScene().KeepAwake(std::max(timeCompleteScale, timeCompleteFade) + kAwakeMargin);
+    AnimationImageComplete(0);
+}
+
+void EffectController::Update() {
+    AnimationImageComplete(Time().deltaTime);
+}
+
+void EffectController::AnimationImageComplete(float delta) {
+    Image* image = CompleteEffectImage.Get();
+    if (!image || !image->Object().ActiveSelf()) return;
+    if (timerCompleteScale < timeCompleteScale) {
+        timerCompleteScale += delta;
+        const float s = CurveImageScale.Evaluate(timerCompleteScale);
+        image->GetTransform().SetLocalScale({s, s, s});
+    }
+    if (timerCompleteFade < timeCompleteFade) {
+        timerCompleteFade += delta;
+        image->color.a = CurveImageFade.Evaluate(timerCompleteFade);
+    }
+    if (timerCompleteScale >= timeCompleteScale && timerCompleteFade >= timeCompleteFade)
+        image->Object().SetActive(false);
+}
+
+Routine EffectController::DelayCompletFX() {
+    co_await Seconds(TimeFX);
+    if (CompletePuzzleFX) CompletePuzzleFX->SetActive(false);
+}
 
 }  // namespace ts

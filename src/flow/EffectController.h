@@ -1,20 +1,55 @@
 #pragma once
-// The completion effect that shows the finished picture after a puzzle is solved. For now only the two
-// operations the puzzle controller calls; the effect itself arrives later, and both do nothing yet.
+// The celebration after a puzzle is solved: a designer effect object switched on for TimeFX seconds,
+// and at the same time the finished picture, which grows and fades over the puzzle along two curves.
+//
+// The picture's object is on only while it animates: from ShowCompletePuzzle until both curves have
+// run to their last key. Each curve stops on its own, in the frame that carries its timer to or past
+// its length (up to one frame past its last key); a stopped curve's last value stays until the other
+// has stopped too. Leaving the puzzle does not stop the effect. CompleteEffectImage must sit on
+// another object than this component, which keeps running while the picture is off.
 #include <string_view>
 
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace ts {
 
+class Image;
+
 class EffectController : public Component {
 public:
-    // Gets ready to show the picture of puzzle `puzzleNum`; called when that puzzle is created.
+    // Designer settings; read, never written.
+    Ref<Image> CompleteEffectImage;                                        // the picture that grows and fades
+    AnimationCurve CurveImageScale = AnimationCurve::Linear(0, 0, 1, 1);  // uniform scale over seconds
+    AnimationCurve CurveImageFade = AnimationCurve::Linear(0, 1, 1, 0);   // the picture's alpha over seconds
+    float TimeFX = 0;                                                      // seconds the effect object stays on
+    Ref<SceneObject> CompletePuzzleFX;                                     // the effect object
+
+    // Gets the picture of puzzle `puzzleNum` ready and hides it; called each time that puzzle's body is
+    // built. A missing picture leaves the image without one; the effect plays all the same.
     virtual void SetTextureEffectComplete(int puzzleNum);
-    // Plays the effect; called once the final roll of a solved puzzle is over.
+    // Plays the effect; called once the final roll of a solved puzzle is over. The picture shows the
+    // curves' values at time 0 at once.
     virtual void ShowCompletePuzzle();
 
+    void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "EffectController"; }
+
+protected:
+    void Update() override;
+
+private:
+    // Advances the picture by `delta` seconds; nothing while its object is off.
+    void AnimationImageComplete(float delta);
+    // Switches the effect object off after TimeFX seconds. Not kept: a second showing within TimeFX
+    // runs a second one, and the first to end switches the object off.
+    Routine DelayCompletFX();
+
+    float timerCompleteScale = 0;  // seconds run on the scale curve
+    float timeCompleteScale = 0;   // its length
+    float timerCompleteFade = 0;   // seconds run on the fade curve
+    float timeCompleteFade = 0;    // its length
 };
 
 }  // namespace ts

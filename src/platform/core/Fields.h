@@ -5,10 +5,12 @@
 //       f.Field("TimeCreate", TimeCreate);
 //       f.Field("SphereCurve", SphereCurve);
 //       f.Field("_UIManager", _UIManager);  // a Ref<UIManager>: an object path in scene files
+//       f.Field("ChildImages", ChildImages);  // a std::vector<Ref<Image>>: a list of object paths
 //   }
 //
 // The scene loader reads values into the fields, a dump writes them out; both are Fields. Every
 // hook has a do-nothing default so that a visitor only handles the kinds it cares about.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,9 @@ public:
     virtual void Field(std::string_view, std::shared_ptr<Sprite>&) {}
     virtual void Field(std::string_view, std::shared_ptr<AudioClip>&) {}
     virtual void ComponentField(std::string_view, ComponentLink&) {}
+    // A list of references to components of one kind, in order; an entry may be null. A visitor that
+    // makes the list anew takes `pick` and `kind` for its entries from `blank`, whose component is null.
+    virtual void ComponentListField(std::string_view, std::vector<ComponentLink>&, const ComponentLink& /*blank*/) {}
     // A rule the settings read so far must keep, called after their Field lines: `holds` false makes
     // the scene loader refuse the file, naming the setting `name` and `rule` ("must be above 0").
     // Other visitors ignore it.
@@ -67,6 +72,18 @@ public:
         ComponentLink link{ref.Get(), [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, name};
         ComponentField(name, link);
         ref = Ref<T>(dynamic_cast<T*>(link.component));
+    }
+
+    template <class T>
+        requires std::is_base_of_v<Component, T>
+    void Field(std::string_view name, std::vector<Ref<T>>& refs) {
+        const ComponentLink blank{nullptr, [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, name};
+        std::vector<ComponentLink> links(refs.size(), blank);
+        for (std::size_t i = 0; i < refs.size(); ++i) links[i].component = refs[i].Get();
+        ComponentListField(name, links, blank);
+        refs.clear();
+        refs.reserve(links.size());
+        for (const ComponentLink& link : links) refs.emplace_back(dynamic_cast<T*>(link.component));
     }
 };
 

@@ -82,6 +82,13 @@ public:
     void ComponentField(std::string_view name, ComponentLink& link) override {
         Put(name, ObjectPath(link.component ? &link.component->Object() : nullptr));
     }
+    void ComponentListField(std::string_view name, std::vector<ComponentLink>& links,
+                            const ComponentLink& /*blank*/) override {
+        Json paths = Json::array();
+        for (const ComponentLink& link : links)
+            paths.push_back(ObjectPath(link.component ? &link.component->Object() : nullptr));
+        Put(name, std::move(paths));
+    }
     void Field(std::string_view name, std::shared_ptr<Texture>& texture) override {
         Put(name, TexturePath(texture));
     }

@@ -397,19 +397,22 @@ public:
     void ComponentField(std::string_view name, ComponentLink& link) override {
         const Json* j = Take(name, Pass::References);
         if (!j) return;
-        SceneObject* target = nullptr;
-        if (!ResolveObject(*j, Place(name), target)) return;
-        if (!target) {
-            link.component = nullptr;
+        Component* picked = nullptr;
+        if (ResolveComponent(*j, Place(name), name, link, picked)) link.component = picked;
+    }
+
+    void ComponentListField(std::string_view name, std::vector<ComponentLink>& links,
+                            const ComponentLink& blank) override {
+        const Json* j = Take(name, Pass::References);
+        if (!j) return;
+        if (!j->is_array()) {
+            Fail(Place(name), "expected a list of object paths, found " + Kind(*j));
             return;
         }
-        Component* picked = link.pick ? link.pick(*target) : nullptr;
-        if (!picked) {
-            Fail(Place(name), "the object " + Quoted(j->get<std::string>()) +
-                                  " has no component of the kind that " + Quoted(name) + " refers to");
-            return;
-        }
-        link.component = picked;
+        std::vector<ComponentLink> found(j->size(), blank);
+        for (std::size_t i = 0; i < j->size(); ++i)
+            if (!ResolveComponent((*j)[i], At(Place(name), i), name, blank, found[i].component)) return;
+        links = std::move(found);
     }
 
     void Field(std::string_view name, std::shared_ptr<Texture>& texture) override {
@@ -506,6 +509,21 @@ private:
         if (!target) {
             Fail(place, "the path " + Quoted(path) + " names no object" +
                             (record_.context->isTemplate ? " of the template" : ""));
+            return false;
+        }
+        return true;
+    }
+
+    // The component of `link`'s kind on the object that `j` names, or nullptr for null; false (with the
+    // error set) for a bad path or an object without such a component.
+    bool ResolveComponent(const Json& j, const std::string& place, std::string_view name, const ComponentLink& link,
+                          Component*& picked) {
+        SceneObject* target = nullptr;
+        if (!ResolveObject(j, place, target)) return false;
+        picked = target && link.pick ? link.pick(*target) : nullptr;
+        if (target && !picked) {
+            Fail(place, "the object " + Quoted(j.get<std::string>()) + " has no component of the kind that " +
+                            Quoted(name) + " refers to");
             return false;
         }
         return true;

@@ -29,6 +29,7 @@
 //   object reference list         a list of paths
 //   component reference           the path of the object that holds it: the component of the
 //                                 field's kind on that object
+//   component reference list      a list of such paths (null for an empty entry)
 //   texture, sprite               an asset path, "Textures/12", "UI/lock"; null for none
 //   material                      inline: {"name": "...", "color": [r, g, b, a],
 //                                 "textures": {"_MainTex": "Textures/12"}}

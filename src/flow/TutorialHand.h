@@ -1,0 +1,30 @@
+#pragma once
+// The tutorial's pointing hand: plays the animator state named AnimName from its start each time the
+// component or its object is switched on. Without an animator on its object it does nothing.
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace ts {
+
+class Animator;
+
+class TutorialHand : public Component {
+public:
+    // Designer setting; read, never written.
+    std::string AnimName;
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "TutorialHand"; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    Ref<Animator> animator;  // the animator on this object, or none
+};
+
+}  // namespace ts
