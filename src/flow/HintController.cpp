@@ -34,6 +34,48 @@ std::uint32_t AlphaOf(std::uint32_t pixel) {
         return pixel & 0xffu;
 }
 
+// One pixel: `inside` where the source pixel's alpha makes it so, else transparent black.
+void PaintOne(const std::uint8_t* from, std::uint8_t* to, std::uint32_t inside) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, from, sizeof pixel);
+    const std::uint32_t written = AlphaOf(pixel) >= InsideAlphaByte() ? inside : 0;
+    std::memcpy(to, &written, sizeof written);
+}
+
+#if defined(__GNUC__)
+// Four pixels as four words, where the compiler offers such vectors (GCC and Clang).
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
+void PaintFour(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, FourPixels inside) {
+    FourPixels pixels;
+    std::memcpy(&pixels, from, sizeof pixels);
+    const FourPixels written = inside & (FourPixels)((pixels >> 24) >= InsideAlphaByte());
+    std::memcpy(to, &written, sizeof written);
+}
+#endif
+
+// `count` pixels, one 32-bit word each, over the rows as they lie in memory: the same pixel of the
+// same row in both pictures, whatever the order the rows are kept in. `inside` is the silhouette's
+// colour as its four bytes in memory order. Sixteen pixels a step in four vectors where the compiler
+// offers them: its own vectoriser leaves this loop alone at the build's optimisation, and a plain
+// loop takes about six times as long as copying the bytes.
+void PaintInside(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t count,
+                 std::uint32_t inside) {
+    std::size_t i = 0;
+#if defined(__GNUC__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const FourPixels colour = {inside, inside, inside, inside};
+        for (; i + 16 <= count; i += 16) {
+            PaintFour(from + i * 4, to + i * 4, colour);
+            PaintFour(from + i * 4 + 16, to + i * 4 + 16, colour);
+            PaintFour(from + i * 4 + 32, to + i * 4 + 32, colour);
+            PaintFour(from + i * 4 + 48, to + i * 4 + 48, colour);
+        }
+    }
+#endif
+    for (; i < count; ++i) PaintOne(from + i * 4, to + i * 4, inside);
+}
+
 // The picture of puzzle `number` with its pixels on the processor; nullptr when it is missing or not
 // a picture. The one place that reads the source, so that how textures keep their pixels can change
 // here alone.
@@ -58,20 +100,8 @@ std::shared_ptr<Texture> HintController::Silhouette(int width, int height, std::
     std::uint32_t inside = 0;
     std::memcpy(&inside, swatch.Pixels().data(), sizeof inside);
 
-    // One word per pixel over the rows as they lie in memory: the same pixel of the same row in both
-    // pictures, whatever the order the rows are kept in. The new texture starts transparent black, so
-    // pixels the source lacks stay so.
     std::span<std::uint8_t> out = silhouette->MutablePixels();
-    const std::size_t count = std::min(rgba.size(), out.size()) / sizeof inside;
-    const std::uint8_t* from = rgba.data();
-    std::uint8_t* to = out.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, from + i * sizeof pixel, sizeof pixel);
-        const std::uint32_t keep = 0u - static_cast<std::uint32_t>(AlphaOf(pixel) >= InsideAlphaByte());
-        const std::uint32_t written = inside & keep;
-        std::memcpy(to + i * sizeof written, &written, sizeof written);
-    }
+    PaintInside(rgba.data(), out.data(), std::min(rgba.size(), out.size()) / 4, inside);
     return silhouette;
 }
 
