@@ -33,7 +33,8 @@ Texture Picture() {
             p[0] = static_cast<std::uint8_t>(x);
             p[1] = static_cast<std::uint8_t>(y);
             p[2] = static_cast<std::uint8_t>(x ^ y);
-            p[3] = d2 < edge ? 255 : static_cast<std::uint8_t>(d2 < edge + 16 * kSide ? (x * 7 + y) & 0xff : 0);
+            p[3] =
+                d2 < edge ? 255 : static_cast<std::uint8_t>(d2 < edge + 16 * kSide ? (x * 7 + y) & 0xff : 0);
         }
     }
     return Texture(kSide, kSide, std::move(rgba));

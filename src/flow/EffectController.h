@@ -5,8 +5,7 @@
 // The picture's object is on only while it animates: from ShowCompletePuzzle until both curves have
 // run to their last key. Each curve stops on its own, in the frame that carries its timer to or past
 // its length (up to one frame past its last key); a stopped curve's last value stays until the other
-// has stopped too. Leaving the puzzle does not stop the effect. CompleteEffectImage must sit on
-// another object than this component, which keeps running while the picture is off.
+// has stopped too. Leaving the puzzle does not stop the effect.
 #include <string_view>
 
 #include "platform/core/AnimationCurve.h"
@@ -20,11 +19,11 @@ class Image;
 class EffectController : public Component {
 public:
     // Designer settings; read, never written.
-    Ref<Image> CompleteEffectImage;                                        // the picture that grows and fades
+    Ref<Image> CompleteEffectImage;                                       // the picture that grows and fades
     AnimationCurve CurveImageScale = AnimationCurve::Linear(0, 0, 1, 1);  // uniform scale over seconds
     AnimationCurve CurveImageFade = AnimationCurve::Linear(0, 1, 1, 0);   // the picture's alpha over seconds
-    float TimeFX = 0;                                                      // seconds the effect object stays on
-    Ref<SceneObject> CompletePuzzleFX;                                     // the effect object
+    float TimeFX = 0;                   // seconds the effect object stays on
+    Ref<SceneObject> CompletePuzzleFX;  // the effect object
 
     // Gets the picture of puzzle `puzzleNum` ready and hides it; called each time that puzzle's body is
     // built. A missing picture leaves the image without one; the effect plays all the same.

@@ -21,7 +21,7 @@ class Text;
 class FadeAnimation : public Component {
 public:
     // Designer settings; read, never written.
-    float TimeAnimation = 1;  // seconds of one fade; above 0 (a scene with less is refused)
+    float TimeAnimation = 1;      // seconds of one fade; above 0 (a scene with less is refused)
     bool OnEnableFadeIn = false;  // a fade-in starts each time the component is enabled
     // The panel catches touches while it fades; when idle it catches them exactly when this is false.
     bool EnableRaycastAnimation = true;

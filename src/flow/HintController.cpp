@@ -26,7 +26,7 @@ constexpr std::uint32_t InsideAlphaByte() {
 }
 static_assert(InsideAlphaByte() == 166);
 
-// The four bytes of one pixel as one word in memory order, and its alpha byte (the fourth) read back.
+// The alpha of a pixel loaded as one word: the fourth of its bytes in memory.
 std::uint32_t AlphaOf(std::uint32_t pixel) {
     if constexpr (std::endian::native == std::endian::little)
         return pixel >> 24;
@@ -76,11 +76,12 @@ void PaintInside(const std::uint8_t* __restrict from, std::uint8_t* __restrict t
     for (; i < count; ++i) PaintOne(from + i * 4, to + i * 4, inside);
 }
 
-// The picture of puzzle `number` with its pixels on the processor; nullptr when it is missing or not
-// a picture. The one place that reads the source, so that how textures keep their pixels can change
-// here alone.
-std::shared_ptr<const Texture> LoadSourcePicture(int number) {
-    return Resources::Shared().LoadTexture("Textures/" + std::to_string(number));
+// The silhouette of puzzle `number`'s picture, or nullptr when the picture is missing or is not one.
+// The one place that reads the source's pixels, so that how textures keep them can change here alone.
+std::shared_ptr<Texture> SilhouetteOfPuzzle(int number, const Color& color) {
+    const auto picture = Resources::Shared().LoadTexture("Textures/" + std::to_string(number));
+    if (!picture) return nullptr;
+    return HintController::Silhouette(picture->Width(), picture->Height(), picture->Pixels(), color);
 }
 
 }  // namespace
@@ -108,11 +109,8 @@ std::shared_ptr<Texture> HintController::Silhouette(int width, int height, std::
 void HintController::SetImage(int number) {
     Image* image = HintImage.Get();
     if (!image) return;
-    std::shared_ptr<Texture> silhouette;
-    if (const auto picture = LoadSourcePicture(number))
-        silhouette = Silhouette(picture->Width(), picture->Height(), picture->Pixels(), ImageColor);
-    else
-        silhouette = std::make_shared<Texture>(1, 1);  // empty: transparent black
+    std::shared_ptr<Texture> silhouette = SilhouetteOfPuzzle(number, ImageColor);
+    if (!silhouette) silhouette = std::make_shared<Texture>(1, 1);  // empty: transparent black
     silhouette->Apply();
     image->sprite = Sprite::Whole(std::move(silhouette));
 }

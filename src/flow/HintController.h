@@ -23,7 +23,7 @@ class Texture;
 class HintController : public Component {
 public:
     // Designer settings; read, never written.
-    Ref<Image> HintImage;            // shows the silhouette; shown and hidden by its object
+    Ref<Image> HintImage;             // shows the silhouette; shown and hidden by its object
     Color ImageColor{1, 1, 1, 0.5f};  // the silhouette's one colour; its alpha is the hint's opacity
 
     // Builds the silhouette of puzzle `number`'s picture ("Textures/N") and gives it to HintImage at

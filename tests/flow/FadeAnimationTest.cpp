@@ -48,10 +48,8 @@ struct Timing {
 };
 
 const Timing kTimings[] = {
-    {"steps that sum exactly", 1, 0.25f, true},
-    {"steps whose float sum is inexact", 1, 0.1f, true},
-    {"a last frame that overshoots", 0.5f, 0.3f, false},
-    {"60 frames a second", 1, 1.0f / 60, false},
+    {"steps that sum exactly", 1, 0.25f, true},          {"steps whose float sum is inexact", 1, 0.1f, true},
+    {"a last frame that overshoots", 0.5f, 0.3f, false}, {"60 frames a second", 1, 1.0f / 60, false},
     {"the longest frame", 0.75f, 1.0f / 3, true},
 };
 
@@ -197,7 +195,8 @@ TEST_F(Fade, ASceneWithAFadeOfNoLengthIsRefused) {
         SCOPED_TRACE(std::string("TimeAnimation ") + c.time);
         const auto error = LoadText(std::string(R"({"objects": [
             {"name": "Curtain", "components": [{"kind": "Image"},
-                {"kind": "FadeAnimation", "TimeAnimation": )") + c.time + R"(,
+                {"kind": "FadeAnimation", "TimeAnimation": )") +
+                                    c.time + R"(,
                  "ChildImages": ["Curtain/Icon"], "ChildTexts": ["Curtain/Label", null]}],
              "children": [{"name": "Icon", "components": [{"kind": "Image"}]},
                           {"name": "Label", "components": [{"kind": "Text"}]}]}]})");

@@ -75,7 +75,8 @@ TEST_F(Hint, OnlyAlphasAboveSixtyFiveHundredthsAreInside) {
 
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("alpha " + std::to_string(alphas[i]));
-        EXPECT_EQ(At(i), alphas[i] >= 166 ? kInside : kOutside) << "outside: transparent black, colours dropped";
+        EXPECT_EQ(At(i), alphas[i] >= 166 ? kInside : kOutside)
+            << "outside: transparent black, colours dropped";
     }
 }
 
@@ -91,10 +92,10 @@ TEST_F(Hint, EveryPixelIsWhatThePixelByPixelRuleGives) {
     ASSERT_TRUE(source);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Color color : {kHintColor, Color{1, 1, 1, 1}, Color{0, 0, 0, 1}, Color{0.5f / 255, 1.5f / 255, 1, 0},
-                              Color{1.5f, -0.2f, nan, 0.65f}}) {
-        SCOPED_TRACE(std::to_string(color.r) + " " + std::to_string(color.g) + " " + std::to_string(color.b) + " " +
-                     std::to_string(color.a));
+    for (const Color color : {kHintColor, Color{1, 1, 1, 1}, Color{0, 0, 0, 1},
+                              Color{0.5f / 255, 1.5f / 255, 1, 0}, Color{1.5f, -0.2f, nan, 0.65f}}) {
+        SCOPED_TRACE(std::to_string(color.r) + " " + std::to_string(color.g) + " " + std::to_string(color.b) +
+                     " " + std::to_string(color.a));
         hints.ImageColor = color;
         hints.SetImage(3);
         const Texture expected = ByPixel(*source, color);

@@ -57,20 +57,23 @@ struct BadList {
 };
 
 const BadList kBadLists[] = {
-    {"a single path", R"("B")", "/objects/0/components/0/Partners", "expected a list of object paths, found a string"},
+    {"a single path", R"("B")", "/objects/0/components/0/Partners",
+     "expected a list of object paths, found a string"},
     {"a path naming nothing", R"(["B", "Nope"])", "/objects/0/components/0/Partners/1",
      "the path 'Nope' names no object"},
     {"an object without the kind", R"(["B", "Plain"])", "/objects/0/components/0/Partners/1",
      "the object 'Plain' has no component of the kind that 'Partners' refers to"},
-    {"a number", R"(["B", 3])", "/objects/0/components/0/Partners/1", "expected an object path or null, found a whole number"},
+    {"a number", R"(["B", 3])", "/objects/0/components/0/Partners/1",
+     "expected an object path or null, found a whole number"},
 };
 
 TEST_F(ComponentList, RefusesABadListNamingThePlace) {
     for (const BadList& bad : kBadLists) {
         SCOPED_TRACE(bad.what);
         Scene fresh;
-        const std::string text = std::string(R"({"objects": [{"name": "R", "components": [{"kind": "Roster", "Partners": )") +
-                                 bad.partners + R"(}]}, {"name": "B", "components": [{"kind": "Partner"}]}, {"name": "Plain"}]})";
+        const std::string text =
+            std::string(R"({"objects": [{"name": "R", "components": [{"kind": "Roster", "Partners": )") +
+            bad.partners + R"(}]}, {"name": "B", "components": [{"kind": "Partner"}]}, {"name": "Plain"}]})";
         const auto error = Load(fresh, text);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->place, bad.place);

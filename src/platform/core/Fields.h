@@ -60,7 +60,8 @@ public:
     virtual void ComponentField(std::string_view, ComponentLink&) {}
     // A list of references to components of one kind, in order; an entry may be null. A visitor that
     // makes the list anew takes `pick` and `kind` for its entries from `blank`, whose component is null.
-    virtual void ComponentListField(std::string_view, std::vector<ComponentLink>&, const ComponentLink& /*blank*/) {}
+    virtual void ComponentListField(std::string_view, std::vector<ComponentLink>&,
+                                    const ComponentLink& /*blank*/) {}
     // A rule the settings read so far must keep, called after their Field lines: `holds` false makes
     // the scene loader refuse the file, naming the setting `name` and `rule` ("must be above 0").
     // Other visitors ignore it.
@@ -77,7 +78,8 @@ public:
     template <class T>
         requires std::is_base_of_v<Component, T>
     void Field(std::string_view name, std::vector<Ref<T>>& refs) {
-        const ComponentLink blank{nullptr, [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, name};
+        const ComponentLink blank{nullptr, [](SceneObject& o) -> Component* { return o.GetComponent<T>(); },
+                                  name};
         std::vector<ComponentLink> links(refs.size(), blank);
         for (std::size_t i = 0; i < refs.size(); ++i) links[i].component = refs[i].Get();
         ComponentListField(name, links, blank);

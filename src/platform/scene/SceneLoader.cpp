@@ -516,8 +516,8 @@ private:
 
     // The component of `link`'s kind on the object that `j` names, or nullptr for null; false (with the
     // error set) for a bad path or an object without such a component.
-    bool ResolveComponent(const Json& j, const std::string& place, std::string_view name, const ComponentLink& link,
-                          Component*& picked) {
+    bool ResolveComponent(const Json& j, const std::string& place, std::string_view name,
+                          const ComponentLink& link, Component*& picked) {
         SceneObject* target = nullptr;
         if (!ResolveObject(j, place, target)) return false;
         picked = target && link.pick ? link.pick(*target) : nullptr;
