@@ -1,0 +1,70 @@
+// The tutorial's pointing hand.
+#include <gtest/gtest.h>
+
+#include "flow/FlowPartsKit.h"
+#include "flow/TutorialHand.h"
+#include "platform/core/Animator.h"
+
+namespace ts::flowtest {
+namespace {
+
+class Hand : public FlowFixture {
+protected:
+    TutorialHand& MakeHand(bool withAnimator) {
+        scene.BeginLoading();
+        object = &scene.CreateObject("Hand");
+        hand = &object->AddComponent<TutorialHand>();
+        hand->AnimName = "Swipe";
+        if (withAnimator) {
+            auto& swipe = object->AddComponent<AnimatorState>();
+            swipe.stateName = "Swipe";
+            swipe.positionX = AnimationCurve::Linear(0, 0, 1, 100);
+            auto& rest = object->AddComponent<AnimatorState>();
+            rest.stateName = "Rest";
+            animator = &object->AddComponent<Animator>();
+        }
+        scene.EndLoading();
+        return *hand;
+    }
+
+    SceneObject* object = nullptr;
+    TutorialHand* hand = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(Hand, PlaysItsStateFromTheStartEachTimeItIsSwitchedOn) {
+    MakeHand(true);
+    scene.RunFrame(0.25f);
+    EXPECT_EQ(animator->CurrentState(), "Swipe") << "the first enable";
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.25f);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "object switched on again" : "component switched on again");
+        animator->Play("Rest");
+        scene.RunFrame(0.25f);
+        if (round == 0) {
+            object->SetActive(false);
+            object->SetActive(true);
+        } else {
+            hand->SetEnabled(false);
+            hand->SetEnabled(true);
+        }
+        scene.RunFrame(0.25f);
+        EXPECT_EQ(animator->CurrentState(), "Swipe");
+        EXPECT_FLOAT_EQ(animator->StateTime(), 0.25f) << "from its start";
+        EXPECT_NEAR(object->GetTransform().LocalPosition().x, 25, 1e-4);
+    }
+}
+
+TEST_F(Hand, WithoutAnAnimatorDoesNothing) {
+    MakeHand(false);
+    scene.RunFrame(0.25f);
+    object->SetActive(false);
+    object->SetActive(true);
+    scene.RunFrame(0.25f);
+    EXPECT_EQ(object->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    EXPECT_TRUE(hand->IsActiveAndEnabled());
+}
+
+}  // namespace
+}  // namespace ts::flowtest
