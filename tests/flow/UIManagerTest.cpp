@@ -1,0 +1,387 @@
+// The game flow in a small scene made in code: the five buttons, the two prompts, the launch panel and
+// the curtain, the pop alert, the hint, a menu without tiles and the puzzle controller on the shipped
+// puzzles. Time runs in fixed frames of 1/60 s; a puzzle is solved by a finger move near its solution.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/FadeAnimation.h"
+#include "flow/HintController.h"
+#include "flow/PopAlert.h"
+#include "flow/UIManager.h"
+#include "look/LocalizationManager.h"
+#include "menu/MainScrollView.h"
+#include "platform/assets/Resources.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Shared.h"
+#include "platform/graphics/Material.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "platform/store/PreferencePlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
+#include "save/SPlayerPrefs.h"
+
+namespace ts {
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+struct Fresh {
+    Fresh() {
+        Singletons::ResetAll();
+        PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), "flow-test");
+        Resources::Shared().SetRoot(std::filesystem::path(TURNSHARD_SOURCE_DIR) / "assets");
+    }
+    ~Fresh() { Singletons::ResetAll(); }
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    // Builds the scene; the flow starts in the first frame (Run).
+    void Build(bool tutorialPlayed) {
+        if (tutorialPlayed) SavedGame::Shared().SetTutorial();
+        scene.BeginLoading();
+        SceneObject& canvas = scene.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        menuObject = &Element(canvas, "Menu");
+        menu = &menuObject->AddComponent<MainScrollView>();
+        back = &MakeButton(canvas, "Back");
+        next = &MakeButton(canvas, "Next");
+        share = &MakeButton(canvas, "Share");
+        hint = &MakeButton(canvas, "Hint");
+        help = &MakeButton(canvas, "Help");
+        swipePrompt = &Element(canvas, "SwipePrompt");
+        helpPrompt = &Element(canvas, "HelpPrompt");
+        helpPrompt->SetActive(false);
+        SceneObject& hintImage = Element(canvas, "HintImage");
+        hintImage.AddComponent<Image>();
+        SceneObject& alertObject = Element(canvas, "PopAlert");
+        alertObject.AddComponent<Image>();
+        alertObject.SetActive(false);
+        SceneObject& alertText = Element(alertObject, "Text");
+        alertLabel = &alertText.AddComponent<Text>();
+        alert = &alertObject.AddComponent<PopAlert>();
+        alert->TextView = alertLabel;
+        curtain = &Panel(canvas, "Curtain", 0);
+        launch = &Panel(canvas, "LaunchPanel", 1);
+
+        SceneObject& puzzle = scene.CreateObject("Puzzle");
+        controller = &puzzle.AddComponent<PuzzleController>();
+        controller->ObjectsMaterial = std::make_shared<Material>();
+        controller->TimeHelp = 0.5f;
+
+        SceneObject& flowObject = scene.CreateObject("Flow");
+        hintController = &flowObject.AddComponent<HintController>();
+        hintController->HintImage = hintImage.GetComponent<Image>();
+        flow = &flowObject.AddComponent<UIManager>();
+        flow->Back = back;
+        flow->Next = next;
+        flow->Share = share;
+        flow->Hint = hint;
+        flow->Help = help;
+        flow->StartAppPanel = launch;
+        flow->MenuToGamePanel = curtain;
+        flow->ScrollView = menu;
+        flow->Controller = controller;
+        flow->PopAlertView = alert;
+        flow->_360Object = swipePrompt;
+        flow->HelpObject = helpPrompt;
+        flow->_HintController = hintController;
+        controller->_UIManager = flow;
+        scene.EndLoading();
+    }
+
+    SceneObject& Element(SceneObject& parent, std::string name) {
+        SceneObject& object = scene.CreateObject(std::move(name), &parent);
+        object.AddComponent<RectTransform>();
+        return object;
+    }
+    Button& MakeButton(SceneObject& parent, std::string name) {
+        SceneObject& object = Element(parent, std::move(name));
+        object.AddComponent<Image>();
+        return object.AddComponent<Button>();
+    }
+    FadeAnimation& Panel(SceneObject& parent, std::string name, float alpha) {
+        SceneObject& object = Element(parent, std::move(name));
+        object.AddComponent<Image>().color = {0.2f, 0.3f, 0.5f, alpha};
+        return object.AddComponent<FadeAnimation>();
+    }
+
+    void Run(float seconds) { backend.RunFor(seconds, kStep); }
+    void Frame() { backend.RunFrame(kStep); }
+
+    // Turns the current body to a few degrees off its solution and solves it with one finger move.
+    void SolveNow() {
+        PuzzleObject* body = scene.FindComponent<PuzzleObject>();
+        ASSERT_NE(body, nullptr);
+        body->GetTransform().SetEulerAngles({0, 1, 0});
+        controller->TouchMove({0, 0});
+    }
+    // Waits out the creation time so that touch is open.
+    void OpenTouch() { Run(1.05f); }
+
+    static bool Shown(const Component* c) { return c->Object().ActiveSelf(); }
+    int Bodies() const {
+        int count = 0;
+        for (std::size_t i = 0; i < scene.RootCount(); ++i)
+            if (scene.Root(i).GetComponent<PuzzleObject>() && !scene.Root(i).DestroyPending()) ++count;
+        return count;
+    }
+    // The five buttons as shown now: B(ack) N(ext) S(hare) H(int) E (hElp), '-' for hidden.
+    std::string Buttons() const {
+        std::string s;
+        s += Shown(back) ? 'B' : '-';
+        s += Shown(next) ? 'N' : '-';
+        s += Shown(share) ? 'S' : '-';
+        s += Shown(hint) ? 'H' : '-';
+        s += Shown(help) ? 'E' : '-';
+        return s;
+    }
+
+    Fresh fresh;
+    Scene scene{3};
+    HeadlessBackend backend{scene};
+    SceneObject* menuObject = nullptr;
+    MainScrollView* menu = nullptr;
+    Button *back = nullptr, *next = nullptr, *share = nullptr, *hint = nullptr, *help = nullptr;
+    SceneObject* swipePrompt = nullptr;
+    SceneObject* helpPrompt = nullptr;
+    PopAlert* alert = nullptr;
+    Text* alertLabel = nullptr;
+    FadeAnimation* curtain = nullptr;
+    FadeAnimation* launch = nullptr;
+    PuzzleController* controller = nullptr;
+    HintController* hintController = nullptr;
+    UIManager* flow = nullptr;
+};
+
+TEST_F(FlowTest, AFirstRunPlaysTheTutorialThenNextLeadsToTheMenu) {
+    SavedGame::Shared().LoadGame(60);
+    Build(false);
+    Frame();
+    EXPECT_EQ(Buttons(), "-----");
+    EXPECT_FALSE(menuObject->ActiveSelf());
+    EXPECT_TRUE(swipePrompt->ActiveSelf());
+    EXPECT_EQ(Bodies(), 1);
+    EXPECT_EQ(controller->GetPuzzleNum(), 0);
+    EXPECT_FALSE(helpPrompt->ActiveSelf());
+
+    Run(1.0f);
+    EXPECT_TRUE(helpPrompt->ActiveSelf()) << "the help object shows one second into the tutorial";
+    controller->TouchMove({5, 0});  // turning the body does not hide it while the tutorial is to play
+    Frame();
+    EXPECT_TRUE(helpPrompt->ActiveSelf());
+    EXPECT_EQ(Buttons(), "-----");
+
+    SolveNow();
+    EXPECT_FALSE(SavedGame::Shared().GetTutorial()) << "the tutorial counts as played before the roll";
+    EXPECT_FALSE(helpPrompt->ActiveSelf());
+    EXPECT_FALSE(swipePrompt->ActiveSelf());
+    Run(1.0f);
+    EXPECT_EQ(Buttons(), "-NS--");
+
+    Frame();  // Next wakes in the frame after it is shown
+    next->Click();
+    Run(0.9f);
+    EXPECT_FALSE(menuObject->ActiveSelf()) << "the swap waits for the curtain";
+    Run(0.15f);
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_EQ(Buttons(), "-----");
+    EXPECT_EQ(Bodies(), 0);
+    EXPECT_TRUE(SavedGame::Shared().GetCompletePuzzle(0));
+}
+
+TEST_F(FlowTest, ALaterRunStartsOnTheMenuAndFadesTheLaunchPanelOut) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_EQ(Bodies(), 0);
+    EXPECT_EQ(Buttons(), "-----");
+    EXPECT_FALSE(swipePrompt->ActiveSelf());
+    EXPECT_TRUE(launch->IsWork());
+    EXPECT_TRUE(alert->Object().ActiveSelf()) << "the flow switches the pop alert on";
+}
+
+TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(5);
+    EXPECT_TRUE(curtain->IsWork());
+    Run(1.0f);
+    EXPECT_EQ(controller->GetPuzzleNum(), 5);
+    EXPECT_EQ(Buttons(), "B----");
+    EXPECT_TRUE(swipePrompt->ActiveSelf());
+    EXPECT_FALSE(menuObject->ActiveSelf());
+
+    Run(flow->DelayHintButton - 0.05f);
+    EXPECT_EQ(Buttons(), "B----");
+    Run(0.1f);
+    EXPECT_EQ(Buttons(), "B--H-") << "Hint shows DelayHintButton seconds after the build";
+    EXPECT_FALSE(swipePrompt->ActiveSelf());
+
+    Run(30);
+    EXPECT_EQ(Buttons(), "B--H-") << "Help never shows before the hint is used";
+    hint->Click();
+    EXPECT_EQ(Buttons(), "B----");
+    Run(flow->DelayHelpButton + 0.05f);
+    EXPECT_EQ(Buttons(), "B---E");
+
+    help->Click();
+    EXPECT_EQ(Buttons(), "B----");
+    Run(1.05f);
+    EXPECT_TRUE(helpPrompt->ActiveSelf());
+    controller->TouchMove({0, 0});  // a turn hides the help object and re-arms Help
+    EXPECT_FALSE(helpPrompt->ActiveSelf());
+    Run(flow->DelayHelpButton - 0.1f);
+    EXPECT_EQ(Buttons(), "B----");
+    controller->TouchMove({1, 0});  // turns while the help object is hidden change nothing
+    Run(0.2f);
+    EXPECT_EQ(Buttons(), "B---E");
+}
+
+TEST_F(FlowTest, BackCancelsEveryPendingRevealAndTheNextPuzzleArmsItsOwn) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(3);
+    Run(3);
+    back->Click();
+    Run(1.05f);
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_EQ(Bodies(), 0);
+    Run(10);
+    EXPECT_EQ(Buttons(), "-----") << "the Hint reveal of the left puzzle never fires";
+
+    flow->StartPuzzle(4);
+    Run(1.0f + flow->DelayHintButton - 0.1f);
+    EXPECT_EQ(Buttons(), "B----");
+    Run(0.2f);
+    EXPECT_EQ(Buttons(), "B--H-");
+    hint->Click();
+    back->Click();  // with the Help reveal pending
+    Run(1.05f + flow->DelayHelpButton);
+    EXPECT_EQ(Buttons(), "-----");
+}
+
+TEST_F(FlowTest, BackWithinTheSecondAfterHelpShowsNoHelpObjectOverTheMenu) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(2);
+    Run(1.0f + flow->DelayHintButton + 0.05f);
+    hint->Click();
+    Run(flow->DelayHelpButton + 0.05f);
+    help->Click();
+    Run(0.5f);
+    back->Click();
+    Run(2);
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_FALSE(helpPrompt->ActiveSelf());
+}
+
+TEST_F(FlowTest, SolvingWithRevealsPendingShowsOnlyNextAndShare) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(1);
+    Run(1.0f);
+    OpenTouch();
+    SolveNow();
+    EXPECT_EQ(Buttons(), "-----");
+    Run(20);
+    EXPECT_EQ(Buttons(), "-NS--");
+    EXPECT_TRUE(SavedGame::Shared().GetCompletePuzzle(1));
+}
+
+// The back key on the menu: a second press quits in any of the 59 frames after the first.
+struct BackPresses {
+    int framesBetween;
+    bool quits;
+};
+class BackKeyWindow : public FlowTest, public ::testing::WithParamInterface<BackPresses> {};
+
+TEST_P(BackKeyWindow, ASecondPressQuitsOnlyWithinTheWindow) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Run(1.0f);  // past the launch panel's fade
+    backend.PressKey(Key::Escape);
+    Frame();
+    EXPECT_FALSE(scene.QuitRequested());
+    for (int i = 1; i < GetParam().framesBetween; ++i) Frame();
+    backend.PressKey(Key::Escape);
+    Frame();
+    EXPECT_EQ(scene.QuitRequested(), GetParam().quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BackKeyWindow,
+                         ::testing::Values(BackPresses{1, true}, BackPresses{30, true}, BackPresses{59, true},
+                                           BackPresses{60, false}, BackPresses{200, false}));
+
+TEST_F(FlowTest, TheBackKeyIsBackOnThePuzzleScreenAndIgnoredWhileACurtainFades) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    backend.PressKey(Key::Escape);  // the launch panel still fades: dropped, not counted
+    Frame();
+    Run(1.0f);
+    backend.PressKey(Key::Escape);
+    Frame();
+    EXPECT_FALSE(scene.QuitRequested()) << "the press during the fade did not count toward quitting";
+
+    Run(2);
+    flow->StartPuzzle(6);
+    Run(0.5f);
+    backend.PressKey(Key::Escape);  // the curtain fades in
+    Frame();
+    Run(0.6f);
+    EXPECT_EQ(Buttons(), "B----");
+    Run(1.0f);  // the curtain has faded out again
+    backend.PressKey(Key::Escape);
+    Frame();
+    EXPECT_TRUE(curtain->IsWork()) << "on the puzzle screen the back key is Back";
+    Run(1.05f);
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_FALSE(scene.QuitRequested());
+}
+
+TEST_F(FlowTest, AClosedStageSaysHowManyMorePuzzlesOpenIt) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->ShowPopAlertNeedCompletePuzzles(3);
+    const LocalizationManager& words = LocalizationManager::Shared();
+    EXPECT_EQ(alertLabel->text, words.GetText("NeedOpenPuzzles1") + " 3 " + words.GetText("NeedOpenPuzzles2"));
+}
+
+class BackgroundSave : public FlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackgroundSave, SavesTheSolvedPuzzles) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    SavedGame::Shared().SetCompletePuzzle(9);
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::Puzzle(9), 0), 0);
+    if (GetParam())
+        backend.Pause(true);
+    else
+        backend.Focus(false);
+    Frame();
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::Puzzle(9), 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FocusLossOrPause, BackgroundSave, ::testing::Bool());
+
+}  // namespace
+}  // namespace ts
