@@ -39,16 +39,17 @@ TYPED_TEST(PreferenceStoreContract, MissingNameIsAbsentAndReadsEmpty) {
 
 TYPED_TEST(PreferenceStoreContract, SetReplacesAndKeepsTextExactly) {
     PreferenceStore& store = *this->store;
-    store.SetText("a", "first");
-    store.SetText("a", "second");
+    EXPECT_TRUE(store.SetText("a", "first"));
+    EXPECT_TRUE(store.SetText("a", "second"));
     const std::string awkward("tab\tline\nquote'\"nul\0end", 23);
-    store.SetText("b", awkward);
-    store.SetText("empty", "");
+    EXPECT_TRUE(store.SetText("b", awkward));
+    EXPECT_TRUE(store.SetText("empty", ""));
     EXPECT_EQ(store.GetText("a"), "second");
     EXPECT_EQ(store.GetText("b"), awkward);
     EXPECT_TRUE(store.Has("empty"));
     EXPECT_EQ(store.Find("empty"), std::optional<std::string>(""));
     EXPECT_FALSE(store.Has("A"));  // names are case-sensitive
+    EXPECT_FALSE(store.FirstFailure());
 }
 
 TYPED_TEST(PreferenceStoreContract, NamesThatLookLikeSqlAreJustNames) {
@@ -65,12 +66,12 @@ TYPED_TEST(PreferenceStoreContract, DeleteRemovesOneAndDeleteAllRemovesEverythin
     store.SetText("a", "1");
     store.SetText("b", "2");
     store.SetText("c", "3");
-    store.Delete("b");
-    store.Delete("never-there");
+    EXPECT_TRUE(store.Delete("b"));
+    EXPECT_TRUE(store.Delete("never-there"));
     ASSERT_EQ(store.Entries().size(), 2u);
     EXPECT_EQ(store.Entries()[0].name, "a");
     EXPECT_EQ(store.Entries()[1].name, "c");
-    store.DeleteAll();
+    EXPECT_TRUE(store.DeleteAll());
     EXPECT_TRUE(store.Entries().empty());
     EXPECT_FALSE(store.Has("a"));
 }
@@ -80,7 +81,7 @@ TYPED_TEST(PreferenceStoreContract, EntriesAreOrderedByName) {
     store.SetText("b", "2");
     store.SetText("a", "1");
     store.SetText("c", "3");
-    store.Save();
+    EXPECT_TRUE(store.Save());
     const auto entries = store.Entries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name + entries[1].name + entries[2].name, "abc");

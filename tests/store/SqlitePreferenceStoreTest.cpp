@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -59,6 +64,14 @@ std::string Sql(const path& file, const char* sql) {
         },
         &first, nullptr);
     return first;
+}
+
+path WithSuffixText(const path& file, const char* suffix) {
+    return path(file.string() + suffix);
+}
+
+path WithJournal(const path& file) {
+    return WithSuffixText(file, "-journal");
 }
 
 // A real store file of several pages, closed (so its log is folded in and removed).
@@ -126,6 +139,17 @@ const Damage kDamages[] = {
      }},
     {"another program's database",
      [](const path& file) { Sql(file, "CREATE TABLE prefs (id INTEGER PRIMARY KEY, blob BLOB)"); }},
+    {"a database without our table",
+     [](const path& file) { Sql(file, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"); }},
+    {"our table beside another program's",
+     [](const path& file) {
+         Sql(file,
+             "CREATE TABLE prefs (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+             "CREATE TABLE accounts (user TEXT, password TEXT); INSERT INTO accounts VALUES ('u', 'p')");
+     }},
+    {"a table of our name without our key",
+     [](const path& file) { Sql(file, "CREATE TABLE prefs (name TEXT, value TEXT)"); }},
+    {"only a view of our name", [](const path& file) { Sql(file, "CREATE VIEW prefs AS SELECT 1 AS name"); }},
 };
 
 TEST(SqlitePreferenceStore, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
@@ -225,6 +249,187 @@ TEST(SqlitePreferenceStore, FileLockedByAnotherProgramIsLeftAlone) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetText("kept"), "yes");
     EXPECT_EQ(store->GetText("b"), "2");
+}
+
+// A transaction cut short by SIGKILL after it spilled pages into the database file: the file and its
+// hot rollback journal are left as a killed run leaves them. `committed` runs first and is kept.
+void KillMidTransaction(const path& file, const char* committed) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (committed) sqlite3_exec(db, committed, nullptr, nullptr, nullptr);
+        // A page cache of a few pages spills the transaction's pages into the file before it commits.
+        sqlite3_exec(db, "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "BEGIN; CREATE TABLE IF NOT EXISTS prefs (name TEXT PRIMARY KEY NOT NULL, value TEXT "
+                     "NOT NULL) WITHOUT ROWID;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO prefs SELECT 'uncommitted-' || i, printf('%.100c', 'v') FROM n",
+                     nullptr, nullptr, nullptr);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    std::error_code error;
+    ASSERT_GT(std::filesystem::file_size(WithJournal(file), error), 0u) << "no hot journal was left";
+    ASSERT_GT(std::filesystem::file_size(file), 0u);
+}
+
+TEST(SqlitePreferenceStore, HotJournalOfAKilledRunIsRolledBackNotTakenForALock) {
+    struct Case {
+        const char* what;
+        const char* committed;
+        std::vector<PreferenceEntry> kept;
+    };
+    const Case cases[] = {
+        {"killed while the store was first created", nullptr, {}},
+        {"killed mid-write into a store with entries",
+         "CREATE TABLE prefs (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO prefs VALUES ('kept', 'yes')",
+         {{"kept", "yes"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const path file = folder / "prefs.db";
+        KillMidTransaction(file, c.committed);
+
+        auto store = SqlitePreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr) << "the store was taken for one held by another program";
+        EXPECT_TRUE(store->MovedAside().empty());
+        const auto entries = store->Entries();
+        ASSERT_EQ(entries.size(), c.kept.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].name, c.kept[i].name);
+            EXPECT_EQ(entries[i].value, c.kept[i].value);
+        }
+        EXPECT_TRUE(store->SetText("fresh", "1"));
+        EXPECT_FALSE(std::filesystem::exists(WithJournal(file)));
+        store.reset();
+        EXPECT_EQ(SqlitePreferenceStore::Open(file)->GetText("fresh"), "1");
+    }
+}
+
+TEST(SqlitePreferenceStore, RollbackJournalOfAnUnreadableFileMovesWithIt) {
+    test::TempFolder folder;
+    const path file = folder / "prefs.db";
+    WriteFile(file, "garbage");
+    WriteFile(WithJournal(file), "old journal");
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(ReadFile(store->MovedAside().string() + "-journal"), "old journal");
+    EXPECT_FALSE(std::filesystem::exists(WithJournal(file)));
+}
+
+// Another program holding the write lock for longer than the busy wait.
+class WriteLock {
+public:
+    explicit WriteLock(const path& file) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.c_str(), &raw);
+        db.reset(raw);
+        sqlite3_exec(raw, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('other', 'x')", nullptr, nullptr, nullptr);
+    }
+    ~WriteLock() { sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    SqliteDb db;
+};
+
+TEST(SqlitePreferenceStore, WritesToALockedStoreFailAndSaySoOnce) {
+    test::TempFolder folder;
+    const path file = folder / "prefs.db";
+    auto store = SqlitePreferenceStore::Open(file, std::chrono::milliseconds(0));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetText("before", "1"));
+    std::vector<StoreFailure> notices;
+    store->OnFirstFailure([&](const StoreFailure& failure) { notices.push_back(failure); });
+    {
+        WriteLock lock(file);
+        EXPECT_FALSE(store->SetText("during", "1"));
+        EXPECT_FALSE(store->Delete("before"));
+        EXPECT_FALSE(store->DeleteAll());
+        EXPECT_EQ(store->GetText("before"), "1");  // readers are not held up by a writer
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].write);
+    EXPECT_EQ(notices[0].reason, "database is locked");
+    ASSERT_TRUE(store->FirstFailure());
+    EXPECT_TRUE(store->FirstFailure()->write);
+
+    // The store goes on working once the lock is gone; what failed is not there.
+    EXPECT_TRUE(store->SetText("after", "1"));
+    EXPECT_FALSE(store->Has("during"));
+    EXPECT_TRUE(store->Has("before"));
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST(SqlitePreferenceStore, WriteBeyondTheFileSizeLimitFailsAndLosesNothingWritten) {
+    test::TempFolder folder;
+    const path file = folder / "prefs.db";
+    {
+        auto store = SqlitePreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetText("kept", "yes"));
+    }
+    // In a child, so that the limit stays there: a value far larger than the limit allows the log.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        auto store = SqlitePreferenceStore::Open(file);
+        if (!store) _exit(3);
+        if (store->SetText("big", std::string(512 * 1024, 'b'))) _exit(4);
+        if (!store->FirstFailure() || !store->FirstFailure()->write) _exit(5);
+        if (!store->SetText("small", "1")) _exit(6);  // what still fits is kept
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetText("kept"), "yes");
+    EXPECT_EQ(store->GetText("small"), "1");
+    EXPECT_FALSE(store->Has("big"));
+    EXPECT_TRUE(store->MovedAside().empty());
+}
+
+mode_t Mode(const path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+TEST(SqlitePreferenceStore, FoldersAndFilesAreThisUsersOnly) {
+    const mode_t oldMask = umask(022);
+    test::TempFolder folder;
+    const path file = folder / "made" / "here" / "prefs.db";
+    auto store = SqlitePreferenceStore::Open(file);
+    umask(oldMask);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetText("a", "1"));  // the log and its index exist while the store is open
+    EXPECT_EQ(Mode(folder / "made"), 0700u);
+    EXPECT_EQ(Mode(folder / "made" / "here"), 0700u);
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Mode(WithSuffixText(file, "-wal")), 0600u);
+    EXPECT_EQ(Mode(WithSuffixText(file, "-shm")), 0600u);
+    store.reset();
+
+    // A store an earlier run left readable by others is narrowed; a folder that was there is left.
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    ASSERT_NE(SqlitePreferenceStore::Open(file), nullptr);
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Mode(folder.Path()), 0755u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/store/DataFolder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace ts {
@@ -36,6 +39,19 @@ std::optional<std::filesystem::path> UserDataFolder() {
             home = found->pw_dir;
     }
     return UserDataFolderFrom(std::getenv("XDG_DATA_HOME"), home);
+}
+
+bool CreatePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return true;
+    // Top down, so that every folder made here is made private, not only the last one.
+    std::filesystem::path made;
+    for (const auto& part : folder.lexically_normal()) {
+        made /= part;
+        if (part.empty() || made == made.root_path()) continue;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return std::filesystem::is_directory(folder, error);
 }
 
 }  // namespace ts

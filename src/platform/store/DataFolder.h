@@ -13,4 +13,8 @@ std::optional<std::filesystem::path> UserDataFolder();
 // The same rule over given values (null for an unset variable), for tests.
 std::optional<std::filesystem::path> UserDataFolderFrom(const char* xdgDataHome, const char* home);
 
+// Makes `folder` and every missing folder above it readable by this user only (0700); folders that
+// already exist keep their modes. True when `folder` is a folder afterwards.
+bool CreatePrivateFolder(const std::filesystem::path& folder);
+
 }  // namespace ts

@@ -10,6 +10,7 @@
 #include "platform/crypto/Bytes.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/crypto/Md5.h"
+#include "platform/store/DataFolder.h"
 
 namespace ts {
 
@@ -57,7 +58,7 @@ std::string RandomId() {
 // Writes the id beside its final name and renames it into place, so a reader never sees half an id.
 bool WriteIdFile(const std::filesystem::path& file, const std::string& id) {
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    if (!CreatePrivateFolder(file.parent_path())) return false;
     const std::filesystem::path temporary = file.string() + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

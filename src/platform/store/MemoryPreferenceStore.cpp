@@ -2,13 +2,14 @@
 
 namespace ts {
 
-void MemoryPreferenceStore::SetText(std::string_view name, std::string_view value) {
+bool MemoryPreferenceStore::SetText(std::string_view name, std::string_view value) {
     auto found = entries.find(name);
     if (found != entries.end()) {
         found->second.assign(value);
     } else {
         entries.emplace(std::string(name), std::string(value));
     }
+    return true;
 }
 
 std::optional<std::string> MemoryPreferenceStore::Find(std::string_view name) {
@@ -21,13 +22,15 @@ bool MemoryPreferenceStore::Has(std::string_view name) {
     return entries.find(name) != entries.end();
 }
 
-void MemoryPreferenceStore::Delete(std::string_view name) {
+bool MemoryPreferenceStore::Delete(std::string_view name) {
     auto found = entries.find(name);
     if (found != entries.end()) entries.erase(found);
+    return true;
 }
 
-void MemoryPreferenceStore::DeleteAll() {
+bool MemoryPreferenceStore::DeleteAll() {
     entries.clear();
+    return true;
 }
 
 std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() {

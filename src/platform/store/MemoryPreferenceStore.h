@@ -10,12 +10,15 @@ namespace ts {
 
 class MemoryPreferenceStore final : public PreferenceStore {
 public:
-    void SetText(std::string_view name, std::string_view value) override;
+    bool SetText(std::string_view name, std::string_view value) override;
     std::optional<std::string> Find(std::string_view name) override;
     bool Has(std::string_view name) override;
-    void Delete(std::string_view name) override;
-    void DeleteAll() override;
-    void Save() override { ++saves; }
+    bool Delete(std::string_view name) override;
+    bool DeleteAll() override;
+    bool Save() override {
+        ++saves;
+        return true;
+    }
     std::vector<PreferenceEntry> Entries() override;
 
     // How often Save was asked for; tests check who calls it.

@@ -1,6 +1,9 @@
 #include "platform/store/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -8,6 +11,8 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+
+#include "platform/store/DataFolder.h"
 
 namespace ts {
 
@@ -89,17 +94,24 @@ bool Exists(const std::filesystem::path& path) {
            !error;
 }
 
+// The files SQLite keeps beside a database: the write-ahead log and its index, and the rollback journal.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool AnyExists(const std::filesystem::path& target) {
+    if (Exists(target)) return true;
+    for (const char* companion : kCompanions)
+        if (Exists(WithSuffix(target, companion))) return true;
+    return false;
+}
+
 // Renames an unreadable store and its companions out of the way; empty when the main file could not be
-// moved. The log goes first: left beside a fresh database, SQLite would replay it into that one.
+// moved. The logs go first: left beside a fresh database, SQLite would replay them into that one.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
     const std::string base = file.string() + ".corrupt-" + UtcStamp();
     std::filesystem::path target = base;
-    for (int n = 1;
-         Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm")); ++n) {
-        target = base + "-" + std::to_string(n);
-    }
+    for (int n = 1; AnyExists(target); ++n) target = base + "-" + std::to_string(n);
     std::error_code error;
-    for (const char* companion : {"-wal", "-shm"}) {
+    for (const char* companion : kCompanions) {
         const auto from = WithSuffix(file, companion);
         if (!Exists(from)) continue;
         std::filesystem::rename(from, WithSuffix(target, companion), error);
@@ -114,24 +126,55 @@ using KeptStatements = std::array<SqliteStatement*, 6>;
 
 constexpr char kMagic[] = "SQLite format 3";  // the first 16 bytes of every database, the NUL included
 
-// Whether an existing file starts like a database (an empty file is a new database to SQLite).
-bool HasDatabaseHeader(const std::filesystem::path& file) {
+// How an existing file starts. An empty file is a new database to SQLite; one whose first page is
+// still zeros is a new database whose creation was cut short before its first page was written,
+// which a rollback journal beside it can undo.
+enum class Header { Database, Empty, Zeros, Other };
+
+Header ReadHeader(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // not there, or not ours to judge: let SQLite tell
+    if (!in) return Header::Database;  // not there, or not ours to judge: let SQLite tell
     char header[sizeof kMagic] = {};
     in.read(header, sizeof header);
-    if (in.gcount() == 0) return true;
-    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
-           std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    if (in.gcount() == 0) return Header::Empty;
+    if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return Header::Other;
+    if (std::memcmp(header, kMagic, sizeof kMagic) == 0) return Header::Database;
+    const char zeros[sizeof kMagic] = {};
+    return std::memcmp(header, zeros, sizeof zeros) == 0 ? Header::Zeros : Header::Other;
+}
+
+bool HasJournal(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(WithSuffix(file, "-journal"), error);
+    return !error && size > 0;
+}
+
+// Whether the schema is ours: nothing at all (a store whose creation was cut short), or only the
+// table of names and values, as Connect makes it. Anything else is another program's database.
+OpenOutcome CheckSchema(sqlite3* db) {
+    int code = SQLITE_OK;
+    const std::string others = QueryText(
+        db, "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name = 'prefs')", code);
+    if (code != SQLITE_OK) return Classify(code);
+    if (others != "0") return OpenOutcome::Unreadable;
+    const std::string columns = QueryText(
+        db, "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')", code);
+    if (code != SQLITE_OK) return Classify(code);
+    if (columns.empty()) return OpenOutcome::Ready;
+    if (columns != "name:TEXT:1,value:TEXT:0") return OpenOutcome::Unreadable;
+    const std::string withoutRowid =
+        QueryText(db, "SELECT count(*) FROM pragma_index_list('prefs') WHERE origin = 'pk'", code);
+    if (code != SQLITE_OK) return Classify(code);
+    return withoutRowid == "1" ? OpenOutcome::Ready : OpenOutcome::Unreadable;
 }
 
 // Looks at an existing file through a read-only connection, which neither writes the file nor folds in
-// or removes its log, so that an unreadable file is moved aside exactly as it was found.
-OpenOutcome Inspect(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
-    if (!HasDatabaseHeader(file)) return OpenOutcome::Unreadable;
+// or removes its log, so that an unreadable file is moved aside exactly as it was found. Gives `code`
+// SQLite's extended result when the look itself failed.
+OpenOutcome InspectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait, int& code) {
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &raw,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                           nullptr);
     SqliteDb db(raw);
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
@@ -140,13 +183,61 @@ OpenOutcome Inspect(const std::filesystem::path& file, std::chrono::milliseconds
     if (code != SQLITE_OK) return Classify(code);
     if (check != "ok") return OpenOutcome::Unreadable;
     // A database of another shape under our name is not ours to read or to change.
-    const std::string type = QueryText(raw, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", code);
+    return CheckSchema(raw);
+}
+
+// A read-only connection cannot finish what a killed run left half done: roll back a hot journal, or
+// rebuild the index of a log. A read-write connection does so on its first read.
+OpenOutcome Recover(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                               nullptr);
+    SqliteDb db(raw);
     if (code != SQLITE_OK) return Classify(code);
-    if (type.empty()) return OpenOutcome::Ready;
-    if (type != "table") return OpenOutcome::Unreadable;
-    QueryText(raw, "SELECT name, value FROM prefs LIMIT 0", code);
-    if (code != SQLITE_OK) return (code & 0xff) == SQLITE_ERROR ? OpenOutcome::Unreadable : Classify(code);
-    return OpenOutcome::Ready;
+    sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
+    QueryText(raw, "SELECT count(*) FROM sqlite_schema", code);
+    if (code == SQLITE_OK) return OpenOutcome::Ready;
+    const int primary = code & 0xff;
+    // Held by another program, or no room to write: not the file's fault.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
+        primary == SQLITE_CANTOPEN)
+        return OpenOutcome::Unavailable;
+    return OpenOutcome::Unreadable;
+}
+
+OpenOutcome Inspect(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
+    const Header header = ReadHeader(file);
+    if (header == Header::Other || (header == Header::Zeros && !HasJournal(file)))
+        return OpenOutcome::Unreadable;
+    int code = SQLITE_OK;
+    const OpenOutcome outcome = InspectReadOnly(file, busyWait, code);
+    if ((code & 0xff) != SQLITE_READONLY) return outcome;
+    // SQLITE_READONLY_ROLLBACK or _RECOVERY: a hot journal or a log to recover. Rolled back, the file is
+    // looked at again as it now is; a journal that cannot be rolled back makes the file unreadable.
+    const OpenOutcome recovered = Recover(file, busyWait);
+    if (recovered != OpenOutcome::Ready) return recovered;
+    const OpenOutcome again = InspectReadOnly(file, busyWait, code);
+    return (code & 0xff) == SQLITE_READONLY ? OpenOutcome::Unreadable : again;
+}
+
+// Makes a missing store file readable by this user only; SQLite gives its journal files the mode of
+// the database. An existing file of ours is narrowed to the same, as earlier runs made them 0644.
+bool MakePrivateFile(const std::filesystem::path& file) {
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ours && (info.st_mode & 0077) != 0) fchmod(fd, info.st_mode & 0700);
+    close(fd);
+    if (!ours) return false;
+    for (const char* companion : kCompanions) {
+        const auto path = WithSuffix(file, companion);
+        struct stat companionInfo {};
+        if (lstat(path.c_str(), &companionInfo) == 0 && S_ISREG(companionInfo.st_mode) &&
+            (companionInfo.st_mode & 0077) != 0)
+            chmod(path.c_str(), companionInfo.st_mode & 0700);
+    }
+    return true;
 }
 
 // Opens the connection the store keeps, sets the journal and prepares the kept statements.
@@ -193,8 +284,7 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& file,
                                                                    std::chrono::milliseconds busyWait) {
-    std::error_code error;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    if (file.has_parent_path() && !CreatePrivateFolder(file.parent_path())) return nullptr;
 
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     store->file = file;
@@ -209,6 +299,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         store->movedAside = *aside;
         outcome = OpenOutcome::Ready;
     }
+    if (outcome == OpenOutcome::Ready && !MakePrivateFile(file)) outcome = OpenOutcome::Unavailable;
     if (outcome == OpenOutcome::Ready) outcome = Connect(file, busyWait, store->db, statements);
     if (outcome != OpenOutcome::Ready) return nullptr;
     return store;
@@ -216,53 +307,75 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
-void SqlitePreferenceStore::SetText(std::string_view name, std::string_view value) {
+void SqlitePreferenceStore::NoteSqliteFailure(bool write, int code) {
+    const char* message = db ? sqlite3_errmsg(db.get()) : nullptr;
+    NoteFailure(write, message && *message ? message : sqlite3_errstr(code));
+}
+
+bool SqlitePreferenceStore::StepWrite(sqlite3_stmt* statement) {
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_DONE) return true;
+    NoteSqliteFailure(true, code);
+    return false;
+}
+
+bool SqlitePreferenceStore::SetText(std::string_view name, std::string_view value) {
     sqlite3_stmt* statement = setStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
     BindText(statement, 2, value);
-    sqlite3_step(statement);
+    return StepWrite(statement);
 }
 
 std::optional<std::string> SqlitePreferenceStore::Find(std::string_view name) {
     sqlite3_stmt* statement = findStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
-    if (sqlite3_step(statement) != SQLITE_ROW) return std::nullopt;
-    return ColumnText(statement, 0);
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) return ColumnText(statement, 0);
+    if (code != SQLITE_DONE) NoteSqliteFailure(false, code);
+    return std::nullopt;
 }
 
 bool SqlitePreferenceStore::Has(std::string_view name) {
     sqlite3_stmt* statement = hasStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
-    return sqlite3_step(statement) == SQLITE_ROW;
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) return true;
+    if (code != SQLITE_DONE) NoteSqliteFailure(false, code);
+    return false;
 }
 
-void SqlitePreferenceStore::Delete(std::string_view name) {
+bool SqlitePreferenceStore::Delete(std::string_view name) {
     sqlite3_stmt* statement = deleteStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
-    sqlite3_step(statement);
+    return StepWrite(statement);
 }
 
-void SqlitePreferenceStore::DeleteAll() {
+bool SqlitePreferenceStore::DeleteAll() {
     sqlite3_stmt* statement = deleteAllStatement.get();
     ResetOnExit reset(statement);
-    sqlite3_step(statement);
+    return StepWrite(statement);
 }
 
-void SqlitePreferenceStore::Save() {
+bool SqlitePreferenceStore::Save() {
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the database after.
-    sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    const int code = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (code == SQLITE_OK) return true;
+    NoteSqliteFailure(true, code);
+    return false;
 }
 
 std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() {
     std::vector<PreferenceEntry> list;
     sqlite3_stmt* statement = entriesStatement.get();
     ResetOnExit reset(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW)
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
         list.push_back({ColumnText(statement, 0), ColumnText(statement, 1)});
+    if (code != SQLITE_DONE) NoteSqliteFailure(false, code);
     return list;
 }
 

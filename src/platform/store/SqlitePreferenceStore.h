@@ -18,11 +18,14 @@ public:
     // The store's file name inside the data folder.
     static constexpr const char* kFileName = "prefs.db";
 
-    // Opens the store in `file`, creating it (and its folder) when missing. An existing file that is not
-    // a readable store (not a database, truncated, corrupt) is never deleted: it is renamed, together
-    // with its "-wal" and "-shm" companions, to "<file>.corrupt-<UTC time as YYYYMMDDTHHMMSSZ>" and a
-    // fresh store takes its place. Empty when no store can be used there (folder not writable, file held
-    // locked by another program for longer than `busyWait`); the file is left as it is then.
+    // Opens the store in `file`, creating it when missing: its folders readable by this user only
+    // (0700), the file itself and its journal files too (0600). A hot rollback journal left by a run
+    // that was killed mid-write is rolled back first. An existing file that is not a readable store of
+    // ours (not a database, truncated, corrupt, a journal that cannot be rolled back, another program's
+    // database) is never deleted or changed: it is renamed, together with its "-wal", "-shm" and
+    // "-journal" companions, to "<file>.corrupt-<UTC time as YYYYMMDDTHHMMSSZ>" and a fresh store takes
+    // its place. Empty when no store can be used there (folder not writable, file held locked by
+    // another program for longer than `busyWait`); the file is left as it is then.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
                                                        std::chrono::milliseconds busyWait = kBusyWait);
 
@@ -33,12 +36,14 @@ public:
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-    void SetText(std::string_view name, std::string_view value) override;
+    // Each one is checked: a failure (locked beyond the busy wait, disk full, file-size limit) gives
+    // false or empty and is noted (FirstFailure).
+    bool SetText(std::string_view name, std::string_view value) override;
     std::optional<std::string> Find(std::string_view name) override;
     bool Has(std::string_view name) override;
-    void Delete(std::string_view name) override;
-    void DeleteAll() override;
-    void Save() override;
+    bool Delete(std::string_view name) override;
+    bool DeleteAll() override;
+    bool Save() override;
     std::vector<PreferenceEntry> Entries() override;
 
     const std::filesystem::path& File() const { return file; }
@@ -47,6 +52,9 @@ public:
 
 private:
     SqlitePreferenceStore() = default;
+    // Steps a kept write statement to its end; false (noted) when it does not get there.
+    bool StepWrite(sqlite3_stmt* statement);
+    void NoteSqliteFailure(bool write, int code);
 
     std::filesystem::path file;
     std::filesystem::path movedAside;
