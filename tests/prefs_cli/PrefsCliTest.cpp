@@ -3,7 +3,9 @@
 // a test says otherwise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +49,10 @@ protected:
         };
     }
 
-    // Runs the tool with `args` as given (no --data added).
-    Result RunPlain(const std::vector<std::string>& args, const Env& env) {
+    // Runs the tool with `args` as given (no --data added), under a file-size limit in bytes if given
+    // (with the signal that limit raises at its default, as a shell leaves it).
+    Result RunPlain(const std::vector<std::string>& args, const Env& env,
+                    std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return {};
@@ -58,6 +62,11 @@ protected:
             dup2(err[1], 2);
             close(out[0]);
             close(err[0]);
+            if (fileSizeLimit) {
+                signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<std::string> envText;
             for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
             std::vector<char*> argv{const_cast<char*>(TURNSHARD_PREFS_TOOL)};
@@ -83,11 +92,12 @@ protected:
     }
 
     // Runs the tool on this test's data folder and fixed device id.
-    Result Run(std::vector<std::string> args, const Env& extra = {}) {
+    Result Run(std::vector<std::string> args, const Env& extra = {},
+               std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         Env env = BaseEnv();
         for (const auto& [name, value] : extra) env[name] = value;
         args.insert(args.begin(), {"--data", data.string(), "--device-id", "test-device-0001"});
-        return RunPlain(args, env);
+        return RunPlain(args, env, fileSizeLimit);
     }
 
     test::TempFolder home;
@@ -185,7 +195,7 @@ TEST_F(PrefsCli, MissingEntriesExitWithOne) {
     const Result get = Run({"get", "Nothing"});
     EXPECT_EQ(get.code, 1);
     EXPECT_EQ(get.out, "0\n");
-    EXPECT_EQ(get.err, "turnshard-prefs: no entry for Nothing\n");
+    EXPECT_EQ(get.err, "turnshard-prefs: no entry for 'Nothing'\n");
     const Result withDefault = Run({"get", "Nothing", "--default", "7"});
     EXPECT_EQ(withDefault.code, 1);
     EXPECT_EQ(withDefault.out, "7\n");
@@ -312,6 +322,46 @@ TEST_F(PrefsCli, NeverPrintsTheSettings) {
     for (const char* setting : {test::kSecret, test::kKeyHex, test::kIvHex}) {
         EXPECT_EQ(everything.find(setting), std::string::npos);
     }
+}
+
+TEST_F(PrefsCli, WritesIntoALockedStoreExitWithFourAndChangeNothing) {
+    ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
+    // Another program holds the write lock for longer than the tool waits.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM prefs WHERE 0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "b", "2"}, {"delete", "a"}}) {
+        const Result result = Run(args);
+        EXPECT_EQ(result.code, 4) << args[0];
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("could not write the store"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("database is locked"), std::string::npos) << result.err;
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(Run({"has", "b"}).code, 1);
+    EXPECT_EQ(Run({"get", "a"}).out, "1\n");
+}
+
+TEST_F(PrefsCli, AWriteBeyondTheFileSizeLimitExitsWithFourInsteadOfBeingKilled) {
+    ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
+    // Room for the store as it is and the log's index, not for a log of this value.
+    const Result big = Run({"set", "big", std::string(120000, 'b'), "--type", "string"}, {}, 64 * 1024);
+    EXPECT_EQ(big.code, 4) << "killed by the signal of the limit when -1: " << big.err;
+    EXPECT_EQ(std::count(big.err.begin(), big.err.end(), '\n'), 1) << big.err;
+    EXPECT_EQ(big.out, "");
+    EXPECT_EQ(Run({"has", "big"}).code, 1);
+    EXPECT_EQ(Run({"get", "a"}).out, "1\n");
+}
+
+TEST_F(PrefsCli, MessagesQuoteWhatTheyNameWithControlsEscaped) {
+    const Result get = Run({"get", "a\nb\x1b[31m'"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.err, "turnshard-prefs: no entry for 'a\\nb\\x1b[31m\\''\n");
+    const Result usage = Run({"\x1b]0;title\x07"});
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_EQ(usage.err, "turnshard-prefs: unknown command '\\x1b]0;title\\x07' (see --help)\n");
 }
 
 }  // namespace

@@ -9,13 +9,18 @@
 //     raw                                                     every stored name and value, tab between
 //
 // Exit status: 0 done; 1 `get` or `has` found no entry; 2 bad usage; 3 no store can be opened in the
-// folder. Messages are one line on standard error. The secret text, key and vector are never printed.
+// folder; 4 the store could not be read or written (locked by another program, disk full), and
+// nothing was changed, or the output could not be written. Messages are one line on standard error, with what they name quoted and its control
+// characters escaped. The secret text, key and vector are never printed.
+#include <signal.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/QuotedText.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsText.h"
@@ -34,7 +39,7 @@ constexpr const char* kUsage =
     "  delete-all\n"
     "  raw\n";
 
-enum class Exit { Done = 0, NoEntry = 1, Usage = 2, NoStore = 3 };
+enum class Exit { Done = 0, NoEntry = 1, Usage = 2, NoStore = 3, StoreFailed = 4 };
 enum class Type { Int, Long, Float, String };
 
 // Writes one line to standard error.
@@ -115,29 +120,6 @@ void Write(Type type, const std::string& key, const std::string& value) {
     }
 }
 
-// Stored text from elsewhere may hold anything; keep `raw` one entry a line and the terminal safe.
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c < 0x20 || c == 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 struct Command {
     std::string name;
     std::vector<std::string> operands;
@@ -159,7 +141,7 @@ int Run(int argc, char** argv) {
             return 0;
         }
         if (option != "--data" && option != "--device-id")
-            return static_cast<int>(Usage("unknown option " + option));
+            return static_cast<int>(Usage("unknown option " + QuotedText(option)));
         if (i + 1 >= args.size()) return static_cast<int>(Usage(option + " needs a value"));
         if (option == "--data") {
             data = args[++i];
@@ -185,14 +167,14 @@ int Run(int argc, char** argv) {
                 const auto type = ParseType(value);
                 if (!type)
                     return static_cast<int>(
-                        Usage("unknown type " + value + "; use int, long, float or string"));
+                        Usage("unknown type " + QuotedText(value) + "; use int, long, float or string"));
                 command.type = *type;
                 typeGiven = true;
             } else {
                 command.fallback = value;
             }
         } else if (!optionsEnded && arg.starts_with("--")) {
-            return static_cast<int>(Usage("unknown option " + arg));
+            return static_cast<int>(Usage("unknown option " + QuotedText(arg)));
         } else {
             command.operands.push_back(arg);
         }
@@ -212,7 +194,7 @@ int Run(int argc, char** argv) {
     for (const auto& candidate : kShapes) {
         if (command.name == candidate.name) shape = &candidate;
     }
-    if (!shape) return static_cast<int>(Usage("unknown command " + command.name));
+    if (!shape) return static_cast<int>(Usage("unknown command " + QuotedText(command.name)));
     if (command.operands.size() != shape->operands) {
         return static_cast<int>(Usage(command.name + " takes " + std::to_string(shape->operands) +
                                       (shape->operands == 1 ? " operand" : " operands")));
@@ -222,11 +204,11 @@ int Run(int argc, char** argv) {
         return static_cast<int>(Usage(command.name + " takes no --default"));
     if (command.name == "set" && !HasForm(command.type, command.operands[1])) {
         return static_cast<int>(
-            Usage("value " + command.operands[1] + " is not a " + TypeName(command.type)));
+            Usage("value " + QuotedText(command.operands[1]) + " is not a " + TypeName(command.type)));
     }
     if (command.fallback && !HasForm(command.type, *command.fallback)) {
         return static_cast<int>(
-            Usage("default " + *command.fallback + " is not a " + TypeName(command.type)));
+            Usage("default " + QuotedText(*command.fallback) + " is not a " + TypeName(command.type)));
     }
 
     if (!data) data = UserDataFolder();
@@ -236,29 +218,47 @@ int Run(int argc, char** argv) {
     }
     const auto opened = PreferencePlatform::InstallUserStore(*data, deviceId);
     if (!opened.lasting) {
-        Say("cannot open the store in " + data->string());
+        Say("cannot open the store in " + QuotedText(data->string()));
         return static_cast<int>(Exit::NoStore);
     }
     if (!opened.movedAside.empty()) {
-        Say("the store could not be read; moved it to " + opened.movedAside.string() +
+        Say("the store could not be read; moved it to " + QuotedText(opened.movedAside.string()) +
             " and started a new one");
     }
 
     const std::vector<std::string>& operand = command.operands;
+    PreferenceStore& store = PreferencePlatform::Store();
+    // Said once the command has run: a read that failed gave the default, a write that failed left
+    // the store as it was, and neither may pass for done.
+    auto failed = [&]() -> std::optional<Exit> {
+        const auto& failure = store.FirstFailure();
+        if (!failure) return std::nullopt;
+        Say(std::string(failure->write ? "could not write" : "could not read") + " the store in " +
+            QuotedText(data->string()) + ": " + failure->reason);
+        return Exit::StoreFailed;
+    };
+    // What was printed must have reached its place too (a full disk under `raw > file`).
+    auto printed = [](Exit code) {
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return static_cast<int>(code);
+        Say("could not write to standard output");
+        return static_cast<int>(Exit::StoreFailed);
+    };
     if (command.name == "get") {
         const std::string fallback = command.fallback.value_or(command.type == Type::String ? "" : "0");
-        std::printf("%s\n", Read(command.type, operand[0], fallback).c_str());
-        if (!SPlayerPrefs::HasKey(operand[0])) {
-            Say("no entry for " + operand[0]);
-            return static_cast<int>(Exit::NoEntry);
-        }
-        return static_cast<int>(Exit::Done);
+        const std::string value = Read(command.type, operand[0], fallback);
+        const bool present = SPlayerPrefs::HasKey(operand[0]);
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        std::printf("%s\n", value.c_str());
+        if (!present) Say("no entry for " + QuotedText(operand[0]));
+        return printed(present ? Exit::Done : Exit::NoEntry);
     }
     if (command.name == "set") {
         Write(command.type, operand[0], operand[1]);
     } else if (command.name == "has") {
-        if (!SPlayerPrefs::HasKey(operand[0])) {
-            Say("no entry for " + operand[0]);
+        const bool present = SPlayerPrefs::HasKey(operand[0]);
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        if (!present) {
+            Say("no entry for " + QuotedText(operand[0]));
             return static_cast<int>(Exit::NoEntry);
         }
     } else if (command.name == "delete") {
@@ -266,16 +266,21 @@ int Run(int argc, char** argv) {
     } else if (command.name == "delete-all") {
         SPlayerPrefs::DeleteAll();
     } else if (command.name == "raw") {
-        for (const auto& entry : PreferencePlatform::Store().Entries()) {
-            std::printf("%s\t%s\n", Escaped(entry.name).c_str(), Escaped(entry.value).c_str());
+        const auto entries = store.Entries();
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        for (const auto& entry : entries) {
+            std::printf("%s\t%s\n", EscapedText(entry.name).c_str(), EscapedText(entry.value).c_str());
         }
     }
-    return static_cast<int>(Exit::Done);
+    if (const auto fault = failed()) return static_cast<int>(*fault);
+    return printed(Exit::Done);
 }
 
 }  // namespace
 }  // namespace ts
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write beyond it fails (and is said) instead of killing the tool.
+    signal(SIGXFSZ, SIG_IGN);
     return ts::Run(argc, argv);
 }
