@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
+#include "platform/assets/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "scene/SceneTestKit.h"
+#include "store/TempFolder.h"
 
 namespace ts::test {
 namespace {
+
 
 using Log = std::vector<std::string>;
 
@@ -140,6 +144,27 @@ TEST_F(SceneLoader, LoadsAFileByNameFromTheScenesFolder) {
     const auto missing = LoadScene(scene, "absent", *registry, files.View());
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->file, "Scenes/absent.json");
+}
+
+TEST_F(SceneLoader, AFileOverTheSizeLimitIsTooLargeNotMissing) {
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "Scenes");
+    std::ofstream(assets / "Scenes" / "huge.json") << "{}";
+    std::filesystem::resize_file(assets / "Scenes" / "huge.json", kMaxJsonBytes + 1);  // sparse
+    Resources::Shared().SetRoot(assets.Path());
+    const auto error = LoadScene(scene, "huge", *registry, SceneAssets::FromResources());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Text(), (assets / "Scenes" / "huge.json").string() + ": the scene file is too large: more than 16 MiB");
+    Resources::Shared().SetRoot(std::filesystem::path(TURNSHARD_SOURCE_DIR) / "assets");
+}
+
+TEST_F(SceneLoader, MessagesShowWhatTheFileNamesOnOneLine) {
+    const auto error = LoadSceneText(scene, R"({"objects": [{"name": "A", "components": [{"kind": "X\u001b[31m\n"}]}],
+                                                 "\u001b]0;t\u0007": 1})",
+                                     "bad\nname.json", *registry, files.View());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Text().find_first_of("\n\x1b\x07"), std::string::npos) << error->Text();
+    EXPECT_EQ(error->Text().rfind("bad\\nname.json: ", 0), 0u) << error->Text();
 }
 
 }  // namespace

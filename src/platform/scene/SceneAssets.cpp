@@ -4,10 +4,9 @@
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 
-namespace ts {
+#include <system_error>
 
-// A scene or template file larger than this is surely not one.
-constexpr std::size_t kMaxJsonBytes = std::size_t{16} << 20;
+namespace ts {
 
 std::optional<std::string> ReadJsonFile(const std::filesystem::path& file) {
     const auto bytes = ReadAssetFile(file, kMaxJsonBytes);
@@ -20,6 +19,11 @@ SceneAssets SceneAssets::FromResources() {
     assets.json = [](std::string_view path) -> std::optional<JsonFile> {
         const auto file = Resources::Shared().Resolve(path, ".json");
         if (!file) return std::nullopt;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(*file, error) &&
+            std::filesystem::file_size(*file, error) > kMaxJsonBytes && !error)
+            return JsonFile{file->string(), {},
+                            "is too large: more than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"};
         auto text = ReadJsonFile(*file);
         if (!text) return std::nullopt;
         return JsonFile{file->string(), std::move(*text)};

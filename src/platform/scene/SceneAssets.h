@@ -19,6 +19,8 @@ struct Sprite;
 struct JsonFile {
     std::string label;  // how messages name the file: "assets/UI/Tile.json"
     std::string text;
+    // Set when a file is there but cannot be used, saying why ("is too large: ..."); `text` is empty.
+    std::optional<std::string> unusable{};
 };
 
 struct SceneAssets {
@@ -33,7 +35,10 @@ struct SceneAssets {
     static SceneAssets FromResources();
 };
 
-// The text of a JSON asset file; empty when it cannot be read or is implausibly large (16 MiB).
+// A scene or template file larger than this is surely not one.
+inline constexpr std::size_t kMaxJsonBytes = std::size_t{16} << 20;
+
+// The text of a JSON asset file; empty when it cannot be read or is implausibly large (kMaxJsonBytes).
 std::optional<std::string> ReadJsonFile(const std::filesystem::path& file);
 
 }  // namespace ts

@@ -1,10 +1,12 @@
 #include "platform/scene/SceneError.h"
 
+#include "platform/core/QuotedText.h"
+
 namespace ts {
 
 std::string SceneError::Text() const {
-    std::string text = file;
-    if (!place.empty()) text += ": " + place;
+    std::string text = EscapedText(file);
+    if (!place.empty()) text += ": " + EscapedText(place);
     text += ": " + message;
     return text;
 }

@@ -11,7 +11,8 @@ struct SceneError {
     std::string place;    // JSON pointer or line and column; empty for the file as a whole
     std::string message;  // "unknown field 'TimeCreat' of PuzzleController"
 
-    // One line: "file: place: message" (no place: "file: message").
+    // One line: "file: place: message" (no place: "file: message"), control characters of the
+    // file and the place escaped (a place names keys of the file).
     std::string Text() const;
 };
 

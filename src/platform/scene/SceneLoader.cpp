@@ -12,6 +12,7 @@
 
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/core/Fields.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/Scene.h"
 #include "platform/graphics/Material.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -70,7 +71,7 @@ std::string Kind(const Json& j) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return QuotedText(text);
 }
 
 std::string Listed(const std::set<std::string, std::less<>>& names) {
@@ -762,6 +763,10 @@ const TemplateDoc* Builder::Doc(const Context& context, const std::string& point
              "no template file " + Quoted(path + ".json") + " in the assets folder");
         return nullptr;
     }
+    if (file->unusable) {
+        Fail(context, At(pointer, "template"), "the template file " + Quoted(file->label) + " " + *file->unusable);
+        return nullptr;
+    }
     std::optional<SceneError> parseError;
     auto root = Parse(file->text, file->label, parseError);
     if (!root) {
@@ -934,6 +939,7 @@ std::optional<SceneError> LoadScene(Scene& scene, std::string_view name, const C
     const std::string path = "Scenes/" + std::string(name);
     std::optional<JsonFile> file = assets.json ? assets.json(path) : std::nullopt;
     if (!file) return SceneError{path + ".json", "", "no such scene file in the assets folder"};
+    if (file->unusable) return SceneError{file->label, "", "the scene file " + *file->unusable};
     return LoadSceneText(scene, file->text, file->label, registry, assets);
 }
 
@@ -960,6 +966,7 @@ TemplateLoad LoadJsonTemplate(std::string_view path, std::shared_ptr<const Compo
     if (!file)
         return {nullptr,
                 SceneError{std::string(path) + ".json", "", "no template file in the assets folder"}};
+    if (file->unusable) return {nullptr, SceneError{file->label, "", "the template file " + *file->unusable}};
     return LoadJsonTemplateText(file->text, file->label, path, std::move(registry), std::move(assets));
 }
 
