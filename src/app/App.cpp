@@ -15,6 +15,8 @@
 #include "app/Replay.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/QuotedText.h"
+#include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
@@ -29,7 +31,7 @@ constexpr float kDefaultStep = 1.0f / 60.0f;
 constexpr ScreenSize kHeadlessScreen{1080, 1920};  // a phone held upright
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    return QuotedText(path.string());
 }
 
 int Fail(std::ostream& err, const std::string& message, int code) {
@@ -60,6 +62,17 @@ std::string SecondsText(double seconds) {
 }
 
 }  // namespace
+
+StoreFailureNotice::StoreFailureNotice(std::ostream& err) {
+    PreferencePlatform::Store().OnFirstFailure([&err](const StoreFailure& failure) {
+        err << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
+            << failure.reason << "); playing on, but progress may not be kept\n";
+    });
+}
+
+StoreFailureNotice::~StoreFailureNotice() {
+    PreferencePlatform::Store().OnFirstFailure(nullptr);
+}
 
 int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     if (given.help) {
@@ -108,6 +121,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
     if (!store.movedAside.empty())
         err << "turnshard: the unreadable saved game was moved aside to " << Quoted(store.movedAside) << '\n';
+    const StoreFailureNotice storeFailureNotice(err);
     UseDeviceLanguage(options.language);
 
     if (!runsScene) {
@@ -117,18 +131,25 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
 
     std::unique_ptr<ReplayPlayer> player;
     if (options.replay) {
-        std::ifstream in(*options.replay, std::ios::binary);
-        if (!in) return Fail(err, "cannot read the replay file " + Quoted(*options.replay), 2);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string text;
+        if (auto fault = ReadReplayFile(*options.replay, text)) return Fail(err, *fault, 2);
         std::vector<ReplayEvent> events;
         if (auto fault = ParseReplay(text, options.replay->string(), events))
             return Fail(err, fault->Text(), 2);
         player = std::make_unique<ReplayPlayer>(std::move(events));
     }
+    // The recording goes to a file beside its name and takes the name only once it is whole.
+    std::optional<ReplacedFile> recordTarget;
     std::ofstream recordFile;
     if (options.record) {
-        recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
-        if (!recordFile) return Fail(err, "cannot write the replay file " + Quoted(*options.record), 2);
+        std::string why;
+        recordTarget = ReplacedFile::Begin(*options.record, &why);
+        if (recordTarget) {
+            recordFile.open(recordTarget->Temporary(), std::ios::binary | std::ios::trunc);
+            if (!recordFile) why = "it could not be opened";
+        }
+        if (!recordTarget || !recordFile)
+            return Fail(err, "cannot write the replay file " + Quoted(*options.record) + " (" + why + ")", 2);
     }
 
     // Screenshots of a headless run draw in an offscreen window: the same renderer, no display.
@@ -204,9 +225,14 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             << SecondsText(scene.Time().time) << " s, before " << SecondsText(missed.time) << " s\n";
         code = 1;
     }
-    if (recorder && recorder->Failed()) {
-        err << "turnshard: the replay file " << Quoted(*options.record) << " could not be written whole\n";
-        code = 1;
+    if (recorder) {
+        recordFile.close();
+        std::string why = "a write failed";
+        if (recorder->Failed() || recordFile.fail() || !recordTarget->Commit(&why)) {
+            err << "turnshard: the replay file " << Quoted(*options.record) << " could not be written whole ("
+                << why << ")\n";
+            code = 1;
+        }
     }
     return code;
 }

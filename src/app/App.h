@@ -22,4 +22,15 @@ inline constexpr int kPuzzleCount = 60;
 
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);
 
+// While it lives, the first read or write of the installed preference store that fails is said once
+// on `err` (one line; later failures say nothing more) and the game plays on. `err` must outlive it,
+// and the store must stay installed as long.
+class StoreFailureNotice {
+public:
+    explicit StoreFailureNotice(std::ostream& err);
+    ~StoreFailureNotice();
+    StoreFailureNotice(const StoreFailureNotice&) = delete;
+    StoreFailureNotice& operator=(const StoreFailureNotice&) = delete;
+};
+
 }  // namespace ts

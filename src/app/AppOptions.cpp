@@ -8,20 +8,26 @@
 #include <set>
 
 #include "app/ParseNumber.h"
+#include "app/Replay.h"
+#include "platform/core/QuotedText.h"
 
 namespace ts {
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
 
+// Seconds per frame: a tenth of a millisecond to a second.
+constexpr float kMinStep = 1e-4f;
+constexpr float kMaxStep = 1.0f;
+
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return QuotedText(text);
 }
 
-// Seconds: a finite number, at least 0.
+// Seconds of scene time: from 0 to a day.
 std::optional<double> Seconds(std::string_view text) {
     const auto value = ParseNumber<double>(text);
-    if (!value || *value < 0) return std::nullopt;
+    if (!value || *value < 0 || *value > kMaxReplaySeconds) return std::nullopt;
     return value;
 }
 
@@ -86,8 +92,8 @@ const std::vector<OptionRule>& Rules() {
         {"fixed-dt", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto step = ParseNumber<float>(v);
-             if (!step || *step <= 0 || *step > 1)
-                 return "expected seconds per frame, more than 0 and at most 1";
+             if (!step || *step < kMinStep || *step > kMaxStep)
+                 return "expected seconds per frame, from 0.0001 to 1";
              o.fixedDt = *step;
              return std::nullopt;
          }},
@@ -120,7 +126,8 @@ const std::vector<OptionRule>& Rules() {
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto colon = v.find(':');
              const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(v.substr(0, colon));
-             if (!time || colon + 1 >= v.size()) return "expected SECONDS:FILE, e.g. 2.5:menu.png";
+             if (!time || colon + 1 >= v.size())
+                 return "expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png";
              o.screenshots.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
              return std::nullopt;
          }},
@@ -135,7 +142,7 @@ const std::vector<OptionRule>& Rules() {
         {"quit-at", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto time = Seconds(v);
-             if (!time) return "expected seconds, 0 or more";
+             if (!time) return "expected seconds from 0 to 86400";
              o.quitAt = *time;
              return std::nullopt;
          }},
@@ -204,7 +211,7 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --dpi N              screen density in dots per inch, instead of what the screen reports
   --lang en|ru         language of the texts, instead of the device's
   --seed N             seed of the game's randomness (default: 1 headless, else from the clock)
-  --fixed-dt S         advance every frame by S seconds instead of the real frame time
+  --fixed-dt S         advance every frame by S seconds (0.0001 to 1) instead of the real time
   --puzzle N           open puzzle N right after the first frame
   --scene NAME         scene to play, assets/Scenes/NAME.json (default: main)
   --replay FILE        feed the touches, keys and notices of a replay file
@@ -212,7 +219,7 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --screenshot T:FILE  write the first frame at or after T seconds as a PNG file (repeatable)
   --dump-scene T:FILE  write the scene at the first frame at or after T seconds as a JSON file:
                        objects, flags, places, rectangles, texts, colours (repeatable)
-  --quit-at T          end the run after T seconds of game time
+  --quit-at T          end the run after T seconds of game time (at most 86400, a day)
   --headless           no window: with --quit-at or --replay run the scene without one,
                        otherwise print the saved game and exit
   --help               print this and exit

@@ -13,6 +13,7 @@
 #include "app/GameHooks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
@@ -129,11 +130,16 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         if (settings_.offscreen && due.empty()) continue;  // nobody sees an offscreen frame
         Draw(scene);
         for (const auto& file : due) {
-            if (!renderer_->CaptureFrame().WritePng(file.string())) {
-                err << "turnshard: cannot write the screenshot '" << file.string() << "'\n";
+            std::string why;
+            if (!renderer_->CaptureFrame().WritePng(file.string(), &why)) {
+                err << "turnshard: cannot write the screenshot " << QuotedText(file.string()) << " (" << why
+                    << ")\n";
                 code = 1;
+                break;
             }
         }
+        // A screenshot that could not be written ends the run: its purpose is gone, and one line says so.
+        if (code != 0) break;
         window_->SwapBuffers();
         if (settings_.sound && !soundOpened) {
             soundOpened = true;

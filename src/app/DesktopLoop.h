@@ -82,7 +82,7 @@ public:
 
     // Runs `loop` until it finishes. `fixedStep`: seconds per frame instead of the real time
     // (offscreen: instead of kOffscreenStep).
-    // 0, or 1 when a screenshot could not be written (said on `err`).
+    // 0, or 1 when a screenshot could not be written (said on `err` in one line; the run ends there).
     int Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedStep, std::ostream& err);
 
     // The renderer, for tests and tools that look at what the loop drew.

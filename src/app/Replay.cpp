@@ -1,9 +1,15 @@
 #include "app/Replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
 #include "app/ParseNumber.h"
+#include "platform/core/QuotedText.h"
 
 namespace ts {
 namespace {
@@ -32,10 +38,12 @@ std::string Shortest(float value) {
     return std::string(text, end);
 }
 
-// Seconds with six decimals, trailing zeros dropped down to three: "0.500", "0.516667".
+// Seconds with six decimals, trailing zeros dropped down to three: "0.500", "0.516667". Times are
+// bounded by kMaxReplaySeconds; one beyond the room here is written in scientific form.
 std::string Time(double seconds) {
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6).ptr;
+    auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
+    if (error != std::errc()) end = std::to_chars(text, text + sizeof text, seconds).ptr;
     std::string written(text, end);
     const auto point = written.find('.');
     while (point != std::string::npos && written.size() > point + 4 && written.back() == '0')
@@ -116,7 +124,9 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
         if (args != 2) return "resize takes WIDTH HEIGHT in pixels";
         const auto width = ParseNumber<int>(w[2]);
         const auto height = ParseNumber<int>(w[3]);
-        if (!width || !height || *width < 1 || *height < 1) return "resize takes WIDTH HEIGHT in pixels";
+        if (!width || !height || *width < 1 || *height < 1 || *width > kMaxReplayScreenSide ||
+            *height > kMaxReplayScreenSide)
+            return "resize takes WIDTH HEIGHT in pixels, from 1 to " + std::to_string(kMaxReplayScreenSide);
         e.x = static_cast<float>(*width);
         e.y = static_cast<float>(*height);
         return std::nullopt;
@@ -126,14 +136,13 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
         if (args != 0) return "quit takes nothing";
         return std::nullopt;
     }
-    return "unknown event '" + std::string(verb) +
-           "' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
+    return "unknown event " + QuotedText(verb) + " (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
 }
 
 }  // namespace
 
 std::string ReplayError::Text() const {
-    return file + ":" + std::to_string(line) + ": " + message;
+    return EscapedText(file) + ":" + std::to_string(line) + ": " + message;
 }
 
 std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
@@ -155,8 +164,10 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
             return ReplayError{std::string(label), lineNumber, std::move(message)};
         };
         const auto time = ParseNumber<double>(words[0]);
-        if (!time || *time < 0)
-            return fail("expected the time in seconds first, got '" + std::string(words[0]) + "'");
+        if (!time || *time < 0 || *time > kMaxReplaySeconds)
+            return fail("expected the time in seconds from 0 to " +
+                        std::to_string(static_cast<long>(kMaxReplaySeconds)) + " first, got " +
+                        QuotedText(words[0]));
         if (*time < last) return fail("the time goes back from " + Time(last) + " to " + Time(*time));
         if (words.size() < 2) return fail("expected an event after the time");
         ReplayEvent event{*time, {}};
@@ -165,6 +176,40 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
         read.push_back(event);
     }
     events = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadReplayFile(const std::filesystem::path& file, std::string& text) {
+    const std::string named = "the replay file " + QuotedText(file.string());
+    // Not blocking on open: a pipe without a writer would hold the game before its first frame.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return "cannot read " + named;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return "cannot read " + named;
+    if (!S_ISREG(info.st_mode)) return named + " is not a regular file";
+    const auto tooLarge = [&] { return named + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB"; };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxReplayBytes) return tooLarge();
+    std::string read;
+    read.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more, to see a file that grew
+    std::size_t got = 0;
+    for (;;) {
+        if (got == read.size()) {
+            if (read.size() > kMaxReplayBytes) return tooLarge();
+            read.resize(std::min(read.size() * 2, kMaxReplayBytes + 1));
+        }
+        const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return "cannot read " + named;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > kMaxReplayBytes) return tooLarge();
+    read.resize(got);
+    text = std::move(read);
     return std::nullopt;
 }
 
@@ -209,7 +254,8 @@ void ReplayPlayer::Feed(double frameTime, std::vector<PlatformEvent>& into) {
 }
 
 ReplayRecorder::ReplayRecorder(std::ostream& out, const std::vector<std::string>& header) : out_(out) {
-    for (const auto& line : header) out_ << "# " << line << '\n';
+    // Escaped, so that a name holding a line break cannot end the comment.
+    for (const auto& line : header) out_ << "# " << EscapedText(line) << '\n';
 }
 
 void ReplayRecorder::Record(double frameTime, const PlatformEvent& event) {

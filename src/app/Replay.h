@@ -13,10 +13,12 @@
 //   3.200 resize 1080 1920  # the drawable is now this many pixels
 //   4.000 quit
 //
-// '#' starts a comment; blank lines are skipped. Times never go back. An event is fed in the first
+// '#' starts a comment; blank lines are skipped. Times never go back and lie from 0 to
+// kMaxReplaySeconds; a resize is at most kMaxReplayScreenSide pixels a side. An event is fed in the first
 // frame whose scene time has reached its time (to within a microsecond), so a replay run with a
 // fixed frame time sees the same events in the same frames every time.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +29,12 @@
 
 namespace ts {
 
+// The latest time a replay, a quit time or a screenshot can name: a day of scene time.
+inline constexpr double kMaxReplaySeconds = 86400;
+inline constexpr int kMaxReplayScreenSide = 16384;
+// A replay file larger than this is surely not one.
+inline constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
+
 struct ReplayEvent {
     double time = 0;  // scene seconds
     PlatformEvent event{};
@@ -36,13 +44,17 @@ struct ReplayError {
     std::string file;
     int line = 0;
     std::string message;
-    // One line: "file:line: message".
+    // One line: "file:line: message", with control characters of the file's name escaped.
     std::string Text() const;
 };
 
 // Every event of a replay text, or the first fault; `label` names the file in the message.
 std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
                                        std::vector<ReplayEvent>& events);
+
+// Reads a replay file into `text`: a regular file of at most kMaxReplayBytes. Otherwise a one-line
+// message naming the file (a folder, a device such as /dev/zero, missing, unreadable, too large).
+std::optional<std::string> ReadReplayFile(const std::filesystem::path& file, std::string& text);
 
 // One line for an event, without the line feed, that ParseReplay reads back as the same event.
 std::string FormatReplayEvent(const ReplayEvent& event);

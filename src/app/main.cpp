@@ -1,4 +1,6 @@
 // turnshard: the game. See app/App.h for what the command line does.
+#include <signal.h>
+
 #include <iostream>
 #include <variant>
 
@@ -6,6 +8,8 @@
 #include "app/AppOptions.h"
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write beyond it fails, and is said, instead of killing the game.
+    signal(SIGXFSZ, SIG_IGN);
     auto parsed = ts::ParseAppOptions(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
         std::cerr << "turnshard: " << *message << " (see turnshard --help)\n";

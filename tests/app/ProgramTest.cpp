@@ -52,6 +52,7 @@ protected:
     Outcome Run(std::vector<std::string> arguments, bool withData = true,
                 const std::string& videoDriver = "") {
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
+        if (fileSizeBlocks) command = "ulimit -f " + std::to_string(*fileSizeBlocks) + "; " + command;
         if (videoDriver == kNoDisplay)
             command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + command;
         else if (!videoDriver.empty())
@@ -85,6 +86,8 @@ protected:
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
 
+    // A file-size limit for the next runs, in the shell's blocks of 512 bytes.
+    std::optional<int> fileSizeBlocks;
     test::TempFolder folder;
     const std::string shipped = std::string(TURNSHARD_SOURCE_DIR) + "/assets";
 };
@@ -104,6 +107,9 @@ TEST_F(Program, FaultsExitTwoWithOneLine) {
     const std::string assets =
         AssetsWithScene("bad", R"({"objects": [{"name": "A", "components": [{"kind": "Nope"}]}]})");
     const std::string replay = Write("bad-replay.txt", "0.1 down 1 2\n0.2 tap 3 4\n");
+    const std::string huge = Write("huge-replay.txt", "0.1 quit\n");
+    std::filesystem::resize_file(huge, (std::size_t{16} << 20) + 1);  // sparse
+    const std::string newline = (folder / "a\nb.txt").string();
     const Case cases[] = {
         {{"--bogus"}, "turnshard: unknown option '--bogus' (see turnshard --help)\n"},
         {{"--size", "big"},
@@ -123,6 +129,18 @@ TEST_F(Program, FaultsExitTwoWithOneLine) {
          "turnshard: cannot read the replay file " + ShellQuoted((folder / "none.txt").string()) + "\n"},
         {{"--headless", "--puzzle", "3"},
          "turnshard: --puzzle needs --quit-at or --replay with --headless\n"},
+        // Replay files from outside: a folder, an endless device, one far too large to be one.
+        {{"--headless", "--assets", shipped, "--replay", folder.Path().string()},
+         "turnshard: the replay file " + ShellQuoted(folder.Path().string()) + " is not a regular file\n"},
+        {{"--headless", "--assets", shipped, "--replay", "/dev/zero"},
+         "turnshard: the replay file '/dev/zero' is not a regular file\n"},
+        {{"--headless", "--assets", shipped, "--replay", huge},
+         "turnshard: the replay file " + ShellQuoted(huge) + " is larger than 16 MiB\n"},
+        {{"--headless", "--assets", shipped, "--quit-at", "1", "--record", folder.Path().string()},
+         "turnshard: cannot write the replay file " + ShellQuoted(folder.Path().string()) +
+             " (it is not a regular file)\n"},
+        {{"--headless", "--assets", shipped, "--replay", newline},
+         "turnshard: cannot read the replay file '" + (folder / "a\\nb.txt").string() + "'\n"},
     };
     for (const Case& c : cases) {
         const Outcome o = Run(c.arguments);
@@ -258,6 +276,44 @@ TEST_F(Program, AWindowedRunFeedsTheReplayAndRecordsTheSameEvents) {
     const std::string recorded = ReadFile(again);
     EXPECT_EQ(recorded.substr(recorded.find("\n0.") + 1), events)
         << "with a fixed step the window loop stamps the replay's own times";
+}
+
+TEST_F(Program, UnderAFileSizeLimitAScreenshotThatDoesNotFitFailsAndLeavesNoFile) {
+    const std::string shot = (folder / "shot.png").string();
+    fileSizeBlocks = 128;  // 64 KiB: the saved game fits, a full-size screenshot does not
+    const Outcome o = Run({"--headless", "--assets", shipped, "--quit-at", "0.1", "--screenshot", "0:" + shot});
+    if (o.code == 1 && o.err.find("screenshots need a GL ES 3.0 renderer") != std::string::npos)
+        GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
+    EXPECT_EQ(o.code, 1) << "128 + 25: killed by the limit's signal; " << o.err;
+    EXPECT_EQ(Lines(o.err), 1) << o.err;
+    EXPECT_EQ(o.err.rfind("turnshard: cannot write the screenshot " + ShellQuoted(shot) + " (", 0), 0u) << o.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().filename().string().starts_with("shot.png")) left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST_F(Program, UnderAFileSizeLimitARecordingThatDoesNotFitFailsAndLeavesNoFile) {
+    std::string events;
+    for (int i = 0; i < 4000; ++i) events += "0.100 move " + std::to_string(i) + " 900\n";
+    const std::string replay = Write("long.txt", events);
+    const std::string again = (folder / "again.txt").string();
+    Write("again.txt", "an earlier recording\n");
+    fileSizeBlocks = 128;
+    const Outcome o = Run({"--headless", "--assets", shipped, "--replay", replay, "--record", again});
+    EXPECT_EQ(o.code, 1) << "128 + 25: killed by the limit's signal; " << o.err;
+    EXPECT_EQ(Lines(o.err), 1) << o.err;
+    EXPECT_NE(o.err.find("could not be written whole"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(again), "an earlier recording\n") << "the earlier file is kept as it was";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files += entry.path().filename().string().starts_with("again.txt");
+    EXPECT_EQ(files, 1);
+
+    fileSizeBlocks.reset();
+    const Outcome fits = Run({"--headless", "--assets", shipped, "--replay", replay, "--record", again});
+    EXPECT_EQ(fits.code, 0) << fits.err;
+    EXPECT_NE(ReadFile(again).find("0.100 move 3999 900\n"), std::string::npos);
 }
 
 }  // namespace

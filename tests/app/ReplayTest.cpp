@@ -117,8 +117,13 @@ struct BadReplay {
 
 TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
     const BadReplay cases[] = {
-        {"0.1 down 1 2\nsoon down 1 2\n", 2, "expected the time in seconds first, got 'soon'"},
-        {"-1 down 1 2\n", 1, "expected the time in seconds first, got '-1'"},
+        {"0.1 down 1 2\nsoon down 1 2\n", 2, "expected the time in seconds from 0 to 86400 first, got 'soon'"},
+        {"-1 down 1 2\n", 1, "expected the time in seconds from 0 to 86400 first, got '-1'"},
+        // Beyond a day of scene time: once the message of a later line, written from 64 bytes of stack.
+        {"1e60 down 1 2\n0 down 1 2\n", 1, "expected the time in seconds from 0 to 86400 first, got '1e60'"},
+        {"86400.5 quit\n", 1, "expected the time in seconds from 0 to 86400 first, got '86400.5'"},
+        {"0.5 t\x1b[2Jap 1 2\n", 1,
+         "unknown event 't\\x1b[2Jap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)"},
         {"0.5\n", 1, "expected an event after the time"},
         {"0.5 tap 1 2\n", 1,
          "unknown event 'tap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)"},
@@ -129,7 +134,8 @@ TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
         {"0.5 wheel 1 2\n", 1, "wheel takes NOTCHES X Y"},
         {"0.5 focus away\n", 1, "focus takes gained or lost"},
         {"0.5 pause\n", 1, "pause takes on or off"},
-        {"0.5 resize 0 100\n", 1, "resize takes WIDTH HEIGHT in pixels"},
+        {"0.5 resize 0 100\n", 1, "resize takes WIDTH HEIGHT in pixels, from 1 to 16384"},
+        {"0.5 resize 100 2000000000\n", 1, "resize takes WIDTH HEIGHT in pixels, from 1 to 16384"},
         {"0.5 quit now\n", 1, "quit takes nothing"},
         {"# start\n1.0 down 1 2\n\n0.5 up 1 2\n", 4, "the time goes back from 1.000 to 0.500"},
     };
@@ -140,6 +146,12 @@ TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
         EXPECT_EQ(error->Text(), "bad.txt:" + std::to_string(bad.line) + ": " + bad.message);
         EXPECT_TRUE(events.empty());
     }
+    // A day is the latest time, and a file name is shown on one line whatever it holds.
+    std::vector<ReplayEvent> events;
+    EXPECT_FALSE(ParseReplay("86400 quit\n", "day.txt", events));
+    const auto error = ParseReplay("x\n", "a\nb.txt", events);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Text().find('\n'), std::string::npos) << error->Text();
 }
 
 TEST(Replay, PlayerFeedsEachEventInTheFirstFrameThatReachesIt) {

@@ -348,7 +348,7 @@ TEST_F(PrefsCli, AWriteBeyondTheFileSizeLimitExitsWithFourInsteadOfBeingKilled) 
     ASSERT_EQ(Run({"set", "a", "1"}).code, 0);
     // Room for the store as it is and the log's index, not for a log of this value.
     const Result big = Run({"set", "big", std::string(120000, 'b'), "--type", "string"}, {}, 64 * 1024);
-    EXPECT_EQ(big.code, 4) << "killed by the signal of the limit when -1: " << big.err;
+    EXPECT_EQ(big.code, 4) << "-1: killed by the signal of the limit; " << big.err;
     EXPECT_EQ(std::count(big.err.begin(), big.err.end(), '\n'), 1) << big.err;
     EXPECT_EQ(big.out, "");
     EXPECT_EQ(Run({"has", "big"}).code, 1);

@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+#include "platform/core/ReplacedFile.h"
+
 namespace ts {
 
 std::array<std::uint8_t, 4> CapturedFrame::PixelAt(int x, int y) const {
@@ -13,9 +15,23 @@ std::array<std::uint8_t, 4> CapturedFrame::PixelAt(int x, int y) const {
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
-bool CapturedFrame::WritePng(const std::string& path) const {
-    if (Empty()) return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+bool CapturedFrame::WritePng(const std::string& path, std::string* why) const {
+    if (Empty()) {
+        if (why) *why = "no frame was drawn";
+        return false;
+    }
+    // Encoded in memory first: the library's own file writing does not check its writes.
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0 || png.empty()) {
+        if (why) *why = "the picture could not be encoded";
+        return false;
+    }
+    return WriteReplacedFile(path, png, why);
 }
 
 }  // namespace ts

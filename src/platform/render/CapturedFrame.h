@@ -18,8 +18,9 @@ struct CapturedFrame {
     // other screen position.
     std::array<std::uint8_t, 4> PixelAt(int x, int y) const;
 
-    // Writes the frame as a PNG file. False when the file cannot be written.
-    bool WritePng(const std::string& path) const;
+    // Writes the frame as a PNG file, whole or not at all: a failed write (full disk, file-size
+    // limit, a folder of that name) leaves no file behind and gives false, with the reason in *why.
+    bool WritePng(const std::string& path, std::string* why = nullptr) const;
 };
 
 }  // namespace ts
