@@ -227,6 +227,16 @@ TEST(SqlitePreferenceStore, FolderThatCannotHoldAStoreGivesNone) {
     EXPECT_EQ(ReadFile(folder / "not-a-folder"), "a file where the data folder should be");
 }
 
+TEST(SqlitePreferenceStore, SomethingOtherThanAFileUnderItsNameGivesNoneAndStaysThere) {
+    test::TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "prefs.db").c_str(), 0600), 0);  // read, it would block for good
+    EXPECT_EQ(SqlitePreferenceStore::Open(folder / "prefs.db"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "prefs.db"));
+    std::filesystem::create_directory(folder / "dir.db");
+    EXPECT_EQ(SqlitePreferenceStore::Open(folder / "dir.db"), nullptr);
+    EXPECT_TRUE(MovedStores(folder.Path()).empty());
+}
+
 TEST(SqlitePreferenceStore, FileLockedByAnotherProgramIsLeftAlone) {
     test::TempFolder folder;
     const path file = folder / "prefs.db";

@@ -292,6 +292,11 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
                                        &store->setStatement,       &store->deleteStatement,
                                        &store->deleteAllStatement, &store->entriesStatement};
 
+    // Something other than a file under our name (a folder, a pipe that would block every read) is not
+    // ours to move or to read.
+    std::error_code error;
+    const auto type = std::filesystem::status(file, error).type();
+    if (Exists(file) && type != std::filesystem::file_type::regular) return nullptr;
     OpenOutcome outcome = Exists(file) ? Inspect(file, busyWait) : OpenOutcome::Ready;
     if (outcome == OpenOutcome::Unreadable) {
         const auto aside = MoveAside(file);
