@@ -281,7 +281,8 @@ TEST_F(Program, AWindowedRunFeedsTheReplayAndRecordsTheSameEvents) {
 TEST_F(Program, UnderAFileSizeLimitAScreenshotThatDoesNotFitFailsAndLeavesNoFile) {
     const std::string shot = (folder / "shot.png").string();
     fileSizeBlocks = 128;  // 64 KiB: the saved game fits, a full-size screenshot does not
-    const Outcome o = Run({"--headless", "--assets", shipped, "--quit-at", "0.1", "--screenshot", "0:" + shot});
+    const Outcome o = Run({"--headless", "--assets", shipped, "--quit-at", "0.5", "--screenshot", "0:" + shot,
+                           "--screenshot", "0.2:" + (folder / "later.png").string()});
     if (o.code == 1 && o.err.find("screenshots need a GL ES 3.0 renderer") != std::string::npos)
         GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
     EXPECT_EQ(o.code, 1) << "128 + 25: killed by the limit's signal; " << o.err;
