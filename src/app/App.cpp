@@ -214,7 +214,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // A screenshot that could not be written ended the run, and has been said: the later ones were
     // not missed for want of time.
     const bool screenshotFailed = code != 0;
-    for (const auto& missed : screenshotFailed ? std::vector<ScreenshotRequest>() : loop.MissedScreenshots()) {
+    for (const auto& missed :
+         screenshotFailed ? std::vector<ScreenshotRequest>() : loop.MissedScreenshots()) {
         err << "turnshard: the screenshot " << Quoted(missed.file) << " was not taken: the run ended at "
             << SecondsText(scene.Time().time) << " s, before " << SecondsText(missed.time) << " s\n";
         code = 1;

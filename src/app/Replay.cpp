@@ -136,7 +136,8 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
         if (args != 0) return "quit takes nothing";
         return std::nullopt;
     }
-    return "unknown event " + QuotedText(verb) + " (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
+    return "unknown event " + QuotedText(verb) +
+           " (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
 }
 
 }  // namespace
@@ -191,7 +192,9 @@ std::optional<std::string> ReadReplayFile(const std::filesystem::path& file, std
     struct stat info {};
     if (fstat(fd, &info) != 0) return "cannot read " + named;
     if (!S_ISREG(info.st_mode)) return named + " is not a regular file";
-    const auto tooLarge = [&] { return named + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB"; };
+    const auto tooLarge = [&] {
+        return named + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
+    };
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxReplayBytes) return tooLarge();
     std::string read;
     read.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more, to see a file that grew

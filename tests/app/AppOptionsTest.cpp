@@ -89,11 +89,13 @@ TEST(AppOptions, FaultsGiveOneLineNamingTheArgument) {
         {{"--puzzle", "3.5"}, "--puzzle: expected a puzzle number, 0 or more, got '3.5'"},
         {{"--scene="}, "--scene: expected a scene name, got ''"},
         {{"--screenshot", "menu.png"},
-         "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got 'menu.png'"},
+         "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got "
+         "'menu.png'"},
         {{"--screenshot", "2:"},
          "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got '2:'"},
         {{"--screenshot", "-1:a.png"},
-         "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got '-1:a.png'"},
+         "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got "
+         "'-1:a.png'"},
         {{"--screenshot", "1e60:a.png"},
          "--screenshot: expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png, got "
          "'1e60:a.png'"},

@@ -287,7 +287,8 @@ TEST_F(Program, UnderAFileSizeLimitAScreenshotThatDoesNotFitFailsAndLeavesNoFile
         GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
     EXPECT_EQ(o.code, 1) << "128 + 25: killed by the limit's signal; " << o.err;
     EXPECT_EQ(Lines(o.err), 1) << o.err;
-    EXPECT_EQ(o.err.rfind("turnshard: cannot write the screenshot " + ShellQuoted(shot) + " (", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("turnshard: cannot write the screenshot " + ShellQuoted(shot) + " (", 0), 0u)
+        << o.err;
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         if (entry.path().filename().string().starts_with("shot.png")) left.push_back(entry.path().string());

@@ -20,12 +20,12 @@ TEST(QuotedText, EscapesWhatATerminalWouldActOnAndKeepsTheRest) {
         {"back\\slash and it's", "'back\\\\slash and it\\'s'"},
         {"\x7f", "'\\x7f'"},
         {"\xd0\x9f\xd0\xb0\xd0\xb7\xd0\xbb", "'\xd0\x9f\xd0\xb0\xd0\xb7\xd0\xbb'"},  // Cyrillic stays
-        {"\xc2\x9b" "2J", "'\\xc2\\x9b2J'"},                                        // C1 control
-        {"\x9b" "2J \xff \xc0\xaf", "'\\x9b2J \\xff \\xc0\\xaf'"},                  // not UTF-8
-        {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},                                      // a surrogate
-        {"abc\xe2\x80", "'abc\\xe2\\x80'"},                                         // cut off
-        {"evil\xe2\x80\xae" "gnp.exe", "'evil\\u{202E}gnp.exe'"},                   // reorders the line
-        {"a\xe2\x80\xa8" "b", "'a\\u{2028}b'"},                                     // line separator
+        {"\xc2\x9b[J", "'\\xc2\\x9b[J'"},                                            // C1 control
+        {"\x9b[J \xff \xc0\xaf", "'\\x9b[J \\xff \\xc0\\xaf'"},                      // not UTF-8
+        {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},                                       // a surrogate
+        {"abc\xe2\x80", "'abc\\xe2\\x80'"},                                          // cut off
+        {"evil\xe2\x80\xaegnp.exe", "'evil\\u{202E}gnp.exe'"},                       // reorders the line
+        {"a\xe2\x80\xa8z", "'a\\u{2028}z'"},                                         // line separator
         {"\xf0\x9f\x99\x82", "'\xf0\x9f\x99\x82'"},
     };
     for (const Case& c : cases) {

@@ -117,7 +117,8 @@ struct BadReplay {
 
 TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
     const BadReplay cases[] = {
-        {"0.1 down 1 2\nsoon down 1 2\n", 2, "expected the time in seconds from 0 to 86400 first, got 'soon'"},
+        {"0.1 down 1 2\nsoon down 1 2\n", 2,
+         "expected the time in seconds from 0 to 86400 first, got 'soon'"},
         {"-1 down 1 2\n", 1, "expected the time in seconds from 0 to 86400 first, got '-1'"},
         // Beyond a day of scene time: once the message of a later line, written from 64 bytes of stack.
         {"1e60 down 1 2\n0 down 1 2\n", 1, "expected the time in seconds from 0 to 86400 first, got '1e60'"},

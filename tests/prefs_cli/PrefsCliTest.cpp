@@ -331,7 +331,8 @@ TEST_F(PrefsCli, WritesIntoALockedStoreExitWithFourAndChangeNothing) {
     ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM prefs WHERE 0", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "b", "2"}, {"delete", "a"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "b", "2"}, {"delete", "a"}}) {
         const Result result = Run(args);
         EXPECT_EQ(result.code, 4) << args[0];
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;

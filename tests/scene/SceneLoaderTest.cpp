@@ -14,7 +14,6 @@
 namespace ts::test {
 namespace {
 
-
 using Log = std::vector<std::string>;
 
 class SceneLoader : public SceneFixture {
@@ -154,14 +153,16 @@ TEST_F(SceneLoader, AFileOverTheSizeLimitIsTooLargeNotMissing) {
     Resources::Shared().SetRoot(assets.Path());
     const auto error = LoadScene(scene, "huge", *registry, SceneAssets::FromResources());
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Text(), (assets / "Scenes" / "huge.json").string() + ": the scene file is too large: more than 16 MiB");
+    EXPECT_EQ(error->Text(),
+              (assets / "Scenes" / "huge.json").string() + ": the scene file is too large: more than 16 MiB");
     Resources::Shared().SetRoot(std::filesystem::path(TURNSHARD_SOURCE_DIR) / "assets");
 }
 
 TEST_F(SceneLoader, MessagesShowWhatTheFileNamesOnOneLine) {
-    const auto error = LoadSceneText(scene, R"({"objects": [{"name": "A", "components": [{"kind": "X\u001b[31m\n"}]}],
+    const auto error =
+        LoadSceneText(scene, R"({"objects": [{"name": "A", "components": [{"kind": "X\u001b[31m\n"}]}],
                                                  "\u001b]0;t\u0007": 1})",
-                                     "bad\nname.json", *registry, files.View());
+                      "bad\nname.json", *registry, files.View());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Text().find_first_of("\n\x1b\x07"), std::string::npos) << error->Text();
     EXPECT_EQ(error->Text().rfind("bad\\nname.json: ", 0), 0u) << error->Text();

@@ -343,7 +343,8 @@ public:
         sqlite3* raw = nullptr;
         sqlite3_open(file.c_str(), &raw);
         db.reset(raw);
-        sqlite3_exec(raw, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('other', 'x')", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('other', 'x')", nullptr, nullptr,
+                     nullptr);
     }
     ~WriteLock() { sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 

@@ -10,8 +10,8 @@
 //
 // Exit status: 0 done; 1 `get` or `has` found no entry; 2 bad usage; 3 no store can be opened in the
 // folder; 4 the store could not be read or written (locked by another program, disk full), and
-// nothing was changed, or the output could not be written. Messages are one line on standard error, with what they name quoted and its control
-// characters escaped. The secret text, key and vector are never printed.
+// nothing was changed, or the output could not be written. Messages are one line on standard error, with what
+// they name quoted and its control characters escaped. The secret text, key and vector are never printed.
 #include <signal.h>
 
 #include <cstdio>

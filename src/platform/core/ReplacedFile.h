@@ -44,6 +44,7 @@ private:
 };
 
 // The whole of `bytes` as `target`, through a ReplacedFile; false with the reason in *why.
-bool WriteReplacedFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string* why);
+bool WriteReplacedFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                       std::string* why);
 
 }  // namespace ts

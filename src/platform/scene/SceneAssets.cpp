@@ -1,10 +1,10 @@
 #include "platform/scene/SceneAssets.h"
 
+#include <system_error>
+
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
-
-#include <system_error>
 
 namespace ts {
 
@@ -22,8 +22,9 @@ SceneAssets SceneAssets::FromResources() {
         std::error_code error;
         if (std::filesystem::is_regular_file(*file, error) &&
             std::filesystem::file_size(*file, error) > kMaxJsonBytes && !error)
-            return JsonFile{file->string(), {},
-                            "is too large: more than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"};
+            return JsonFile{
+                .label = file->string(),
+                .unusable = "is too large: more than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"};
         auto text = ReadJsonFile(*file);
         if (!text) return std::nullopt;
         return JsonFile{file->string(), std::move(*text)};

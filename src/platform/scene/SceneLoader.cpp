@@ -764,7 +764,8 @@ const TemplateDoc* Builder::Doc(const Context& context, const std::string& point
         return nullptr;
     }
     if (file->unusable) {
-        Fail(context, At(pointer, "template"), "the template file " + Quoted(file->label) + " " + *file->unusable);
+        Fail(context, At(pointer, "template"),
+             "the template file " + Quoted(file->label) + " " + *file->unusable);
         return nullptr;
     }
     std::optional<SceneError> parseError;

@@ -158,7 +158,8 @@ OpenOutcome CheckSchema(sqlite3* db) {
     if (code != SQLITE_OK) return Classify(code);
     if (others != "0") return OpenOutcome::Unreadable;
     const std::string columns = QueryText(
-        db, "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')", code);
+        db, "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')",
+        code);
     if (code != SQLITE_OK) return Classify(code);
     if (columns.empty()) return OpenOutcome::Ready;
     if (columns != "name:TEXT:1,value:TEXT:0") return OpenOutcome::Unreadable;
@@ -171,10 +172,11 @@ OpenOutcome CheckSchema(sqlite3* db) {
 // Looks at an existing file through a read-only connection, which neither writes the file nor folds in
 // or removes its log, so that an unreadable file is moved aside exactly as it was found. Gives `code`
 // SQLite's extended result when the look itself failed.
-OpenOutcome InspectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait, int& code) {
+OpenOutcome InspectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                            int& code) {
     sqlite3* raw = nullptr;
-    code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                           nullptr);
+    code = sqlite3_open_v2(file.c_str(), &raw,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     SqliteDb db(raw);
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
@@ -190,8 +192,8 @@ OpenOutcome InspectReadOnly(const std::filesystem::path& file, std::chrono::mill
 // rebuild the index of a log. A read-write connection does so on its first read.
 OpenOutcome Recover(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                               nullptr);
+    int code = sqlite3_open_v2(file.c_str(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     SqliteDb db(raw);
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
