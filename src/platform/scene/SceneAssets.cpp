@@ -24,6 +24,7 @@ SceneAssets SceneAssets::FromResources() {
             std::filesystem::file_size(*file, error) > kMaxJsonBytes && !error)
             return JsonFile{
                 .label = file->string(),
+                .text = {},
                 .unusable = "is too large: more than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"};
         auto text = ReadJsonFile(*file);
         if (!text) return std::nullopt;
