@@ -166,6 +166,12 @@ TEST_F(SceneLoader, MessagesShowWhatTheFileNamesOnOneLine) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Text().find_first_of("\n\x1b\x07"), std::string::npos) << error->Text();
     EXPECT_EQ(error->Text().rfind("bad\\nname.json: ", 0), 0u) << error->Text();
+    // Text that is not JSON at all: the parser's words quote the bytes it stopped at.
+    for (const char* text : {"{\"a\": \"\x9b[2J\x1b[31m\"}", "{\"a\": tru\x1b[31m}", "[\"\xff\"]"}) {
+        const auto notJson = LoadSceneText(scene, text, "x.json", *registry, files.View());
+        ASSERT_TRUE(notJson);
+        EXPECT_EQ(notJson->Text().find_first_of("\x1b\x9b\xff"), std::string::npos) << notJson->Text();
+    }
 }
 
 }  // namespace

@@ -260,9 +260,10 @@ std::optional<Json> Parse(std::string_view text, std::string_view label, std::op
         std::string what = e.what();
         if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        error = SceneError{std::string(label), LineAndColumn(text, offset), "not valid JSON: " + what};
+        // The library's text quotes the bytes it last read, which are the file's: escape them.
+        error = SceneError{std::string(label), LineAndColumn(text, offset), "not valid JSON: " + EscapedText(what)};
     } catch (const Json::exception& e) {
-        error = SceneError{std::string(label), "", std::string("not valid JSON: ") + e.what()};
+        error = SceneError{std::string(label), "", "not valid JSON: " + EscapedText(e.what())};
     }
     return std::nullopt;
 }
