@@ -94,7 +94,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         std::string why;
         desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic, .sound = true}, &why);
         if (!desktop) {
-            err << "turnshard: cannot open a window (" << why << "); running headless\n";
+            // The reason can name what the environment asked for (SDL_VIDEODRIVER): escaped.
+            err << "turnshard: cannot open a window (" << EscapedText(why) << "); running headless\n";
             options.headless = true;
         }
     }
@@ -159,7 +160,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
         if (!desktop)
             return Fail(
-                err, "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" + why + ")",
+                err,
+                "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" + EscapedText(why) + ")",
                 1);
     }
 

@@ -254,6 +254,14 @@ TEST_F(Program, WithoutADisplayTheGameRunsHeadless) {
     EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
 }
 
+TEST_F(Program, AVideoDriverNamedWithControlCharactersIsShownEscaped) {
+    const Outcome o = Run({"--assets", shipped}, true, "no\x1b[31msuch\ndriver");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(Lines(o.err), 1) << o.err;
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+}
+
 TEST_F(Program, WithoutADisplayOptionsForTheWindowDoNotStopTheSavedGameReport) {
     // What scripts/play does on a machine without a display: SDL would fall back on its own to a
     // driver that shows nothing, which is no window.
