@@ -325,6 +325,21 @@ TEST(SqlitePreferenceStore, HotJournalOfAKilledRunIsRolledBackNotTakenForALock) 
     }
 }
 
+TEST(SqlitePreferenceStore, AFileTheJournalCannotMakeSoundIsMovedAside) {
+    test::TempFolder folder;
+    const path file = folder / "prefs.db";
+    // A first page that was never written, over pages that are no database, and a journal of junk.
+    const std::string junk = std::string(16, '\0') + std::string(8192, '\x5a');
+    WriteFile(file, junk);
+    WriteFile(WithJournal(file), std::string(512, '\x33'));
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_FALSE(store->MovedAside().empty());
+    EXPECT_TRUE(ReadFile(store->MovedAside()) == junk);
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_TRUE(store->SetText("fresh", "1"));
+}
+
 TEST(SqlitePreferenceStore, RollbackJournalOfAnUnreadableFileMovesWithIt) {
     test::TempFolder folder;
     const path file = folder / "prefs.db";
