@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "platform/store/DataFolder.h"
+#include "store/TempFolder.h"
 
 namespace ts {
 namespace {
@@ -30,6 +34,27 @@ TEST(DataFolder, UserFolderEndsInTheGamesName) {
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(folder->filename(), "turnshard");
     EXPECT_TRUE(folder->is_absolute());
+}
+
+TEST(DataFolder, MadeFoldersAreThisUsersOnlyAndExistingOnesKeepTheirModes) {
+    const mode_t oldMask = umask(022);
+    test::TempFolder root;
+    std::filesystem::permissions(root.Path(), std::filesystem::perms(0755));
+    const bool made = CreatePrivateFolder(root / "xdg" / "turnshard");
+    umask(oldMask);
+    ASSERT_TRUE(made);
+    const auto mode = [](const std::filesystem::path& folder) {
+        struct stat info {};
+        stat(folder.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(root / "xdg"), 0700u);
+    EXPECT_EQ(mode(root / "xdg" / "turnshard"), 0700u);
+    EXPECT_EQ(mode(root.Path()), 0755u);
+    EXPECT_TRUE(CreatePrivateFolder(root / "xdg" / "turnshard"));  // already there
+
+    std::ofstream(root / "file") << "x";
+    EXPECT_FALSE(CreatePrivateFolder(root / "file" / "turnshard"));
 }
 
 }  // namespace
