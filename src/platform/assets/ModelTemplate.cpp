@@ -227,62 +227,78 @@ private:
     std::size_t madeIndices_ = 0;
 };
 
-// Appends one triangle primitive to `mesh`; false when the primitive is malformed or the model would
-// make more than its limits.
-bool AppendPrimitive(const tinygltf::Primitive& primitive, AccessorReader& accessors, Mesh& mesh) {
+// One triangle primitive's data, checked: every index lies below the vertex count.
+struct TrianglePrimitive {
+    const std::vector<Vec3>* positions = nullptr;
+    const std::vector<Vec2>* uvs = nullptr;            // none: all (0, 0)
+    const AccessorReader::Indices* indices = nullptr;  // none: the vertices in order
+    std::size_t IndexCount() const { return indices ? indices->values.size() : positions->size(); }
+};
+
+std::optional<TrianglePrimitive> CheckPrimitive(const tinygltf::Primitive& primitive,
+                                                AccessorReader& accessors) {
+    TrianglePrimitive checked;
     const auto position = primitive.attributes.find("POSITION");
-    if (position == primitive.attributes.end()) return false;
-    const std::vector<Vec3>* positions = accessors.Positions(position->second);
-    if (!positions) return false;
-    const std::size_t vertexCount = positions->size();
-
-    const std::vector<Vec2>* uvs = nullptr;
+    if (position == primitive.attributes.end()) return std::nullopt;
+    checked.positions = accessors.Positions(position->second);
+    if (!checked.positions) return std::nullopt;
+    const std::size_t vertexCount = checked.positions->size();
     if (const auto uv = primitive.attributes.find("TEXCOORD_0"); uv != primitive.attributes.end()) {
-        uvs = accessors.Uvs(uv->second);
-        if (!uvs || uvs->size() != vertexCount) return false;
+        checked.uvs = accessors.Uvs(uv->second);
+        if (!checked.uvs || checked.uvs->size() != vertexCount) return std::nullopt;
     }
-
-    const AccessorReader::Indices* indices = nullptr;
     if (primitive.indices >= 0) {
-        indices = accessors.IndexList(primitive.indices);
-        if (!indices || indices->values.size() % 3 != 0) return false;
-        if (!indices->values.empty() && indices->largest >= vertexCount) return false;
-    } else if (vertexCount % 3 != 0) {  // no index list: the vertices in order make the triangles
-        return false;
+        checked.indices = accessors.IndexList(primitive.indices);
+        if (!checked.indices || checked.indices->values.size() % 3 != 0) return std::nullopt;
+        if (!checked.indices->values.empty() && checked.indices->largest >= vertexCount) return std::nullopt;
+    } else if (vertexCount % 3 != 0) {
+        return std::nullopt;
     }
-    if (!accessors.Take(vertexCount, indices ? indices->values.size() : vertexCount)) return false;
+    return checked;
+}
 
-    // Within the limits, so the new vertices' numbers fit in 32 bits.
+// Appends a checked primitive to `mesh`, whose vertex count stays within 32 bits (the model's limits).
+void AppendPrimitive(const TrianglePrimitive& primitive, Mesh& mesh) {
     const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-    mesh.positions.insert(mesh.positions.end(), positions->begin(), positions->end());
-    if (uvs)
-        mesh.uvs.insert(mesh.uvs.end(), uvs->begin(), uvs->end());
+    mesh.positions.insert(mesh.positions.end(), primitive.positions->begin(), primitive.positions->end());
+    if (primitive.uvs)
+        mesh.uvs.insert(mesh.uvs.end(), primitive.uvs->begin(), primitive.uvs->end());
     else
         mesh.uvs.resize(mesh.positions.size(), Vec2(0, 0));
-    if (indices) {
-        for (const std::uint32_t index : indices->values) mesh.indices.push_back(base + index);
+    if (primitive.indices) {
+        for (const std::uint32_t index : primitive.indices->values) mesh.indices.push_back(base + index);
     } else {
-        for (std::size_t i = 0; i < vertexCount; ++i)
+        for (std::size_t i = 0; i < primitive.positions->size(); ++i)
             mesh.indices.push_back(base + static_cast<std::uint32_t>(i));
     }
-    return true;
 }
 
 // One Mesh from all triangle primitives of a glTF mesh (other primitive modes are skipped); the
-// material is that of the first triangle primitive. nullopt when any primitive is malformed.
+// material is that of the first triangle primitive. nullopt when any primitive is malformed or the
+// model would make more than its limits; then nothing of the mesh is made.
 std::optional<std::pair<std::shared_ptr<const Mesh>, int>> ConvertMesh(const tinygltf::Model& model,
                                                                        const tinygltf::Mesh& source,
                                                                        AccessorReader& accessors) {
-    auto mesh = std::make_shared<Mesh>();
+    std::vector<TrianglePrimitive> primitives;
+    std::size_t vertices = 0, indices = 0;
     int material = -1;
-    bool first = true;
     for (const tinygltf::Primitive& primitive : source.primitives) {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
-        if (!AppendPrimitive(primitive, accessors, *mesh)) return std::nullopt;
-        if (first) material = primitive.material;
-        first = false;
+        const auto checked = CheckPrimitive(primitive, accessors);
+        if (!checked) return std::nullopt;
+        if (primitives.empty()) material = primitive.material;
+        // Counted as they come, so that neither sum can wrap.
+        if (!accessors.Take(checked->positions->size(), checked->IndexCount())) return std::nullopt;
+        vertices += checked->positions->size();
+        indices += checked->IndexCount();
+        primitives.push_back(*checked);
     }
     if (material < -1 || material >= static_cast<int>(model.materials.size())) return std::nullopt;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions.reserve(vertices);
+    mesh->uvs.reserve(vertices);
+    mesh->indices.reserve(indices);
+    for (const TrianglePrimitive& primitive : primitives) AppendPrimitive(primitive, *mesh);
     return std::pair<std::shared_ptr<const Mesh>, int>{std::move(mesh), material};
 }
 
