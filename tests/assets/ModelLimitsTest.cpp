@@ -142,5 +142,36 @@ TEST(ModelLimits, NodesNestAtMostSixtyFourLevels) {
     }
 }
 
+// A .glb of only a JSON chunk: a root node without a mesh, named `name`, whose asset carries
+// `extras` lists nested `depth` deep.
+std::vector<std::uint8_t> GlbWithExtras(std::size_t depth, const std::string& name = "Body") {
+    std::string json = R"({"asset":{"version":"2.0","extras":)" + std::string(depth, '[') +
+                       std::string(depth, ']') +
+                       R"(},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":")" + name + R"("}]})";
+    while (json.size() % 4 != 0) json += ' ';
+    std::vector<std::uint8_t> glb;
+    const auto word = [&glb](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) glb.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    word(0x46546C67);  // "glTF"
+    word(2);
+    word(static_cast<std::uint32_t>(20 + json.size()));
+    word(static_cast<std::uint32_t>(json.size()));
+    word(0x4E4F534A);  // "JSON"
+    glb.insert(glb.end(), json.begin(), json.end());
+    return glb;
+}
+
+TEST(ModelLimits, TheFilesJsonNestsAtMostSixtyFourLevels) {
+    // The document and its asset are two levels; the extras add theirs.
+    EXPECT_NE(ModelTemplate::FromGlb(GlbWithExtras(62), "x"), nullptr);
+    EXPECT_EQ(ModelTemplate::FromGlb(GlbWithExtras(63), "x"), nullptr);
+    EXPECT_EQ(ModelTemplate::FromGlb(GlbWithExtras(100'000), "x"), nullptr) << "deep enough for the stack";
+    // Brackets inside strings are text, escaped quotes included.
+    const auto named = ModelTemplate::FromGlb(GlbWithExtras(1, R"(\"[)" + std::string(500, '[')), "x");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Nodes()[0].name, "\"[" + std::string(500, '['));
+}
+
 }  // namespace
 }  // namespace ts

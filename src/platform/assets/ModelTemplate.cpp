@@ -29,6 +29,9 @@ constexpr std::size_t kMaxModelIndices = 3'000'000;
 // Nodes nest at most this many levels, the root being level 1: the pieces become scene objects, and
 // every walk over the scene's tree recurses once per level.
 constexpr std::size_t kMaxNodeDepth = 64;
+// The glTF's own JSON nests a few levels (a node's matrix is the fourth); designers' "extras" may
+// add some, never this many.
+constexpr std::size_t kMaxJsonDepth = 64;
 
 // tinygltf must never touch the file system on behalf of a model file: a buffer or picture URI such
 // as "../../somewhere" would otherwise be read relative to the working folder.
@@ -352,8 +355,42 @@ bool ReadPlacement(const tinygltf::Node& node, ModelTemplate::Node& out) {
     return true;
 }
 
+// Whether the JSON chunk of a .glb nests its lists and objects at most kMaxJsonDepth deep; true when
+// there is no such chunk, which tinygltf refuses on its own. tinygltf converts "extras" and
+// "extensions" recursively, so a deeper chunk would exhaust the stack.
+bool JsonChunkNestsWithinLimit(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeader = 12, kChunkHeader = 8;
+    if (bytes.size() < kHeader + kChunkHeader) return true;
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    const std::size_t length = std::min<std::size_t>(word(kHeader), bytes.size() - kHeader - kChunkHeader);
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (const std::uint8_t c : bytes.subspan(kHeader + kChunkHeader, length)) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<tinygltf::Model> Parse(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > kMaxModelBytes) return std::nullopt;
+    if (!JsonChunkNestsWithinLimit(bytes)) return std::nullopt;
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&NoFileExists, &SamePath, &NoRead, &NoWrite, nullptr});
     loader.SetImageLoader(&SkipImage, nullptr);
