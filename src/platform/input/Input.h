@@ -6,8 +6,8 @@
 // that travelled Moved (with the travel since the last frame), one that stayed put Stationary,
 // one that lifted Ended and one the system took away Canceled. A down and an up in the same
 // frame are spread over two frames so that the game always sees Began before Ended; an up and a
-// down in one frame (a quick re-tap) likewise give Ended, then Began in the next frame. A new
-// press is always the only Began of its frame and never shares it with a lift.
+// down in one frame (a quick re-tap) likewise give Ended, then Began in the next frame: a new
+// press never shares its frame with the lift of any finger.
 #include <cstdint>
 #include <deque>
 #include <functional>
