@@ -48,6 +48,9 @@ void PuzzleController::CreatePuzzleObject(int num) {
         auto& body = root.AddComponent<PuzzleObject>();
         puzzleObject = &body;
         body.Controller = this;
+    } else {
+        // No model, no body: a body still current goes rather than being started a second time.
+        RemovePuzzleObject();
     }
 
     // A missing or undecodable picture leaves the material without one.

@@ -30,6 +30,15 @@ void SwipeManager::Start() {
     disableZoneY = {disableZoneY.x * height, disableZoneY.y * height};
 }
 
+void SwipeManager::SetSwipeEnable(bool enable) {
+    swipe_enabled = enable;
+    if (!enable) touch_in_active_zone = false;
+}
+
+void SwipeManager::OnDisable() {
+    touch_in_active_zone = false;
+}
+
 bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
     if (GetScene().GetInput().UiElementSelected()) return false;
     return disableZoneX.x <= position.x && position.x <= disableZoneX.y && disableZoneY.x <= position.y &&
@@ -43,8 +52,9 @@ void SwipeManager::Update() {
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {
         case TouchPhase::Began:
-            if (SwipeInActiveZone(touch.position)) {
-                touch_in_active_zone = true;
+            // Every press decides afresh: no gesture outlives its finger's next press.
+            touch_in_active_zone = SwipeInActiveZone(touch.position);
+            if (touch_in_active_zone) {
                 fingerLast = touch.position;
                 MoveTouch(0, 0);
             }

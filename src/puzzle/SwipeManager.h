@@ -21,8 +21,8 @@ public:
     // Designer setting: receives the moves and releases; empty: they are dropped.
     Ref<PuzzleController> Controller;
 
-    // Off: no touch is read at all.
-    void SetSwipeEnable(bool enable) { swipe_enabled = enable; }
+    // Off: no touch is read at all, and a gesture under way is dropped without a release.
+    void SetSwipeEnable(bool enable);
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "SwipeManager"; }
@@ -33,6 +33,8 @@ protected:
     // Reads the first touch: Began may start a gesture, Moved sends the travel, Ended or Canceled
     // the release.
     void Update() override;
+    // A gesture under way is dropped without a release: the finger may lift unseen.
+    void OnDisable() override;
 
 private:
     friend struct PuzzleTestPeer;

@@ -67,6 +67,54 @@ TEST_F(InputFixture, WithMultiTouchOffOnlyTheFirstFingerIsFollowed) {
     ExpectTouch(TouchPhase::Stationary, {1, 1});
 }
 
+struct RetapCase {
+    const char* what;
+    bool movedFirst;          // the finger also travelled in the frame it lifted
+    std::int64_t nextFinger;  // the id of the new press; the first finger is 1
+    bool multiTouch;
+};
+
+TEST_F(InputFixture, ALiftAndAPressInOneFrameGiveEndedAndThenBegan) {
+    // A quick re-tap: the mouse is always finger 0, and the desktop hands a freed id to the next finger.
+    const RetapCase cases[] = {
+        {"the same finger", false, 1, false},
+        {"the same finger after a move", true, 1, false},
+        {"another finger, one followed", false, 2, false},
+        {"another finger, all followed", false, 2, true},
+    };
+    for (const RetapCase& c : cases) {
+        Scene fresh;
+        HeadlessBackend screen(fresh);
+        Input& in = fresh.GetInput();
+        in.SetMultiTouchEnabled(c.multiTouch);
+        const auto expect = [&](TouchPhase phase, std::int64_t finger, Vec2 at, Vec2 delta) {
+            ASSERT_EQ(in.TouchCount(), 1) << c.what;
+            EXPECT_EQ(in.GetTouch(0).phase, phase) << c.what;
+            EXPECT_EQ(in.GetTouch(0).fingerId, finger) << c.what;
+            EXPECT_EQ(in.GetTouch(0).position, at) << c.what;
+            EXPECT_EQ(in.GetTouch(0).deltaPosition, delta) << c.what;
+        };
+        screen.TouchDown({10, 20}, 1);
+        screen.RunFrame(0.1f);
+        screen.RunFrame(0.1f);
+        const Vec2 lift = c.movedFirst ? Vec2(40, 20) : Vec2(10, 20);
+        if (c.movedFirst) screen.TouchMove(lift, 1);
+        screen.TouchUp(lift, 1);
+        screen.TouchDown({310, 870}, c.nextFinger);
+        screen.TouchMove({320, 870}, c.nextFinger);
+        screen.RunFrame(0.1f);
+        if (c.movedFirst) {
+            expect(TouchPhase::Moved, 1, lift, {30, 0});
+            screen.RunFrame(0.1f);
+        }
+        expect(TouchPhase::Ended, 1, lift, {0, 0});
+        screen.RunFrame(0.1f);
+        expect(TouchPhase::Began, c.nextFinger, {310, 870}, {0, 0});
+        screen.RunFrame(0.1f);
+        expect(TouchPhase::Moved, c.nextFinger, {320, 870}, {10, 0});
+    }
+}
+
 TEST_F(InputFixture, KeysLastOneFrame) {
     backend.PressKey(Key::Escape);
     backend.RunFrame(0.1f);

@@ -9,6 +9,7 @@
 
 #include "platform/backend/sdl/SdlEventTranslator.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Scene.h"
 
 namespace ts {
 namespace {
@@ -156,6 +157,49 @@ TEST(SdlEventTranslator, LeftMouseButtonIsFingerZero) {
          Button(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), std::nullopt},
         {"its motion", Motion(10, 10, SDL_TOUCH_MOUSEID), std::nullopt},
     });
+}
+
+TEST(SdlEventTranslator, AQuickReTapReachesTheGameAsAnEndAndThenABegin) {
+    // The mouse is always finger 0, and a new touch takes the id its predecessor freed: a lift and
+    // a press within one frame carry the same id.
+    struct ReTap {
+        const char* what;
+        SDL_Event press, lift, again;
+        Vec2 pressedAgainAt;  // pixels
+    };
+    const ReTap cases[] = {
+        {"mouse",
+         Button(SDL_MOUSEBUTTONDOWN, 10, 20),
+         Button(SDL_MOUSEBUTTONUP, 10, 20),
+         Button(SDL_MOUSEBUTTONDOWN, 90, 180),
+         {180, 40}},
+        {"touch",
+         Finger(SDL_FINGERDOWN, 40, 0.1f, 0.1f),
+         Finger(SDL_FINGERUP, 40, 0.1f, 0.1f),
+         Finger(SDL_FINGERDOWN, 41, 0.75f, 0.75f),
+         {150, 100}},
+    };
+    for (const ReTap& c : cases) {
+        SdlEventTranslator translator;
+        Scene scene;
+        const Input& input = scene.GetInput();
+        const auto frame = [&](std::initializer_list<SDL_Event> events) {
+            for (const SDL_Event& e : events)
+                if (auto event = translator.Translate(e, kWindow, kDrawable)) scene.QueueEvent(*event);
+            scene.RunFrame(1.0f / 60);
+        };
+        frame({c.press});
+        frame({});
+        frame({c.lift, c.again});
+        ASSERT_EQ(input.TouchCount(), 1) << c.what;
+        EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << c.what;
+        const Vec2 lifted = input.GetTouch(0).position;
+        frame({});
+        ASSERT_EQ(input.TouchCount(), 1) << c.what;
+        EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began) << c.what;
+        EXPECT_EQ(input.GetTouch(0).deltaPosition, Vec2(0, 0)) << c.what << ": no jump from " << lifted.x;
+        EXPECT_EQ(input.GetTouch(0).position, c.pressedAgainAt) << c.what;
+    }
 }
 
 TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {

@@ -91,6 +91,19 @@ TEST_F(PuzzleCreate, AMissingOrBrokenModelLeavesNoBodyAndNothingFailsLater) {
     }
 }
 
+TEST_F(PuzzleCreate, AMissingModelWhileABodyIsCurrentLeavesNoBody) {
+    PuzzleObject& old = Create(1, RowOfPieces({0, 1}));
+    const Ref<SceneObject> oldObject(&old.Object());
+    const std::size_t holders = old.Object().ChildCount();
+    controller.CreatePuzzleObject(9);
+    EXPECT_EQ(Body(), nullptr) << "no model, no body";
+    EXPECT_EQ(old.Items().size(), 2u) << "the old body is not started again";
+    EXPECT_EQ(old.Object().ChildCount(), holders) << "its holders are not wrapped again";
+    backend.RunFrame(0.1f);
+    EXPECT_FALSE(oldObject) << "the old body is gone";
+    EXPECT_EQ(controller.GetPuzzleNum(), 9);
+}
+
 TEST_F(PuzzleCreate, AMissingPictureLeavesTheMaterialWithoutOne) {
     material->SetTexture("_MainTex", std::make_shared<Texture>(2, 2));
     WriteModel(3, RowOfPieces({0, 1}));

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "PuzzleTestKit.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ts::puzzletest {
 namespace {
@@ -183,6 +188,141 @@ TEST_F(SwipeFixture, WhileSwipeIsDisabledNoTouchIsRead) {
     backend.TouchUp({160, 100});
     backend.RunFrame(0.1f);
     EXPECT_TRUE(controller.calls.empty()) << "its Began was never seen";
+}
+
+TEST_F(SwipeFixture, AQuickReTapEndsTheGestureAndTheNewPressIsTestedAfresh) {
+    Begin(500, 1000, 80);
+    // A lift and a press within one frame, the second press outside the zone: the first gesture ends
+    // with its release and the jump to the new press is never sent as a move.
+    backend.TouchDown({100, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchMove({150, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({150, 100});
+    backend.TouchDown({400, 950});
+    backend.RunFrames(3, 0.1f);
+    backend.TouchMove({400, 900});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move", "end"}));
+    EXPECT_EQ(controller.moves, (std::vector<Vec2>{Vec2(0, 0), Vec2(50, 0)}));
+    backend.TouchUp({400, 900});
+    backend.RunFrame(0.1f);
+
+    // The same inside the zone: a release, then a new gesture from the new press.
+    controller.calls.clear();
+    controller.moves.clear();
+    backend.TouchDown({100, 100});
+    backend.RunFrame(0.1f);
+    backend.TouchUp({100, 100});
+    backend.TouchDown({400, 600});
+    backend.RunFrames(3, 0.1f);
+    backend.TouchMove({410, 600});
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "end", "move", "move"}));
+    EXPECT_EQ(controller.moves, (std::vector<Vec2>{Vec2(0, 0), Vec2(0, 0), Vec2(10, 0)}));
+}
+
+struct SwitchOff {
+    const char* what;
+    void (*set)(SwipeManager&, bool on);
+};
+
+TEST_F(SwipeFixture, AGestureCutOffBySwitchingTheInputOffLeavesNothingBehind) {
+    const SwitchOff ways[] = {
+        {"component disabled", [](SwipeManager& s, bool on) { s.SetEnabled(on); }},
+        {"object switched off", [](SwipeManager& s, bool on) { s.Object().SetActive(on); }},
+        {"swipe disabled", [](SwipeManager& s, bool on) { s.SetSwipeEnable(on); }},
+    };
+    Begin(500, 1000, 80);
+    for (const SwitchOff& way : ways) {
+        controller.calls.clear();
+        controller.moves.clear();
+        backend.TouchDown({100, 100});
+        backend.RunFrame(0.1f);
+        backend.TouchMove({120, 100});
+        backend.RunFrame(0.1f);
+        way.set(swipe, false);
+        EXPECT_FALSE(PuzzleTestPeer::Following(swipe)) << way.what;
+        backend.TouchUp({120, 100});
+        backend.RunFrame(0.1f);
+        // A finger that went down while the input was off is not followed once it is on again.
+        backend.TouchDown({300, 300});
+        backend.RunFrame(0.1f);
+        way.set(swipe, true);
+        backend.TouchMove({350, 300});
+        backend.RunFrame(0.1f);
+        backend.TouchUp({350, 300});
+        backend.RunFrame(0.1f);
+        // Nor is one that begins outside the zone.
+        backend.TouchDown({250, 900});
+        backend.RunFrame(0.1f);
+        backend.TouchMove({250, 800});
+        backend.RunFrame(0.1f);
+        backend.TouchUp({250, 800});
+        backend.RunFrame(0.1f);
+        EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move"})) << way.what;
+        EXPECT_FALSE(PuzzleTestPeer::Following(swipe)) << way.what;
+    }
+}
+
+struct SceneOrder {
+    const char* what;
+    std::vector<const char*> objects;  // top-level objects in scene order
+};
+
+TEST(SwipeOverWidgets, APressOnAButtonInTheZoneNeverTurnsWhateverTheSceneOrder) {
+    const SceneOrder orders[] = {
+        {"event system, button, swipe", {"EventSystem", "Canvas", "Swipe"}},
+        {"event system, swipe, button", {"EventSystem", "Swipe", "Canvas"}},
+        {"swipe, button, event system", {"Swipe", "Canvas", "EventSystem"}},
+        {"button, swipe, event system", {"Canvas", "Swipe", "EventSystem"}},
+    };
+    for (const SceneOrder& order : orders) {
+        FreshSingletons fresh;
+        Scene scene;
+        HeadlessBackend backend(scene);
+        backend.SetScreen(1000, 1000, 80);
+        auto& controller = scene.CreateObject("Puzzle").AddComponent<RecordingController>();
+        int clicks = 0;
+        for (const std::string name : order.objects) {
+            SceneObject& object = scene.CreateObject(name);
+            if (name == "EventSystem") {
+                object.AddComponent<EventSystem>();
+            } else if (name == "Swipe") {
+                object.AddComponent<SwipeManager>().Controller = &controller;
+            } else {
+                object.AddComponent<Canvas>().referenceResolution = {1000, 1000};
+                // 200 × 100 pixels around (500, 300), well inside the swipe zone.
+                SceneObject& buttonObject = scene.CreateObject("Button", &object);
+                auto& rect = buttonObject.AddComponent<RectTransform>();
+                rect.SetAnchors({0.5f, 0.3f}, {0.5f, 0.3f});
+                rect.SetSizeDelta({200, 100});
+                buttonObject.AddComponent<Image>();
+                buttonObject.AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks; });
+            }
+        }
+        backend.RunFrame(0.1f);
+
+        backend.TouchDown({500, 300});
+        backend.RunFrame(0.1f);
+        EXPECT_TRUE(scene.GetInput().UiElementSelected()) << order.what;
+        backend.TouchMove({520, 310});
+        backend.RunFrame(0.1f);
+        backend.TouchUp({520, 310});
+        backend.RunFrame(0.1f);
+        EXPECT_EQ(clicks, 1) << order.what;
+        EXPECT_TRUE(controller.calls.empty()) << order.what << ": the press on the button turned the body";
+
+        // Beside the button a press is a swipe.
+        backend.TouchDown({100, 300});
+        backend.RunFrame(0.1f);
+        backend.TouchMove({140, 300});
+        backend.RunFrame(0.1f);
+        backend.TouchUp({140, 300});
+        backend.RunFrame(0.1f);
+        EXPECT_EQ(controller.calls, (std::vector<std::string>{"move", "move", "end"})) << order.what;
+        EXPECT_EQ(clicks, 1) << order.what;
+    }
 }
 
 TEST_F(SwipeFixture, OneFingerOnlyAndNothingFailsWithoutAController) {

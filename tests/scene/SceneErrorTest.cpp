@@ -137,5 +137,62 @@ TEST_F(SceneFixture, AFailedLoadLeavesWhatTheSceneHeldBefore) {
     EXPECT_TRUE(wakes.empty());
 }
 
+// An object entry holding a chain of `levels` objects, each the only child of the one before; the
+// innermost is `innermost` (an object entry) when given, else a plain object.
+std::string Chain(int levels, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    text += innermost.empty() ? R"({"name": "L)" + std::to_string(levels) + R"("})" : innermost;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// Where the children of the chain's level `level` are listed, the chain's first object at `first`.
+std::string ChildrenPointer(int level, std::string first = "/objects/0") {
+    for (int i = 1; i < level; ++i) first += "/children/0";
+    return first + "/children";
+}
+
+TEST_F(SceneFixture, ObjectsNestAtMostSixtyFourLevelsDeepTemplatesIncluded) {
+    {
+        Scene scene;
+        ASSERT_FALSE(LoadSceneText(scene, R"({"objects": [)" + Chain(64) + "]}", "test.json", *registry,
+                                   files.View()));
+        std::string path = "L1";
+        for (int i = 2; i <= 64; ++i) path += "/L" + std::to_string(i);
+        EXPECT_NE(scene.Find(path), nullptr) << "the deepest level allowed is built";
+    }
+    // One level more, and far more (deep enough to overflow the stack of a recursive build).
+    for (const int levels : {65, 6000}) {
+        Scene scene;
+        const auto error = LoadSceneText(scene, R"({"objects": [)" + Chain(levels) + "]}", "test.json",
+                                         *registry, files.View());
+        ASSERT_TRUE(error) << levels << " levels loaded";
+        EXPECT_EQ(error->file, "test.json");
+        EXPECT_EQ(error->place, ChildrenPointer(64)) << levels;
+        EXPECT_EQ(error->message, "objects nest deeper than 64 levels");
+        EXPECT_EQ(error->Text().find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(scene.RootCount(), 0u);
+    }
+
+    // The levels inside templates count where the template is used: 40 levels used at level 30.
+    files.files["UI/Deep"] = Chain(40);
+    ASSERT_FALSE(
+        LoadJsonTemplateText(files.files["UI/Deep"], "deep.json", "UI/Deep", registry, files.View()).error)
+        << "on its own the template is shallow enough";
+    Scene scene;
+    const auto error =
+        LoadSceneText(scene, R"({"objects": [)" + Chain(30, R"({"template": "UI/Deep"})") + "]}", "test.json",
+                      *registry, files.View());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file, "mem/UI/Deep.json");
+    EXPECT_EQ(error->place, ChildrenPointer(35, "")) << "its level 35 is level 64 of the scene";
+    EXPECT_NE(error->message.find("objects nest deeper than 64 levels (in a template used at test.json " +
+                                  ChildrenPointer(29) + "/0)"),
+              std::string::npos)
+        << error->Text();
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
 }  // namespace
 }  // namespace ts::test

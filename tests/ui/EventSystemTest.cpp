@@ -154,6 +154,39 @@ TEST_F(EventSystemTest, TheSelectedElementIsReportedWhileThePressIsHeld) {
     EXPECT_EQ(front.CurrentState(), ButtonState::Normal);
 }
 
+TEST_F(EventSystemTest, AQuickReTapClicksTwice) {
+    // The second press lands in the frame of the first lift (the mouse is always finger 0).
+    backend.TouchDown(overlap);
+    Frame();
+    backend.TouchUp(overlap);
+    backend.TouchDown(overlap);
+    Frame();
+    EXPECT_EQ(frontClicks, 1) << "the lift is seen first";
+    Frame();
+    EXPECT_TRUE(Selected()) << "then the new press";
+    EXPECT_EQ(front.CurrentState(), ButtonState::Pressed);
+    backend.TouchUp(overlap);
+    Frame();
+    EXPECT_EQ(frontClicks, 2);
+
+    // From a button to the empty screen and back within frames.
+    backend.TouchDown(overlap);
+    Frame();
+    backend.TouchUp(overlap);
+    backend.TouchDown(nowhere);
+    Frame();
+    Frame();
+    EXPECT_EQ(frontClicks, 3);
+    EXPECT_FALSE(Selected()) << "the new press hit nothing";
+    backend.TouchUp(nowhere);
+    backend.TouchDown(backOnly);
+    Frame();
+    Frame();
+    backend.TouchUp(backOnly);
+    Frame();
+    EXPECT_EQ(backClicks, 1);
+}
+
 TEST_F(EventSystemTest, OnlyTheFirstFingerIsFollowed) {
     backend.TouchDown(backOnly, 1);
     Frame();

@@ -2,10 +2,11 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -20,6 +21,17 @@ namespace {
 
 // A model whose file is this large is not one of ours; tinygltf takes its length as 32 bits.
 constexpr std::size_t kMaxModelBytes = std::size_t{256} << 20;
+// What one model may make, over all its meshes: primitives that share an accessor each make their
+// own copy of it, so a small file could otherwise ask for any amount. Our largest puzzle makes a
+// few thousand of each.
+constexpr std::size_t kMaxModelVertices = 1'000'000;
+constexpr std::size_t kMaxModelIndices = 3'000'000;
+// Nodes nest at most this many levels, the root being level 1: the pieces become scene objects, and
+// every walk over the scene's tree recurses once per level.
+constexpr std::size_t kMaxNodeDepth = 64;
+// The glTF's own JSON nests a few levels (a node's matrix is the fourth); designers' "extras" may
+// add some, never this many.
+constexpr std::size_t kMaxJsonDepth = 64;
 
 // tinygltf must never touch the file system on behalf of a model file: a buffer or picture URI such
 // as "../../somewhere" would otherwise be read relative to the working folder.
@@ -134,73 +146,162 @@ std::optional<std::uint32_t> ReadIndex(const unsigned char* at, int componentTyp
     }
 }
 
-// Appends one triangle primitive to `mesh`; false when the primitive is malformed.
-bool AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, Mesh& mesh) {
-    const auto position = primitive.attributes.find("POSITION");
-    if (position == primitive.attributes.end()) return false;
-    const auto positions = Elements(model, position->second, TINYGLTF_TYPE_VEC3);
-    if (!positions || model.accessors[static_cast<std::size_t>(position->second)].componentType !=
-                          TINYGLTF_COMPONENT_TYPE_FLOAT)
-        return false;
-    const std::size_t first = mesh.positions.size();
-    const std::size_t vertexCount = positions->count;
-    if (vertexCount > std::numeric_limits<std::uint32_t>::max() - first) return false;
+// The model's accessors as the meshes use them, each read and checked once however many primitives
+// share it, and the vertices and indices the meshes have made so far against the model's limits.
+class AccessorReader {
+public:
+    explicit AccessorReader(const tinygltf::Model& model) : model_(model) {}
 
-    std::optional<ElementSpan> uvs;
-    if (const auto uv = primitive.attributes.find("TEXCOORD_0"); uv != primitive.attributes.end()) {
-        uvs = Elements(model, uv->second, TINYGLTF_TYPE_VEC2);
-        if (!uvs || uvs->count != vertexCount ||
-            model.accessors[static_cast<std::size_t>(uv->second)].componentType !=
-                TINYGLTF_COMPONENT_TYPE_FLOAT)
+    // Each is nullptr when the accessor is malformed or holds more than a model may make.
+    // Float VEC3 positions of accessor `index`.
+    const std::vector<Vec3>* Positions(int index) { return Read(index, positions_, &ReadPositions); }
+    // Float VEC2 texture coordinates of accessor `index`.
+    const std::vector<Vec2>* Uvs(int index) { return Read(index, uvs_, &ReadUvs); }
+    // Scalar indices of accessor `index`, with the largest of them.
+    struct Indices {
+        std::vector<std::uint32_t> values;
+        std::uint32_t largest = 0;
+    };
+    const Indices* IndexList(int index) { return Read(index, indices_, &ReadIndices); }
+
+    // Whether the model may make `vertices` and `indices` more; counts them when it may.
+    bool Take(std::size_t vertices, std::size_t indices) {
+        if (vertices > kMaxModelVertices - madeVertices_ || indices > kMaxModelIndices - madeIndices_)
             return false;
-    }
-
-    mesh.positions.reserve(first + vertexCount);
-    mesh.uvs.reserve(first + vertexCount);
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        const unsigned char* p = positions->At(i);
-        mesh.positions.push_back({ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8)});
-        if (uvs) {
-            const unsigned char* t = uvs->At(i);
-            mesh.uvs.push_back({ReadFloat(t), ReadFloat(t + 4)});
-        } else {
-            mesh.uvs.push_back({0, 0});
-        }
-    }
-
-    const auto base = static_cast<std::uint32_t>(first);
-    if (primitive.indices < 0) {  // no index list: the vertices in order make the triangles
-        if (vertexCount % 3 != 0) return false;
-        for (std::size_t i = 0; i < vertexCount; ++i)
-            mesh.indices.push_back(base + static_cast<std::uint32_t>(i));
+        madeVertices_ += vertices;
+        madeIndices_ += indices;
         return true;
     }
-    const auto indices = Elements(model, primitive.indices, TINYGLTF_TYPE_SCALAR);
-    if (!indices || indices->count % 3 != 0) return false;
-    const int indexType = model.accessors[static_cast<std::size_t>(primitive.indices)].componentType;
-    mesh.indices.reserve(mesh.indices.size() + indices->count);
-    for (std::size_t i = 0; i < indices->count; ++i) {
-        const auto index = ReadIndex(indices->At(i), indexType);
-        if (!index || *index >= vertexCount) return false;
-        mesh.indices.push_back(base + *index);
+
+private:
+    template <class T, class Reader>
+    const T* Read(int index, std::unordered_map<int, std::optional<T>>& cache, Reader reader) {
+        auto [slot, fresh] = cache.try_emplace(index);
+        if (fresh) slot->second = reader(model_, index);
+        return slot->second ? &*slot->second : nullptr;
     }
-    return true;
+
+    static std::optional<std::vector<Vec3>> ReadPositions(const tinygltf::Model& model, int index) {
+        const auto span = Elements(model, index, TINYGLTF_TYPE_VEC3);
+        if (!span || span->count > kMaxModelVertices ||
+            model.accessors[static_cast<std::size_t>(index)].componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return std::nullopt;
+        std::vector<Vec3> values(span->count);
+        for (std::size_t i = 0; i < span->count; ++i) {
+            const unsigned char* p = span->At(i);
+            values[i] = {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8)};
+        }
+        return values;
+    }
+
+    static std::optional<std::vector<Vec2>> ReadUvs(const tinygltf::Model& model, int index) {
+        const auto span = Elements(model, index, TINYGLTF_TYPE_VEC2);
+        if (!span || span->count > kMaxModelVertices ||
+            model.accessors[static_cast<std::size_t>(index)].componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return std::nullopt;
+        std::vector<Vec2> values(span->count);
+        for (std::size_t i = 0; i < span->count; ++i) {
+            const unsigned char* t = span->At(i);
+            values[i] = {ReadFloat(t), ReadFloat(t + 4)};
+        }
+        return values;
+    }
+
+    static std::optional<Indices> ReadIndices(const tinygltf::Model& model, int index) {
+        const auto span = Elements(model, index, TINYGLTF_TYPE_SCALAR);
+        if (!span || span->count > kMaxModelIndices) return std::nullopt;
+        const int type = model.accessors[static_cast<std::size_t>(index)].componentType;
+        Indices read;
+        read.values.resize(span->count);
+        for (std::size_t i = 0; i < span->count; ++i) {
+            const auto value = ReadIndex(span->At(i), type);
+            if (!value) return std::nullopt;
+            read.values[i] = *value;
+            read.largest = std::max(read.largest, *value);
+        }
+        return read;
+    }
+
+    const tinygltf::Model& model_;
+    std::unordered_map<int, std::optional<std::vector<Vec3>>> positions_;
+    std::unordered_map<int, std::optional<std::vector<Vec2>>> uvs_;
+    std::unordered_map<int, std::optional<Indices>> indices_;
+    std::size_t madeVertices_ = 0;
+    std::size_t madeIndices_ = 0;
+};
+
+// One triangle primitive's data, checked: every index lies below the vertex count.
+struct TrianglePrimitive {
+    const std::vector<Vec3>* positions = nullptr;
+    const std::vector<Vec2>* uvs = nullptr;            // none: all (0, 0)
+    const AccessorReader::Indices* indices = nullptr;  // none: the vertices in order
+    std::size_t IndexCount() const { return indices ? indices->values.size() : positions->size(); }
+};
+
+std::optional<TrianglePrimitive> CheckPrimitive(const tinygltf::Primitive& primitive,
+                                                AccessorReader& accessors) {
+    TrianglePrimitive checked;
+    const auto position = primitive.attributes.find("POSITION");
+    if (position == primitive.attributes.end()) return std::nullopt;
+    checked.positions = accessors.Positions(position->second);
+    if (!checked.positions) return std::nullopt;
+    const std::size_t vertexCount = checked.positions->size();
+    if (const auto uv = primitive.attributes.find("TEXCOORD_0"); uv != primitive.attributes.end()) {
+        checked.uvs = accessors.Uvs(uv->second);
+        if (!checked.uvs || checked.uvs->size() != vertexCount) return std::nullopt;
+    }
+    if (primitive.indices >= 0) {
+        checked.indices = accessors.IndexList(primitive.indices);
+        if (!checked.indices || checked.indices->values.size() % 3 != 0) return std::nullopt;
+        if (!checked.indices->values.empty() && checked.indices->largest >= vertexCount) return std::nullopt;
+    } else if (vertexCount % 3 != 0) {
+        return std::nullopt;
+    }
+    return checked;
+}
+
+// Appends a checked primitive to `mesh`, whose vertex count stays within 32 bits (the model's limits).
+void AppendPrimitive(const TrianglePrimitive& primitive, Mesh& mesh) {
+    const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(), primitive.positions->begin(), primitive.positions->end());
+    if (primitive.uvs)
+        mesh.uvs.insert(mesh.uvs.end(), primitive.uvs->begin(), primitive.uvs->end());
+    else
+        mesh.uvs.resize(mesh.positions.size(), Vec2(0, 0));
+    if (primitive.indices) {
+        for (const std::uint32_t index : primitive.indices->values) mesh.indices.push_back(base + index);
+    } else {
+        for (std::size_t i = 0; i < primitive.positions->size(); ++i)
+            mesh.indices.push_back(base + static_cast<std::uint32_t>(i));
+    }
 }
 
 // One Mesh from all triangle primitives of a glTF mesh (other primitive modes are skipped); the
-// material is that of the first triangle primitive. nullopt when any primitive is malformed.
+// material is that of the first triangle primitive. nullopt when any primitive is malformed or the
+// model would make more than its limits; then nothing of the mesh is made.
 std::optional<std::pair<std::shared_ptr<const Mesh>, int>> ConvertMesh(const tinygltf::Model& model,
-                                                                       const tinygltf::Mesh& source) {
-    auto mesh = std::make_shared<Mesh>();
+                                                                       const tinygltf::Mesh& source,
+                                                                       AccessorReader& accessors) {
+    std::vector<TrianglePrimitive> primitives;
+    std::size_t vertices = 0, indices = 0;
     int material = -1;
-    bool first = true;
     for (const tinygltf::Primitive& primitive : source.primitives) {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
-        if (!AppendPrimitive(model, primitive, *mesh)) return std::nullopt;
-        if (first) material = primitive.material;
-        first = false;
+        const auto checked = CheckPrimitive(primitive, accessors);
+        if (!checked) return std::nullopt;
+        if (primitives.empty()) material = primitive.material;
+        // Counted as they come, so that neither sum can wrap.
+        if (!accessors.Take(checked->positions->size(), checked->IndexCount())) return std::nullopt;
+        vertices += checked->positions->size();
+        indices += checked->IndexCount();
+        primitives.push_back(*checked);
     }
     if (material < -1 || material >= static_cast<int>(model.materials.size())) return std::nullopt;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions.reserve(vertices);
+    mesh->uvs.reserve(vertices);
+    mesh->indices.reserve(indices);
+    for (const TrianglePrimitive& primitive : primitives) AppendPrimitive(primitive, *mesh);
     return std::pair<std::shared_ptr<const Mesh>, int>{std::move(mesh), material};
 }
 
@@ -254,8 +355,42 @@ bool ReadPlacement(const tinygltf::Node& node, ModelTemplate::Node& out) {
     return true;
 }
 
+// Whether the JSON chunk of a .glb nests its lists and objects at most kMaxJsonDepth deep; true when
+// there is no such chunk, which tinygltf refuses on its own. tinygltf converts "extras" and
+// "extensions" recursively, so a deeper chunk would exhaust the stack.
+bool JsonChunkNestsWithinLimit(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeader = 12, kChunkHeader = 8;
+    if (bytes.size() < kHeader + kChunkHeader) return true;
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    const std::size_t length = std::min<std::size_t>(word(kHeader), bytes.size() - kHeader - kChunkHeader);
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (const std::uint8_t c : bytes.subspan(kHeader + kChunkHeader, length)) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<tinygltf::Model> Parse(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > kMaxModelBytes) return std::nullopt;
+    if (!JsonChunkNestsWithinLimit(bytes)) return std::nullopt;
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&NoFileExists, &SamePath, &NoRead, &NoWrite, nullptr});
     loader.SetImageLoader(&SkipImage, nullptr);
@@ -304,15 +439,21 @@ std::shared_ptr<const ModelTemplate> ModelTemplate::FromGlb(std::span<const std:
     // Each glTF mesh is converted once, when a node first uses it; nodes sharing it share the Mesh.
     std::vector<int> meshSlot(model.meshes.size(), -1);
     std::vector<int> meshMaterial;
+    AccessorReader accessors(model);
     // Depth first, parents before children, siblings in order; a node met twice (a loop, or a node
     // under two parents) makes the file malformed.
     std::vector<bool> seen(model.nodes.size(), false);
-    std::vector<std::pair<int, int>> pending{{rootIndex, -1}};  // node, parent's slot in nodes_
+    struct Pending {
+        int index;          // into model.nodes
+        int parent;         // the parent's slot in nodes_
+        std::size_t level;  // the root is level 1
+    };
+    std::vector<Pending> pending{{rootIndex, -1, 1}};
     while (!pending.empty()) {
-        const auto [index, parent] = pending.back();
+        const auto [index, parent, level] = pending.back();
         pending.pop_back();
         if (index < 0 || static_cast<std::size_t>(index) >= model.nodes.size() ||
-            seen[static_cast<std::size_t>(index)])
+            seen[static_cast<std::size_t>(index)] || level > kMaxNodeDepth)
             return nullptr;
         seen[static_cast<std::size_t>(index)] = true;
         const tinygltf::Node& source = model.nodes[static_cast<std::size_t>(index)];
@@ -325,7 +466,8 @@ std::shared_ptr<const ModelTemplate> ModelTemplate::FromGlb(std::span<const std:
             if (static_cast<std::size_t>(source.mesh) >= model.meshes.size()) return nullptr;
             int& slot = meshSlot[static_cast<std::size_t>(source.mesh)];
             if (slot < 0) {
-                auto converted = ConvertMesh(model, model.meshes[static_cast<std::size_t>(source.mesh)]);
+                auto converted =
+                    ConvertMesh(model, model.meshes[static_cast<std::size_t>(source.mesh)], accessors);
                 if (!converted) return nullptr;
                 slot = static_cast<int>(result->meshes_.size());
                 result->meshes_.push_back(std::move(converted->first));
@@ -339,7 +481,7 @@ std::shared_ptr<const ModelTemplate> ModelTemplate::FromGlb(std::span<const std:
         const int self = static_cast<int>(result->nodes_.size());
         result->nodes_.push_back(std::move(node));
         for (auto child = source.children.rbegin(); child != source.children.rend(); ++child)
-            pending.emplace_back(*child, self);
+            pending.push_back({*child, self, level + 1});
     }
     return result;
 }

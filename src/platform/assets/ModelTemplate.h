@@ -37,6 +37,12 @@ public:
     // or any part of it points outside the file (accessors past their buffers, indices past their
     // vertices, node loops). Model files are outside input: nothing in them is trusted. External
     // files named by URIs are never read, and embedded pictures are not decoded.
+    //
+    // Limits, past which the model is refused as well: its meshes make at most 1,000,000 vertices
+    // and 3,000,000 indices in all (primitives that share an accessor count it once each), its
+    // nodes nest at most 64 levels deep, the root being level 1, and the lists and objects of its
+    // JSON at most 64 levels. Loading takes time linear in the file and in what it makes: an
+    // accessor is read once however many primitives share it.
     static std::shared_ptr<const ModelTemplate> FromGlb(std::span<const std::uint8_t> bytes,
                                                         std::string path);
 

@@ -20,6 +20,14 @@ void Input::Queue(const PlatformEvent& event) {
     }
 }
 
+namespace {
+
+bool Lifting(const Touch& touch) {
+    return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+}
+
+}  // namespace
+
 Touch* Input::FindTouch(std::int64_t finger) {
     for (auto& t : touches_)
         if (t.fingerId == finger) return &t;
@@ -27,7 +35,7 @@ Touch* Input::FindTouch(std::int64_t finger) {
 }
 
 void Input::BeginFrame() {
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, Lifting);
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
@@ -38,6 +46,20 @@ void Input::BeginFrame() {
         if (!Apply(queue_.front())) break;
         queue_.pop_front();
     }
+    if (pressHandler_ && std::any_of(touches_.begin(), touches_.end(),
+                                     [](const Touch& t) { return t.phase == TouchPhase::Began; }))
+        pressHandler_();
+}
+
+void Input::SetPressHandler(const void* owner, std::function<void()> handler) {
+    pressOwner_ = owner;
+    pressHandler_ = std::move(handler);
+}
+
+void Input::ClearPressHandler(const void* owner) {
+    if (pressOwner_ != owner) return;
+    pressOwner_ = nullptr;
+    pressHandler_ = nullptr;
 }
 
 bool Input::Apply(const PlatformEvent& e) {
@@ -46,13 +68,19 @@ bool Input::Apply(const PlatformEvent& e) {
     switch (e.kind) {
         case K::FingerDown: {
             if (Touch* t = FindTouch(e.finger)) {
+                // Lifted in this frame and down again (a quick re-tap: the mouse is always finger 0 and
+                // the desktop hands a freed id to the next finger): the lift is seen first, the new
+                // press from the next frame on.
+                if (t->phase != TouchPhase::Stationary && t->phase != TouchPhase::Moved) return false;
                 // A second down without an up: treat as a move of the same finger.
-                if (t->phase == TouchPhase::Began) return false;
                 t->deltaPosition += at - t->position;
                 t->position = at;
                 t->phase = TouchPhase::Moved;
                 return true;
             }
+            // A new finger waits while another is lifting in this frame, so that the press is the
+            // first touch of its frame for whoever follows only one.
+            if (std::any_of(touches_.begin(), touches_.end(), Lifting)) return false;
             if (!multiTouch_ && !touches_.empty()) return true;  // ignored
             touches_.push_back({e.finger, at, {0, 0}, TouchPhase::Began});
             return true;
@@ -60,7 +88,8 @@ bool Input::Apply(const PlatformEvent& e) {
         case K::FingerMove: {
             Touch* t = FindTouch(e.finger);
             if (!t) return true;  // a finger we do not follow
-            if (t->phase == TouchPhase::Began || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)
+            if (t->phase == TouchPhase::Began || t->phase == TouchPhase::Ended ||
+                t->phase == TouchPhase::Canceled)
                 return false;
             t->deltaPosition += at - t->position;
             t->position = at;
@@ -90,6 +119,8 @@ bool Input::Apply(const PlatformEvent& e) {
     }
 }
 
-bool Input::GetKeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
+bool Input::GetKeyDown(Key key) const {
+    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
 
 }  // namespace ts

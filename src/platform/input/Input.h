@@ -5,9 +5,12 @@
 // which turns them into per-frame touch phases: a finger that went down this frame is Began, one
 // that travelled Moved (with the travel since the last frame), one that stayed put Stationary,
 // one that lifted Ended and one the system took away Canceled. A down and an up in the same
-// frame are spread over two frames so that the game always sees Began before Ended.
+// frame are spread over two frames so that the game always sees Began before Ended; an up and a
+// down in one frame (a quick re-tap) likewise give Ended, then Began in the next frame: a new
+// press never shares its frame with the lift of any finger.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -55,6 +58,14 @@ public:
     bool UiElementSelected() const { return uiSelected_; }
     void SetUiElementSelected(bool selected) { uiSelected_ = selected; }
 
+    // The user-interface event system's hook for new presses. BeginFrame calls it once the frame's
+    // touches are known, in any frame in which a finger went down, before any component updates: the
+    // event system takes the press there and sets UiElementSelected, so that every component of the
+    // frame learns whether the press landed on a widget, whatever the scene order. One handler at a
+    // time; `owner` identifies it, and clearing with another owner does nothing.
+    void SetPressHandler(const void* owner, std::function<void()> handler);
+    void ClearPressHandler(const void* owner);
+
 private:
     bool Apply(const PlatformEvent& event);  // false: leave it (and the rest) for the next frame
     Touch* FindTouch(std::int64_t finger);
@@ -69,6 +80,8 @@ private:
     int height_ = 1920;
     float dpi_ = 0;
     bool uiSelected_ = false;
+    const void* pressOwner_ = nullptr;
+    std::function<void()> pressHandler_;
 };
 
 }  // namespace ts

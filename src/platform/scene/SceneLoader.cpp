@@ -24,6 +24,9 @@ using Json = nlohmann::json;
 
 // Templates may include templates; deeper than this is surely a mistake.
 constexpr std::size_t kMaxTemplateDepth = 16;
+// Objects nest at most this many levels, a top-level object being level 1 and the levels inside
+// templates counting where they are used: every walk over the tree recurses once per level.
+constexpr std::size_t kMaxObjectDepth = 64;
 
 // ---- places --------------------------------------------------------------------------------------
 
@@ -342,6 +345,7 @@ private:
     std::vector<SceneObject*> made_;  // objects made directly under parent_
     std::map<std::string, std::shared_ptr<const TemplateDoc>, std::less<>> docs_;
     std::vector<std::string> using_;  // templates being built, outermost first
+    std::size_t level_ = 1;           // nesting level of the objects being built
     std::optional<SceneError> error_;
     const Context* errorContext_ = nullptr;
 };
@@ -672,9 +676,16 @@ bool Builder::AddChildren(const Json& entry, const std::string& pointer, const C
     if (children == entry.end()) return true;
     if (!children->is_array())
         return Fail(context, At(pointer, "children"), "expected a list of objects, found " + Kind(*children));
-    for (std::size_t i = 0; i < children->size(); ++i)
-        if (!BuildObject((*children)[i], At(At(pointer, "children"), i), context, &object)) return false;
-    return true;
+    if (children->empty()) return true;
+    if (level_ >= kMaxObjectDepth)
+        return Fail(context, At(pointer, "children"),
+                    "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    ++level_;
+    bool built = true;
+    for (std::size_t i = 0; i < children->size() && built; ++i)
+        built = BuildObject((*children)[i], At(At(pointer, "children"), i), context, &object) != nullptr;
+    --level_;
+    return built;
 }
 
 SceneObject* Builder::BuildTemplateEntry(const Json& entry, const std::string& pointer,

@@ -34,6 +34,8 @@
 //   material                      inline: {"name": "...", "color": [r, g, b, a],
 //                                 "textures": {"_MainTex": "Textures/12"}}
 // Settings a file leaves out keep the component's own initial values.
+// Objects nest at most 64 levels deep: a top-level object is level 1, and the levels inside a
+// template count from where it is used.
 //
 // Templates: an object entry {"template": "UI/Tile", ...} instantiates assets/UI/Tile.json, whose
 // content is one object entry (the template's root). The entry may rename the root and give it

@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include <utility>
+
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -55,11 +57,10 @@ void EventSystem::Update() {
             if (ScrollRect* view = FindAbove<ScrollRect>(hit->Object())) view->OnScroll(input.WheelDelta());
     }
 
+    const bool justPressed = std::exchange(pressTaken_, false);
     if (!tracking_) {
-        if (input.TouchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Began) {
-            finger_ = input.GetTouch(0).fingerId;
-            Press(input.GetTouch(0).position);
-        }
+        TakePress();
+        pressTaken_ = false;
     } else {
         const Touch* touch = nullptr;
         for (int i = 0; i < input.TouchCount(); ++i)
@@ -68,7 +69,9 @@ void EventSystem::Update() {
             Release(pressAt_, false);
         } else {
             switch (touch->phase) {
-                case TouchPhase::Began:  // the same finger down again without a lift between
+                case TouchPhase::Began:
+                    if (!justPressed) Move(touch->position);  // down again without a lift between
+                    break;
                 case TouchPhase::Moved:
                 case TouchPhase::Stationary:
                     Move(touch->position);
@@ -83,6 +86,15 @@ void EventSystem::Update() {
             }
         }
     }
+    input.SetUiElementSelected(HasSelection());
+}
+
+void EventSystem::TakePress() {
+    Input& input = GetScene().GetInput();
+    if (tracking_ || input.TouchCount() == 0 || input.GetTouch(0).phase != TouchPhase::Began) return;
+    finger_ = input.GetTouch(0).fingerId;
+    Press(input.GetTouch(0).position);
+    pressTaken_ = true;
     input.SetUiElementSelected(HasSelection());
 }
 
@@ -131,14 +143,21 @@ void EventSystem::Release(Vec2 pixel, bool lifted) {
 
 void EventSystem::Reset() {
     tracking_ = false;
+    pressTaken_ = false;
     dragging_ = false;
     button_.Reset();
     scroll_.Reset();
 }
 
+void EventSystem::OnEnable() {
+    GetScene().GetInput().SetPressHandler(this, [this] { TakePress(); });
+}
+
 void EventSystem::OnDisable() {
+    Input& input = GetScene().GetInput();
+    input.ClearPressHandler(this);
     if (tracking_) Release(pressAt_, false);
-    GetScene().GetInput().SetUiElementSelected(false);
+    input.SetUiElementSelected(false);
 }
 
 void EventSystem::Describe(Fields& fields) {

@@ -15,7 +15,9 @@
 // The selected element is the button or scroll view the press went to, from the frame of the press
 // until the frame the finger lifts (it clears on release, in that frame). It is reported to
 // Input::SetUiElementSelected every frame, so the swipe input ignores gestures that begin on a widget.
-// For that the event system must update before the swipe input: keep its object first in the scene.
+// A new press is taken through Input's press handler, before any component updates, so that the
+// answer holds for the whole frame wherever the event system stands in the scene order; only in the
+// frame in which the event system itself is switched on is the press taken in its Update.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -51,9 +53,12 @@ public:
 
 protected:
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // A finger that went down this frame: its press, before any component updates.
+    void TakePress();
     void Press(Vec2 pixel);
     void Move(Vec2 pixel);
     void Release(Vec2 pixel, bool lifted);
@@ -68,6 +73,7 @@ private:
     Ref<Button> button_;
     Ref<ScrollRect> scroll_;
     bool dragging_ = false;
+    bool pressTaken_ = false;  // TakePress took this frame's press; Update must not handle it again
 };
 
 }  // namespace ts
