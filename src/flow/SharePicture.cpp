@@ -1,6 +1,8 @@
 #include "flow/SharePicture.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <span>
@@ -18,7 +20,6 @@ namespace ts {
 namespace {
 
 constexpr int kJpegQuality = 100;
-constexpr std::uint8_t kOpaqueFrom = 128;  // alpha / 255 > 0.5
 
 // A channel as a picture stores it: clamped, rounded to the nearest byte, NaN as 0.
 std::uint8_t ToByte(float channel) {
@@ -34,20 +35,43 @@ ShareOutcome Fail(std::ostream& errors, int puzzleNum, const std::string& why) {
 
 }  // namespace
 
-RgbImage ComposeSharePicture(const Texture& picture, const Color& background) {
-    const std::uint8_t fill[3] = {ToByte(background.r), ToByte(background.g), ToByte(background.b)};
-    RgbImage image{.width = picture.Width(), .height = picture.Height(), .rgb = {}};
+RgbxImage ComposeSharePicture(const Texture& picture, const Color& background) {
+    const std::uint8_t fill[4] = {ToByte(background.r), ToByte(background.g), ToByte(background.b),
+                                  ToByte(background.a)};
+    std::uint32_t fillWord = 0;
+    std::memcpy(&fillWord, fill, sizeof fillWord);
+    std::uint32_t opaque = 0;
+    const std::uint8_t opaqueBytes[4] = {0, 0, 0, 255};
+    std::memcpy(&opaque, opaqueBytes, sizeof opaque);
+    const int alphaShift = std::endian::native == std::endian::little ? 31 : 7;  // the alpha byte's top bit
+
+    RgbxImage image{.width = picture.Width(), .height = picture.Height(), .rgbx = {}};
     // Both are rows top first, so the result stands as the picture does.
     const std::span<const std::uint8_t> rgba = picture.Pixels();
+    image.rgbx.resize(rgba.size());
     const std::size_t count = rgba.size() / 4;
-    image.rgb.resize(count * 3);
     const std::uint8_t* from = rgba.data();
-    std::uint8_t* to = image.rgb.data();
-    for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
-        const bool opaque = from[3] >= kOpaqueFrom;
-        to[0] = opaque ? from[0] : fill[0];
-        to[1] = opaque ? from[1] : fill[1];
-        to[2] = opaque ? from[2] : fill[2];
+    std::uint8_t* to = image.rgbx.data();
+    // Pixels as words, without a branch: the stored alpha's top bit (alpha 128 or more, that is above
+    // one half), spread over the word, keeps the picture's colour made opaque, else the background's.
+    // Blocks of a fixed count in local words let the compiler use vector instructions.
+    const auto pick = [&](std::uint32_t pixel) {
+        const std::uint32_t keep = 0u - ((pixel >> alphaShift) & 1u);
+        return ((pixel | opaque) & keep) | (fillWord & ~keep);
+    };
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        std::uint32_t block[kBlock];
+        std::memcpy(block, from + i * 4, sizeof block);
+        for (std::uint32_t& pixel : block) pixel = pick(pixel);
+        std::memcpy(to + i * 4, block, sizeof block);
+    }
+    for (; i < count; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + i * 4, sizeof pixel);
+        pixel = pick(pixel);
+        std::memcpy(to + i * 4, &pixel, sizeof pixel);
     }
     return image;
 }
@@ -63,7 +87,7 @@ ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const
     std::optional<std::vector<std::uint8_t>> jpeg;
     std::filesystem::path file;
     {
-        const RgbImage composed = ComposeSharePicture(*picture, background);
+        const RgbxImage composed = ComposeSharePicture(*picture, background);
         const std::optional<std::filesystem::path> folder = Services::Cache().Path();
         if (!folder) return Fail(errors, puzzleNum, "no cache folder");
         file = *folder / kSharedPictureFile;

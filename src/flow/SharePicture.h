@@ -16,9 +16,9 @@ class Texture;
 inline constexpr const char* kSharedPictureFile = "sharedimg.jpg";
 
 // The picture as it is shared, upright as the picture is: each pixel whose alpha is above one half
-// (a stored alpha of 128 or more) keeps its red, green and blue and becomes opaque; every other pixel is
-// `background` (its alpha plays no part).
-RgbImage ComposeSharePicture(const Texture& picture, const Color& background);
+// (a stored alpha of 128 or more) keeps its red, green and blue with alpha 1; every other pixel is
+// `background`. The fourth byte is that alpha; the JPEG does not keep it.
+RgbxImage ComposeSharePicture(const Texture& picture, const Color& background);
 
 struct ShareOutcome {
     bool shared = false;  // the file was written and handed to the share sheet

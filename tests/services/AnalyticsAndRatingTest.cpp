@@ -27,7 +27,8 @@ TEST_F(GameRuns, EachRunCountsItselfAndPromptsOnTheSecondAndFourthStart) {
     for (int run = 1; run <= 7; ++run) {
         NextRun();
         const std::vector<Event> expected =
-            run == 1 ? std::vector<Event>{} : std::vector<Event>{{"session_complete", "session:" + std::to_string(run - 1), 0}};
+            run == 1 ? std::vector<Event>{}
+                     : std::vector<Event>{{"session_complete", "session:" + std::to_string(run - 1), 0}};
         EXPECT_EQ(services->analytics.events, expected) << "run " << run;
         EXPECT_EQ(services->rating.requests, expectedRequests[run - 1]) << "run " << run;
         EXPECT_EQ(Stored("Session"), run) << "run " << run;
@@ -47,11 +48,10 @@ TEST_F(GameRuns, SecondRunReportsTheSolvedCountOfTheSavedGame) {
 TEST_F(GameRuns, EverySolveSendsItsNumberTheTutorialAndRepeatsIncluded) {
     NextRun();
     for (int puzzle : {0, 4, 4, 7}) Solve(puzzle);
-    EXPECT_EQ(services->analytics.events,
-              (std::vector<Event>{{"progress", "complete", 0},
-                                  {"progress", "complete", 4},
-                                  {"progress", "complete", 4},
-                                  {"progress", "complete", 7}}));
+    EXPECT_EQ(services->analytics.events, (std::vector<Event>{{"progress", "complete", 0},
+                                                              {"progress", "complete", 4},
+                                                              {"progress", "complete", 4},
+                                                              {"progress", "complete", 7}}));
 }
 
 // The prompt for a solve that leaves exactly two puzzles solved, and the once-a-run rule with the

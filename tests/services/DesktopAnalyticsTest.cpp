@@ -1,12 +1,12 @@
 // The desktop's analytics file: one JSON line per event, strings escaped, the rating request noted, and
 // a failing write that costs one error line and nothing else.
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@ namespace {
 using namespace std::chrono;
 
 // 2026-12-24 03:41:04.750 UTC.
-const system_clock::time_point kMoment = sys_days{year{2026} / 12 / 24} + hours{3} + minutes{41} +
-                                         seconds{4} + milliseconds{750};
+const system_clock::time_point kMoment =
+    sys_days{year{2026} / 12 / 24} + hours{3} + minutes{41} + seconds{4} + milliseconds{750};
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -41,8 +41,9 @@ TEST(JsonLinesAnalytics, LineHasTimeEventParameterAndValue) {
     EXPECT_EQ(JsonLinesAnalytics::Line(kMoment, "progress", "complete", 3),
               "{\"time\": \"2026-12-24T03:41:04Z\", \"event\": \"progress\", \"param\": \"complete\", "
               "\"value\": 3}\n");
-    EXPECT_EQ(JsonLinesAnalytics::Line(system_clock::time_point{}, "e", "", -2147483647 - 1),
-              "{\"time\": \"1970-01-01T00:00:00Z\", \"event\": \"e\", \"param\": \"\", \"value\": -2147483648}\n");
+    EXPECT_EQ(
+        JsonLinesAnalytics::Line(system_clock::time_point{}, "e", "", -2147483647 - 1),
+        "{\"time\": \"1970-01-01T00:00:00Z\", \"event\": \"e\", \"param\": \"\", \"value\": -2147483648}\n");
 }
 
 TEST(JsonLinesAnalytics, StringsAreEscaped) {
@@ -87,10 +88,9 @@ TEST(JsonLinesAnalytics, AppendsOneLinePerEventToAPrivateFile) {
     EXPECT_EQ(nlohmann::json::parse(lines[1])["param"], "session:2");
     EXPECT_EQ(nlohmann::json::parse(lines[2])["value"], 0);
 
-    testing::ScratchFolder fresh;
-    JsonLinesAnalytics(fresh.Path() / "made.jsonl").LogEvent("progress", "complete", 1);
+    JsonLinesAnalytics(folder.Path() / "made.jsonl").LogEvent("progress", "complete", 1);
     struct stat info {};
-    ASSERT_EQ(::stat((fresh.Path() / "made.jsonl").c_str(), &info), 0);
+    ASSERT_EQ(::stat((folder.Path() / "made.jsonl").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
@@ -146,7 +146,8 @@ TEST_F(DesktopRuns, RunsAndRatingRequestsLandInTheAnalyticsFile) {
         got.push_back(event["event"].get<std::string>() + " " + event["param"].get<std::string>() + " " +
                       std::to_string(event["value"].get<int>()));
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"session_complete session:1 0", "rate_prompt  0", "progress complete 3"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"session_complete session:1 0", "rate_prompt  0",
+                                             "progress complete 3"}));
     EXPECT_EQ(LineCount(errors), 0);
 }
 

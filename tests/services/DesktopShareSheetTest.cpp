@@ -131,7 +131,8 @@ TEST(ReplaceFile, ReplacesInOnePieceAndLeavesNothingBehind) {
 TEST(ReplaceFile, AFailureSaysWhyAndKeepsTheOldFile) {
     testing::ScratchFolder scratch;
     std::string why;
-    EXPECT_FALSE(ReplaceFile(scratch.Path() / "missing" / "sharedimg.jpg", std::vector<std::uint8_t>{1}, &why));
+    EXPECT_FALSE(
+        ReplaceFile(scratch.Path() / "missing" / "sharedimg.jpg", std::vector<std::uint8_t>{1}, &why));
     EXPECT_NE(why.find("missing"), std::string::npos) << why;
     // A folder in the file's place cannot be replaced by a file: the rename fails, the folder stays.
     const auto taken = scratch.Path() / "taken";

@@ -51,7 +51,8 @@ protected:
     void Solve(int puzzle) {
         SavedGame::Shared().SetCompletePuzzle(puzzle);
         flow->CompletePuzzleBeforeAnim();
-        if (AnalyticsController* shared = AnalyticsController::Shared()) shared->SendAnalyticsProgress(puzzle);
+        if (AnalyticsController* shared = AnalyticsController::Shared())
+            shared->SendAnalyticsProgress(puzzle);
     }
 
     std::int32_t Stored(const char* key) { return SPlayerPrefs::GetInt(key, -1); }

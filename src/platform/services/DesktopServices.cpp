@@ -31,8 +31,9 @@ void DesktopRatingPrompt::ShowRate() {
 }
 
 void InstallDesktopServices(const DesktopServiceOptions& options) {
-    const std::filesystem::path file =
-        options.dataFolder.empty() ? std::filesystem::path() : options.dataFolder / JsonLinesAnalytics::kFileName;
+    const std::filesystem::path file = options.dataFolder.empty()
+                                           ? std::filesystem::path()
+                                           : options.dataFolder / JsonLinesAnalytics::kFileName;
     auto analytics = std::make_shared<JsonLinesAnalytics>(file);
     Services::Install(std::make_unique<SharedAnalytics>(analytics));
     Services::Install(std::make_unique<DesktopRatingPrompt>(analytics));

@@ -24,9 +24,12 @@ std::optional<std::string> RecordingShareSheet::Share(const ShareRequest& reques
 }
 
 RecordingServices RecordingServices::Install(std::optional<std::filesystem::path> cacheFolder) {
-    auto& share = static_cast<RecordingShareSheet&>(Services::Install(std::make_unique<RecordingShareSheet>()));
-    auto& analytics = static_cast<RecordingAnalytics&>(Services::Install(std::make_unique<RecordingAnalytics>()));
-    auto& rating = static_cast<RecordingRatingPrompt&>(Services::Install(std::make_unique<RecordingRatingPrompt>()));
+    auto& share =
+        static_cast<RecordingShareSheet&>(Services::Install(std::make_unique<RecordingShareSheet>()));
+    auto& analytics =
+        static_cast<RecordingAnalytics&>(Services::Install(std::make_unique<RecordingAnalytics>()));
+    auto& rating =
+        static_cast<RecordingRatingPrompt&>(Services::Install(std::make_unique<RecordingRatingPrompt>()));
     auto& cache = static_cast<RecordingCacheFolder&>(
         Services::Install(std::make_unique<RecordingCacheFolder>(std::move(cacheFolder))));
     return {share, analytics, rating, cache};
