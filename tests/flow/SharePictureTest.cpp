@@ -205,7 +205,9 @@ TEST_F(SharePuzzle, SwitchingTheStyleChangesOnlyTheBackgroundAndReplacesTheFile)
     // the other half is each style's background.
     for (std::size_t i = 0; i < day.rgbx.size(); ++i) {
         const std::size_t x = i / 4 % kSize;
-        if (x >= kSize / 2) ASSERT_EQ(day.rgbx[i], night.rgbx[i]) << "at " << x;
+        if (x >= kSize / 2) {
+            ASSERT_EQ(day.rgbx[i], night.rgbx[i]) << "at " << x;
+        }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 1);
 }

@@ -79,7 +79,9 @@ TEST_F(GameRuns, SolvesLeavingTwoSolvedPromptAtMostOncePerRun) {
                 Solve(puzzle);
                 requests.push_back(services->rating.requests);
             }
-            if (&solves == &c.solvesPerRun.back()) EXPECT_EQ(requests, c.requestsAfterEachSolve) << c.what;
+            if (&solves == &c.solvesPerRun.back()) {
+                EXPECT_EQ(requests, c.requestsAfterEachSolve) << c.what;
+            }
         }
         TearDown();
         SetUp();

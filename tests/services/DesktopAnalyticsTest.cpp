@@ -65,7 +65,9 @@ TEST(JsonLinesAnalytics, StringsAreEscaped) {
         EXPECT_EQ(JsonString(c.text), c.json) << c.json;
         // A JSON reader gets the text back (where it was UTF-8 to begin with).
         const auto parsed = nlohmann::json::parse(c.json);
-        if (c.json.find("ufffd") == std::string::npos) EXPECT_EQ(parsed.get<std::string>(), c.text);
+        if (c.json.find("ufffd") == std::string::npos) {
+            EXPECT_EQ(parsed.get<std::string>(), c.text);
+        }
     }
 }
 
