@@ -21,6 +21,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/SavedGame.h"
 
@@ -115,6 +116,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
 
     const auto store = PreferencePlatform::InstallUserStore(options.dataFolder);
+    InstallDesktopServices({.dataFolder = store.folder, .openFiles = !options.headless});
     if (!store.lasting) {
         err << "turnshard: no saved game can be kept"
             << (store.folder.empty() ? std::string() : " in " + Quoted(store.folder))

@@ -1,8 +1,20 @@
 #include "services/AnalyticsController.h"
 
+#include <string>
+
 #include "platform/core/Shared.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/services/Services.h"
+#include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 namespace ts {
+
+namespace {
+
+constexpr const char* kSessionKey = "Session";
+
+}  // namespace
 
 AnalyticsController* AnalyticsController::Shared() {
     return SceneSingleton<AnalyticsController>::Get();
@@ -12,11 +24,24 @@ void AnalyticsController::Awake() {
     SceneSingleton<AnalyticsController>::Set(this);
 }
 
+void AnalyticsController::Start() {
+    const std::int32_t count = SavedGame::Shared().GetCountCompletePuzzle();
+    const std::int32_t session = SPlayerPrefs::GetInt(kSessionKey, 0);
+    if (session != 0) SendAnalyticsSessionAndComplete(session, count);
+    // Never capped: after the largest count it wraps round, as 32-bit counters do.
+    SPlayerPrefs::SetInt(kSessionKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(session) + 1u));
+}
+
 void AnalyticsController::OnDestroy() {
     SceneSingleton<AnalyticsController>::Clear(this);
 }
 
-// The analytics service comes with the services layer; until then the event goes nowhere.
-void AnalyticsController::SendAnalyticsProgress(int) {}
+void AnalyticsController::SendAnalyticsSessionAndComplete(std::int32_t session, std::int32_t count) {
+    Services::Analytics().LogEvent("session_complete", "session:" + std::to_string(session), count);
+}
+
+void AnalyticsController::SendAnalyticsProgress(int progress) {
+    Services::Analytics().LogEvent("progress", "complete", progress);
+}
 
 }  // namespace ts

@@ -1,15 +1,36 @@
 #include "services/RateAppController.h"
 
+#include <cstdint>
+
 #include "platform/core/Shared.h"
+#include "platform/services/RatingPrompt.h"
+#include "platform/services/Services.h"
+#include "save/SPlayerPrefs.h"
 
 namespace ts {
+
+namespace {
+
+constexpr const char* kStartsKey = "RateStartGame";
+
+}  // namespace
 
 RateAppController& RateAppController::Shared() {
     return Singletons::Get<RateAppController>();
 }
 
-// No rating plug-in yet: starts are not counted and no prompt is asked for.
-void RateAppController::StartGame() {}
-void RateAppController::ShowRate() {}
+void RateAppController::StartGame() {
+    const std::int32_t starts = SPlayerPrefs::GetInt(kStartsKey, 0);
+    if (starts == 1 || starts == 3) ShowRate();
+    // Never capped: after the largest count it wraps round, as 32-bit counters do.
+    SPlayerPrefs::SetInt(kStartsKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(starts) + 1u));
+}
+
+void RateAppController::ShowRate() {
+    if (showRateIsStart) return;
+    // Set before the plug-in is called, so that a request that fails is not made again this run.
+    showRateIsStart = true;
+    Services::Rating().ShowRate();
+}
 
 }  // namespace ts

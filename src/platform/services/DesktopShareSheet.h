@@ -1,0 +1,31 @@
+#pragma once
+// The desktop's stand-in for a share sheet: the shared file stays where the game saved it, is opened
+// with the desktop's default program for its kind (xdg-open), and the path is given back so that the
+// game can tell the player where it is. Without an opener the path alone is given back.
+#include <optional>
+#include <string>
+
+#include "platform/services/ShareSheet.h"
+
+namespace ts {
+
+class DesktopShareSheet final : public ShareSheet {
+public:
+    // `opener` is run with the file's path as its one argument: a program found on PATH (or a path to
+    // one); empty opens nothing.
+    explicit DesktopShareSheet(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
+
+    // Starts the opener for the request's first file, without a shell and without waiting for it, and
+    // returns that file's path (nullopt for a request without files).
+    std::optional<std::string> Share(const ShareRequest& request) override;
+
+private:
+    std::string opener_;
+};
+
+// Starts `program` with `argument` as its only argument, stdin from /dev/null, and has it reaped when
+// it ends without blocking the caller and without touching other children. False when it could not
+// be started (no such program).
+bool StartDetached(const std::string& program, const std::string& argument);
+
+}  // namespace ts

@@ -1,0 +1,151 @@
+#include "platform/services/JsonLinesAnalytics.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+namespace ts {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when it is not one.
+std::size_t Utf8Length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (overlong || surrogate || code > 0x10FFFF) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    while (!text.empty()) {
+        const char c = text.front();
+        const std::size_t length = Utf8Length(text);
+        if (length == 0) {
+            out += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(0, length));
+            text.remove_prefix(length);
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    out += escaped;
+                } else {
+                    out.push_back(c);
+                }
+        }
+        text.remove_prefix(1);
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string IsoUtc(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
+    std::tm utc{};
+    if (!gmtime_r(&seconds, &utc)) return "1970-01-01T00:00:00Z";
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string JsonLinesAnalytics::Line(std::chrono::system_clock::time_point time, std::string_view event,
+                                     std::string_view parameter, std::int32_t value) {
+    return "{\"time\": \"" + IsoUtc(time) + "\", \"event\": " + JsonString(event) +
+           ", \"param\": " + JsonString(parameter) + ", \"value\": " + std::to_string(value) + "}\n";
+}
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Clock clock, std::ostream* errors)
+    : file_(std::move(file)), clock_(std::move(clock)), errors_(errors ? errors : &std::cerr) {}
+
+void JsonLinesAnalytics::LogEvent(std::string_view event, std::string_view parameter, std::int32_t value) {
+    const auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+    const std::string line = Line(now, event, parameter, value);
+
+    // One write of the whole line to a file opened for appending: lines of two runs never interleave.
+    int error = 0;
+    bool written = false;
+    const int fd =
+        file_.empty() ? -1 : ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = file_.empty() ? ENOENT : errno;
+    } else {
+        ssize_t count = -1;
+        do {
+            count = ::write(fd, line.data(), line.size());
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) error = errno;
+        written = count == static_cast<ssize_t>(line.size());
+        if (count >= 0 && !written) error = EIO;
+        if (::close(fd) != 0 && written) {
+            error = errno;
+            written = false;
+        }
+    }
+    if (written || told_) return;
+    told_ = true;
+    *errors_ << "turnshard: analytics events are not kept (cannot write '" << file_.string()
+             << "': " << std::strerror(error) << ")\n";
+}
+
+}  // namespace ts

@@ -1,0 +1,147 @@
+// The desktop's share sheet and cache folder, and replacing a file in one piece.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/services/DesktopCacheFolder.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/ReplaceFile.h"
+#include "support/TestFiles.h"
+
+extern char** environ;
+
+namespace ts::test {
+namespace {
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits up to ten seconds for `file` to appear.
+bool Appears(const std::filesystem::path& file) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A stand-in opener that writes how many arguments it got, and the first, into "<itself>.out".
+std::filesystem::path WriteOpener(const std::filesystem::path& folder) {
+    const auto opener = folder / "opener";
+    testing::WriteFile(opener, std::string("#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$0.tmp\" && "
+                                           "mv \"$0.tmp\" \"$0.out\"\n"));
+    ::chmod(opener.c_str(), 0700);
+    return opener;
+}
+
+TEST(DesktopShareSheet, OpensTheFileWithItsPathAsTheOnlyArgument) {
+    testing::ScratchFolder folder;
+    const auto opener = WriteOpener(folder.Path());
+    // Spaces, quotes and a semicolon: a shell would split or run them.
+    const auto file = folder.Path() / "my pictures; rm -rf 'x' $HOME.jpg";
+    testing::WriteFile(file, std::string("picture"));
+    ShareRequest request;
+    request.AddFile(file.string());
+    EXPECT_EQ(DesktopShareSheet(opener.string()).Share(request), file.string());
+    ASSERT_TRUE(Appears(folder.Path() / "opener.out"));
+    EXPECT_EQ(Read(folder.Path() / "opener.out"), "1\n" + file.string() + "\n");
+}
+
+TEST(DesktopShareSheet, WithoutAnOpenerThePathIsStillGivenBack) {
+    ShareRequest request;
+    request.AddFile("/tmp/sharedimg.jpg");
+    EXPECT_EQ(DesktopShareSheet("turnshard-no-such-opener").Share(request), "/tmp/sharedimg.jpg");
+    EXPECT_EQ(DesktopShareSheet("").Share(request), "/tmp/sharedimg.jpg");
+    EXPECT_FALSE(StartDetached("turnshard-no-such-opener", "/tmp/sharedimg.jpg"));
+    EXPECT_EQ(DesktopShareSheet().Share(ShareRequest()), std::nullopt);
+}
+
+TEST(DesktopShareSheet, ReapingTheOpenerLeavesOtherChildrenAlone) {
+    testing::ScratchFolder folder;
+    const auto opener = WriteOpener(folder.Path());
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    pid_t own = 0;
+    ASSERT_EQ(posix_spawnp(&own, program, nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(StartDetached(opener.string(), "/tmp/x.jpg"));
+    ASSERT_TRUE(Appears(folder.Path() / "opener.out"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = -1;
+    EXPECT_EQ(::waitpid(own, &status, 0), own);  // still ours to reap
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DesktopCacheFolder, FollowsTheXdgRule) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::optional<std::filesystem::path> folder;
+    };
+    const Case cases[] = {
+        {"/xdg/cache", "/home/me", "/xdg/cache/turnshard"},
+        {nullptr, "/home/me", "/home/me/.cache/turnshard"},
+        {"", "/home/me", "/home/me/.cache/turnshard"},
+        {"relative/cache", "/home/me", "/home/me/.cache/turnshard"},
+        {nullptr, nullptr, std::nullopt},
+        {"relative", "relative", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UserCacheFolderFrom(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "unset");
+}
+
+TEST(DesktopCacheFolder, MakesMissingFoldersForThisUserOnly) {
+    testing::ScratchFolder scratch;
+    const auto folder = scratch.Path() / "cache" / "turnshard";
+    DesktopCacheFolder cache(folder);
+    EXPECT_EQ(cache.Path(), folder);
+    for (const auto& made : {folder, folder.parent_path()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    // Someone clears the cache: it is made again when next asked for.
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(cache.Path(), folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // A file in the way: no folder.
+    testing::WriteFile(scratch.Path() / "blocked", std::string("x"));
+    EXPECT_EQ(DesktopCacheFolder(scratch.Path() / "blocked" / "turnshard").Path(), std::nullopt);
+}
+
+TEST(ReplaceFile, ReplacesInOnePieceAndLeavesNothingBehind) {
+    testing::ScratchFolder scratch;
+    const auto file = scratch.Path() / "sharedimg.jpg";
+    const std::vector<std::uint8_t> first(100000, 1), second{2, 3};
+    ASSERT_TRUE(ReplaceFile(file, first));
+    ASSERT_TRUE(ReplaceFile(file, second));
+    EXPECT_EQ(Read(file), std::string("\x02\x03"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
+}
+
+TEST(ReplaceFile, AFailureSaysWhyAndKeepsTheOldFile) {
+    testing::ScratchFolder scratch;
+    std::string why;
+    EXPECT_FALSE(
+        ReplaceFile(scratch.Path() / "missing" / "sharedimg.jpg", std::vector<std::uint8_t>{1}, &why));
+    EXPECT_NE(why.find("missing"), std::string::npos) << why;
+    // A folder in the file's place cannot be replaced by a file: the rename fails, the folder stays.
+    const auto taken = scratch.Path() / "taken";
+    std::filesystem::create_directory(taken);
+    testing::WriteFile(taken / "inside", std::string("kept"));
+    EXPECT_FALSE(ReplaceFile(taken, std::vector<std::uint8_t>{1}, &why));
+    EXPECT_EQ(Read(taken / "inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace ts::test
