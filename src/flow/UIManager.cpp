@@ -5,6 +5,7 @@
 #include "flow/FadeAnimation.h"
 #include "flow/HintController.h"
 #include "flow/PopAlert.h"
+#include "flow/SharePicture.h"
 #include "look/LocalizationManager.h"
 #include "look/SoundController.h"
 #include "menu/MainScrollView.h"
@@ -175,8 +176,12 @@ void UIManager::PuzzleControllerSendHelp() {
 }
 
 void UIManager::PressShare() {
-    // The shared picture and the share sheet arrive with the platform services; the press clicks.
     SoundController::Shared().Click();
+    if (!Controller) return;
+    const ShareOutcome shared = SharePuzzlePicture(Controller->GetPuzzleNum(), ShareColorDay, ShareColorNight);
+    // Where the share sheet is the desktop's, the player is told where the picture went.
+    if (shared.savedPath && PopAlertView)
+        PopAlertView->ShowPop(LocalizationManager::Shared().GetText("PictureSaved") + " " + *shared.savedPath);
 }
 
 void UIManager::ShowRotate(Vec3, Vec3) {

@@ -59,7 +59,8 @@ public:
     void ShowHint();
     void PressHelp();
     void PuzzleControllerSendHelp();
-    // Shares the solved picture; the share sheet arrives with the services.
+    // Shares the solved picture through the share sheet; where that is the desktop's, the pop alert
+    // says where the picture was saved.
     void PressShare();
     // The puzzle controller's notices. The body has turned (the angles are not used):
     virtual void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);

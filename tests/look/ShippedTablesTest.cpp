@@ -24,6 +24,7 @@ const std::filesystem::path kAssets = std::filesystem::path(TURNSHARD_SOURCE_DIR
 const char* const kCodeKeys[] = {
     "GameTitle", "Tagline", "Stage", "NeedOpenPuzzles1", "NeedOpenPuzzles2", "Back",          "Next",
     "Share",     "Hint",    "Help",  "SwipeToTurn",      "OneMoreSwing",     "TutorialTitle", "Solved",
+    "PictureSaved",
 };
 
 std::string ReadAll(const std::filesystem::path& file) {
