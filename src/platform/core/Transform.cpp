@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
@@ -25,7 +26,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* parent = ParentTransform();
-    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+    localPosition_ = parent ? parent->LocalPointFor(world, localPosition_) : world;
 }
 
 Quat Transform::Rotation() const {
@@ -48,7 +49,22 @@ void Transform::RotateAroundWorldAxis(Vec3 axis, float degrees) { SetRotation(An
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+    return LocalPointFor(world, Vec3(0, 0, 0));
+}
+
+Vec3 Transform::LocalPointFor(Vec3 world, Vec3 keep) const {
+    const Vec3 keepInParent = localPosition_ + localRotation_ * (localScale_ * keep);
+    const Transform* parent = ParentTransform();
+    const Vec3 inParent = parent ? parent->LocalPointFor(world, keepInParent) : world;
+    // A unit quaternion's inverse is its conjugate; rotations never squash.
+    const Vec3 scaled = glm::conjugate(localRotation_) * (inParent - localPosition_);
+    Vec3 local;
+    for (int i = 0; i < 3; ++i) {
+        // Zero, or so small that the quotient overflows: the axis is squashed.
+        const float unscaled = localScale_[i] != 0 ? scaled[i] / localScale_[i] : keep[i];
+        local[i] = std::isfinite(unscaled) ? unscaled : keep[i];
+    }
+    return local;
 }
 
 }  // namespace ts

@@ -2,6 +2,12 @@
 // Where a scene object is: position, rotation and scale relative to its parent, and the world
 // values derived from the chain of parents. World scale is "lossy": with non-uniform scales under
 // rotations it is only the product of the scales along the chain.
+//
+// A zero scale squashes its axis (UI elements stand flat with a local scale of (1, 1, 0)): world
+// points then no longer tell the local values along that axis apart. Writes of world values and
+// InverseTransformPoint stay finite under such a parent: on a squashed axis the local value is kept
+// (InverseTransformPoint gives 0 there), and a world point off the squashed plane lands on its nearest
+// point in it.
 #include "platform/core/Math.h"
 
 namespace ts {
@@ -37,12 +43,17 @@ public:
 
     Mat4 LocalToWorld() const;
     Vec3 TransformPoint(Vec3 local) const;
+    // The local point that lands on `world`; 0 on an axis this object's chain squashes.
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     SceneObject& Owner() const { return owner_; }
 
 private:
     const Transform* ParentTransform() const;
+    // The point in this object's local space that lands on `world`, undoing the chain one level at a
+    // time; on an axis that some level squashes, that level keeps the coordinate of `keep` (a point
+    // in this object's local space).
+    Vec3 LocalPointFor(Vec3 world, Vec3 keep) const;
 
     SceneObject& owner_;
     Vec3 localPosition_{0, 0, 0};
