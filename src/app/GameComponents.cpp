@@ -9,6 +9,9 @@
 #include "flow/UIManager.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
+#include "menu/GroupScrollView.h"
+#include "menu/ItemScrollView.h"
+#include "menu/MainScrollView.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
 #include "platform/graphics/Camera.h"
@@ -66,6 +69,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<UIManager>();
     registry.Add<LocalizationText>();
     registry.Add<LocalizationUIImage>();
+    registry.Add<MainScrollView>();
+    registry.Add<ItemScrollView>();
+    registry.Add<GroupScrollView>();
     registry.Add<AnalyticsController>();
 
     // Application: small parts that scene files put together (the widgets demo's sounds).

@@ -1,18 +1,81 @@
 #pragma once
 // The picture menu: a two-column grid of puzzle tiles in stages, with a header before every stage
 // after the first, built once from two templates when the menu first starts.
+//
+// The component sits on the menu's scroll view; the width of its own layout rectangle (W) sets the
+// tile side, s = (W - W * ColumnsSpace) / 2, and the header height, h = W * GroupAspect. Tiles and
+// headers become children of ContentView, whose height becomes the grid's; both templates must be
+// anchored at the middle of the content with their pivot at their own centre, since positions are
+// given from the content's centre, y up. Tile n shows puzzle n; stage k holds tiles k * GroupCount to
+// (k + 1) * GroupCount - 1 and opens when the solved count reaches GroupsNeed[k - 1] (stage 0 is
+// open from the start); header k - 1 stands before it.
+//
+// Wake-up loads the saved game for CountItems puzzles, before any component starts. Start builds the
+// grid (never again), puts the content at the saved scroll position and gives every tile and header
+// its state. The position, a whole number of content units, is saved whenever the menu is hidden and
+// when the application loses focus or is paused while the menu shows.
+//
+// A scene whose GroupCount is below 1, or whose GroupsNeed has fewer than CountItems div GroupCount
+// entries, is refused when it loads; a component set up so in code builds nothing.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace ts {
 
+class GroupScrollView;
+class ItemScrollView;
+class SceneObject;
+class UIManager;
+struct MenuTestPeer;
+
 class MainScrollView : public Component {
 public:
-    // Gives every tile and header its state from the saved game and the style.
+    // Designer settings; read, never written.
+    Ref<SceneObject> ContentView;  // the scroll content (a RectTransform): parent of tiles and headers
+    std::string ItemTemplate;      // template path of a tile, carrying an ItemScrollView ("UI/MenuTile")
+    std::string GroupTemplate;     // template path of a stage header, carrying a GroupScrollView
+    int CountItems = 0;            // puzzles, hence tiles
+    int GroupCount = 8;            // tiles per stage; at least 1
+    float GroupAspect = 0.1f;      // header height, as a part of the view width
+    std::vector<int> GroupsNeed;   // entry k: solved puzzles that open stage k + 1
+    float TopSpace = 0.1f;         // above the first row, in tile sizes
+    float BottomSpace = 0.1f;      // extra below the last row, in tile sizes
+    float ColumnsSpace = 0.1f;     // the part of the view width the two tiles of a row leave free
+    float LinesSpace = 0.1f;       // between rows and around headers, in tile sizes
+    Ref<UIManager> _UIManager;     // handed to every tile
+
+    // Gives every tile and header its state from the saved game and the style. Called at the end of
+    // start, by the flow on each return to the menu and by the style controller on a style switch.
     void ItemsParams();
 
+    // Whether the settings keep the two rules above.
+    bool SettingsHold() const;
+
+    void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "MainScrollView"; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    friend struct MenuTestPeer;
+
+    void BuildGrid();
+    void OnAppInBackgroud();
+
+    float sizeItem = 0;                            // computed: the side of a tile
+    float sizeGroup = 0;                           // computed: the height of a header
+    std::vector<Ref<ItemScrollView>> itemsList;    // entry n: the tile of puzzle n
+    std::vector<Ref<GroupScrollView>> groupsList;  // top to bottom: entry k stands before stage k + 1
+    bool restored = false;  // the saved position has been put back: from then on it may be saved
 };
 
 }  // namespace ts
