@@ -62,12 +62,17 @@ struct TileProjectionCache {
     ParentProjection entry;
 };
 
-const ParentProjection& ProjectionOf(Scene& scene, SceneObject& parent) {
+// `asker` is the tile that wants it, under `parent`.
+const ParentProjection& ProjectionOf(Scene& scene, SceneObject& parent, SceneObject& asker) {
     ParentProjection& entry = Singletons::Get<TileProjectionCache>().entry;
     const Input& input = scene.GetInput();
     const int width = input.ScreenWidth();
     const int height = input.ScreenHeight();
     if (entry.Current(scene, parent, width, height)) return entry;
+    // Layout writes the Transforms: a layout value changed since the last pass (a tile or the content
+    // moved by code this frame) is laid out first, once for the whole canvas, as every RectTransform
+    // getter does.
+    if (RectTransform* rect = asker.GetComponent<RectTransform>()) static_cast<void>(rect->Rect());
     entry.parent = Ref<SceneObject>(&parent);
     entry.parentAddress = &parent;
     entry.scene = &scene;
@@ -139,14 +144,12 @@ void ItemScrollView::ItemParam(int num, int group_need, UIManager* uIManager) {
 }
 
 float ItemScrollView::ScreenY() const {
-    const Vec3 local = GetTransform().LocalPosition();
-    SceneObject* parent = Object().Parent();
-    if (!parent) {
-        // A tile at the top level: its local position is its world position.
-        SceneObject& self = Object();
-        return ProjectionOf(GetScene(), self).ScreenY(Vec3(0, 0, 0));
-    }
-    return ProjectionOf(GetScene(), *parent).ScreenY(local);
+    SceneObject& self = Object();
+    SceneObject* parent = self.Parent();
+    // A tile at the top level: its own origin maps to its world position.
+    const ParentProjection& projection = ProjectionOf(GetScene(), parent ? *parent : self, self);
+    // Read after the projection, which may have laid the canvas out.
+    return projection.ScreenY(parent ? GetTransform().LocalPosition() : Vec3(0, 0, 0));
 }
 
 void ItemScrollView::CheckShowImage() {

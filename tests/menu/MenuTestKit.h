@@ -17,6 +17,7 @@
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
 #include "menu/MainScrollView.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Scene.h"
