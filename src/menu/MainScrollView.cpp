@@ -9,6 +9,7 @@
 #include "flow/UIManager.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
+#include "menu/TreeCopy.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Fields.h"
@@ -29,6 +30,15 @@ int HeaderCount(int countItems, int groupCount) {
 
 // A copy of `made` placed in the content as tiles and headers are: flat (scale z 0), at the content's
 // origin, `size` big, its pivot at `at` from the content's centre.
+// One more copy of a template in the content: built from the template for the first, copied from
+// that first one (which is much faster, and the same) for the others where the tree allows.
+SceneObject& MakeCopy(const ObjectTemplate& made, const SceneObject* first, Scene& scene,
+                      SceneObject& content) {
+    if (first)
+        if (SceneObject* copy = CopyTree(*first, content)) return *copy;
+    return made.Instantiate(scene, &content);
+}
+
 RectTransform* Place(SceneObject& made, Vec2 size, Vec2 at) {
     Transform& transform = made.GetTransform();
     transform.SetLocalScale({1, 1, 0});
@@ -113,6 +123,8 @@ void MainScrollView::BuildGrid() {
     groupsList.clear();
     if (tile) itemsList.reserve(static_cast<std::size_t>(std::max(0, C)));
     if (header) groupsList.reserve(static_cast<std::size_t>(G));
+    const SceneObject* firstTile = nullptr;
+    const SceneObject* firstHeader = nullptr;
     int r = 0;  // finished rows
     int g = 0;  // headers placed
     int a = 0;  // tiles since the last header
@@ -123,7 +135,8 @@ void MainScrollView::BuildGrid() {
             H * 0.5f - s * TopSpace - s * 0.5f - s * fr - s * LinesSpace * fr - (s * LinesSpace + h) * fg;
         const bool left = j % 2 == 0;
         if (tile) {
-            SceneObject& made = tile->Instantiate(scene, content);
+            SceneObject& made = MakeCopy(*tile, firstTile, scene, *content);
+            if (!firstTile) firstTile = &made;
             Place(made, {s, s}, {left ? s * 0.5f - W * 0.5f : W * 0.5f - s * 0.5f, y});
             itemsList.emplace_back(made.GetComponent<ItemScrollView>());
         }
@@ -131,7 +144,8 @@ void MainScrollView::BuildGrid() {
         ++a;
         if (g < G && a >= GC) {
             if (header) {
-                SceneObject& made = header->Instantiate(scene, content);
+                SceneObject& made = MakeCopy(*header, firstHeader, scene, *content);
+                if (!firstHeader) firstHeader = &made;
                 Place(made, {W, h}, {0, y - s * 0.5f - s * LinesSpace - h * 0.5f});
                 groupsList.emplace_back(made.GetComponent<GroupScrollView>());
             }

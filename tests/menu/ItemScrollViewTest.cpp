@@ -208,7 +208,9 @@ TEST_F(MenuWithCamera, LoadsPicturesOfSolvedTilesAsTheyScrollIntoTheBand) {
     Frame();
     Frame();
     for (const auto& tile : MenuTestPeer::Tiles(*menu))
-        if (inBand(MenuTestPeer::ScreenY(*tile))) EXPECT_TRUE(MenuTestPeer::LoadStarted(*tile));
+        if (inBand(MenuTestPeer::ScreenY(*tile))) {
+            EXPECT_TRUE(MenuTestPeer::LoadStarted(*tile));
+        }
     EXPECT_TRUE(MenuTestPeer::LoadStarted(*MenuTestPeer::Tiles(*menu).back()));
 }
 
