@@ -18,6 +18,7 @@
 //   bench_menu --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,8 @@ struct MenuTestPeer {
     static const std::vector<Ref<ItemScrollView>>& Tiles(const MainScrollView& m) { return m.itemsList; }
     static void Tick(ItemScrollView& tile) { tile.Update(); }
     static bool LoadStarted(const ItemScrollView& tile) { return tile.textureIsLoad; }
+    // As if its load had been started: the tile tests nothing any more.
+    static void MarkLoadStarted(ItemScrollView& tile) { tile.textureIsLoad = true; }
 };
 
 }  // namespace ts
@@ -172,6 +175,42 @@ void Frame10000Tiles(benchmark::State& state) {
 void Frame10000TilesNoneSolved(benchmark::State& state) {
     Frame(state, false);
 }
+// The band tests' share of a whole frame: two menus with every puzzle solved, alike but for the tiles
+// of the second being marked as loading already (they test nothing), scrolled alike, their frames
+// taken in turns so that whatever else the machine does weighs on both; the counters give each one's
+// mean frame and the difference.
+void BandShareOfFrame10000(benchmark::State& state) {
+    MenuRun solved(kTiles, true);
+    MenuRun unsolved(kTiles, true);
+    unsolved.scene->RunFrame(kStep);
+    for (const auto& tile : MenuTestPeer::Tiles(*unsolved.menu)) MenuTestPeer::MarkLoadStarted(*tile);
+    Scroller scrollA;
+    Scroller scrollB;
+    const auto frame = [&](MenuRun& run, Scroller& scroll) {
+        scroll.Step(run);
+        const auto start = std::chrono::steady_clock::now();
+        run.scene->RunFrame(kStep);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < 240; ++i) {
+        frame(solved, scrollA);
+        frame(unsolved, scrollB);
+    }
+    while (solved.scene->RunningRoutineCount() > 0) solved.scene->RunFrame(kStep);
+    double withTests = 0;
+    double without = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        withTests += frame(solved, scrollA);
+        without += frame(unsolved, scrollB);
+        ++frames;
+    }
+    const auto n = static_cast<double>(frames);
+    state.counters["solved_frame_us"] = withTests / n;
+    state.counters["unsolved_frame_us"] = without / n;
+    state.counters["band_share_us"] = (withTests - without) / n;
+}
+
 void FrameEmptyScene(benchmark::State& state) {
     MenuRun run(0, false, false);
     for (auto _ : state) run.scene->RunFrame(kStep);
@@ -224,6 +263,7 @@ BENCHMARK(Build10000Tiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BuildNoTiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Frame10000Tiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Frame10000TilesNoneSolved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BandShareOfFrame10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameEmptyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BandTests10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NaiveBand10000)->Unit(benchmark::kMicrosecond);

@@ -29,7 +29,7 @@ namespace {
 struct ParentProjection {
     Ref<SceneObject> parent;  // expired once that object is gone: the entry is then stale
     const SceneObject* parentAddress = nullptr;
-    const Scene* scene = nullptr;
+    Scene* scene = nullptr;
     std::uint64_t frame = 0;
     std::uint64_t layoutVersion = 0;
     int width = 0;
@@ -38,10 +38,12 @@ struct ParentProjection {
     Vec4 rowY{0, 0, 0, 0};
     Vec4 rowW{0, 0, 0, 1};
 
-    bool Current(const Scene& s, const SceneObject& p, int w, int h) const {
+    // Whether this is the entry for `p` in this frame of its scene `s`, with nothing laid out anew.
+    bool Current(Scene& s, const SceneObject& p) const {
+        const Input& input = s.GetInput();
         return scene == &s && parentAddress == &p && frame == s.Time().frameCount &&
-               layoutVersion == RectTransform::LayoutVersion() && width == w && height == h &&
-               parent.Get() == &p;
+               layoutVersion == RectTransform::LayoutVersion() && width == input.ScreenWidth() &&
+               height == input.ScreenHeight() && parent.Get() == &p;
     }
 
     // As Camera::WorldToScreenPoint gives it, from the clip coordinates.
@@ -62,22 +64,20 @@ struct TileProjectionCache {
     ParentProjection entry;
 };
 
-// `asker` is the tile that wants it, under `parent`.
-const ParentProjection& ProjectionOf(Scene& scene, SceneObject& parent, SceneObject& asker) {
+// Positions are the Transforms' as the last layout wrote them: a tile or content moved by code shows
+// in the test once laid out (in the late pass of that frame). Laying the canvas out here instead
+// would, in a frame in which anything changed a layout value, lay the whole menu out twice.
+const ParentProjection& ProjectionOf(Scene& scene, SceneObject& parent) {
     ParentProjection& entry = Singletons::Get<TileProjectionCache>().entry;
-    const Input& input = scene.GetInput();
-    const int width = input.ScreenWidth();
-    const int height = input.ScreenHeight();
-    if (entry.Current(scene, parent, width, height)) return entry;
-    // Layout writes the Transforms: a layout value changed since the last pass (a tile or the content
-    // moved by code this frame) is laid out first, once for the whole canvas, as every RectTransform
-    // getter does.
-    if (RectTransform* rect = asker.GetComponent<RectTransform>()) static_cast<void>(rect->Rect());
+    if (entry.Current(scene, parent)) return entry;
     entry.parent = Ref<SceneObject>(&parent);
     entry.parentAddress = &parent;
     entry.scene = &scene;
     entry.frame = scene.Time().frameCount;
     entry.layoutVersion = RectTransform::LayoutVersion();
+    const Input& input = scene.GetInput();
+    const int width = input.ScreenWidth();
+    const int height = input.ScreenHeight();
     entry.width = width;
     entry.height = height;
     Mat4 toClip = parent.GetTransform().LocalToWorld();
@@ -143,19 +143,29 @@ void ItemScrollView::ItemParam(int num, int group_need, UIManager* uIManager) {
     if (Image* background = _Image.Get()) background->color = saved.GetStyle() == 1 ? ColorNight : ColorDay;
 }
 
-float ItemScrollView::ScreenY() const {
+float ItemScrollView::ScreenY(float& screenHeight) {
+    // The parent seen last time, while no object has been made, moved or destroyed since, and the
+    // shared projection is this frame's for it: nothing but the tile's own position is read.
+    const ParentProjection& shared = Singletons::Get<TileProjectionCache>().entry;
+    if (seenParent && seenParent == shared.parentAddress && shared.parent.Get() == seenParent &&
+        shared.scene->StructureVersion() == seenStructure && shared.Current(*shared.scene, *seenParent)) {
+        screenHeight = static_cast<float>(shared.height);
+        return shared.ScreenY(GetTransform().LocalPosition());
+    }
     SceneObject& self = Object();
     SceneObject* parent = self.Parent();
+    seenParent = parent;
+    seenStructure = GetScene().StructureVersion();
     // A tile at the top level: its own origin maps to its world position.
-    const ParentProjection& projection = ProjectionOf(GetScene(), parent ? *parent : self, self);
-    // Read after the projection, which may have laid the canvas out.
+    const ParentProjection& projection = ProjectionOf(GetScene(), parent ? *parent : self);
+    screenHeight = static_cast<float>(projection.height);
     return projection.ScreenY(parent ? GetTransform().LocalPosition() : Vec3(0, 0, 0));
 }
 
 void ItemScrollView::CheckShowImage() {
     if (!textureNeedLoad || textureIsLoad) return;
-    const float y = ScreenY();
-    const float screenHeight = static_cast<float>(GetScene().GetInput().ScreenHeight());
+    float screenHeight = 0;
+    const float y = ScreenY(screenHeight);
     if (!(-0.5f * screenHeight < y && y < 1.5f * screenHeight)) return;
     if (Image* picture = image.Get()) picture->color = {1, 1, 1, 0};
     textureIsLoad = true;

@@ -14,6 +14,7 @@
 // bottom edge and half a screen height above the top edge. Tiles that wait for that cost a few
 // multiplications each per frame: what the projection of their parent is, is worked out once a frame
 // for all tiles under that parent.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -25,10 +26,18 @@ namespace ts {
 
 class Button;
 class Image;
+class SceneObject;
 class UIManager;
 struct MenuTestPeer;
 
 class ItemScrollView : public Component {
+    // Read by every tile every frame: first, beside the component's own flags, so that the test of a
+    // tile that waits for nothing touches one cache line.
+    bool textureIsLoad = false;               // the picture load has been started; never cleared
+    bool textureNeedLoad = false;             // the tile shows its picture and wants it loaded; never cleared
+    const SceneObject* seenParent = nullptr;  // the parent at the last test, while the scene's
+    std::uint64_t seenStructure = 0;          // structure version is still this
+
 public:
     // Designer settings; read, never written.
     Ref<Image> image;              // the finished picture, on a child object
@@ -55,16 +64,19 @@ private:
     void CheckShowImage();
     Routine LoadTexture();
     void Press();
-    // The screen y, in pixels from the bottom edge, of the tile's world position.
-    float ScreenY() const;
+    // The screen y, in pixels from the bottom edge, of the tile's world position; the screen height
+    // in `screenHeight`.
+    float ScreenY(float& screenHeight);
+    float ScreenY() {
+        float screenHeight = 0;
+        return ScreenY(screenHeight);
+    }
 
     Ref<UIManager> _UIManager;
     int num = 0;
     int group_need = 0;
-    bool textureIsLoad = false;    // the picture load has been started; never cleared
-    bool textureNeedLoad = false;  // the tile shows its picture and wants it loaded; never cleared
-    Ref<Button> _Button;           // the tile's own button
-    Ref<Image> _Image;             // the tile's own background; may be absent
+    Ref<Button> _Button;  // the tile's own button
+    Ref<Image> _Image;    // the tile's own background; may be absent
 };
 
 }  // namespace ts

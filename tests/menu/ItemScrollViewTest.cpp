@@ -125,6 +125,7 @@ TEST_F(Tiles, TestTheBandAgainEveryFrameUntilTheyComeNear) {
     Frame();
     EXPECT_FALSE(MenuTestPeer::LoadStarted(tile));
     tile.Object().GetComponent<RectTransform>()->SetAnchoredPosition({0, -1800});  // screen y -840
+    Frame();  // laid out at the end of this frame
     Frame();
     EXPECT_TRUE(MenuTestPeer::LoadStarted(tile));
 }

@@ -43,7 +43,7 @@ struct MenuTestPeer {
     static int Need(const ItemScrollView& t) { return t.group_need; }
     static bool LoadStarted(const ItemScrollView& t) { return t.textureIsLoad; }
     static bool WantsLoad(const ItemScrollView& t) { return t.textureNeedLoad; }
-    static float ScreenY(const ItemScrollView& t) { return t.ScreenY(); }
+    static float ScreenY(ItemScrollView& t) { return t.ScreenY(); }
     static Image* Background(const ItemScrollView& t) { return t._Image.Get(); }
     static Image* Background(const GroupScrollView& h) { return h._Image.Get(); }
 };
