@@ -28,8 +28,6 @@ int HeaderCount(int countItems, int groupCount) {
     return groupCount >= 1 ? std::max(0, countItems / groupCount) : 0;
 }
 
-// A copy of `made` placed in the content as tiles and headers are: flat (scale z 0), at the content's
-// origin, `size` big, its pivot at `at` from the content's centre.
 // One more copy of a template in the content: built from the template for the first, copied from
 // that first one (which is much faster, and the same) for the others where the tree allows.
 SceneObject& MakeCopy(const ObjectTemplate& made, const SceneObject* first, Scene& scene,
@@ -39,16 +37,16 @@ SceneObject& MakeCopy(const ObjectTemplate& made, const SceneObject* first, Scen
     return made.Instantiate(scene, &content);
 }
 
-RectTransform* Place(SceneObject& made, Vec2 size, Vec2 at) {
+// Places a copy in the content as tiles and headers are: flat (scale z 0), at the content's origin,
+// `size` big, its pivot at `at` from the content's centre.
+void Place(SceneObject& made, Vec2 size, Vec2 at) {
     Transform& transform = made.GetTransform();
     transform.SetLocalScale({1, 1, 0});
     transform.SetLocalPosition({0, 0, 0});
-    RectTransform* rect = made.GetComponent<RectTransform>();
-    if (rect) {
+    if (RectTransform* rect = made.GetComponent<RectTransform>()) {
         rect->SetSizeDelta(size);
         rect->SetAnchoredPosition(at);
     }
-    return rect;
 }
 
 }  // namespace
