@@ -55,6 +55,7 @@ protected:
         canvas.AddComponent<Canvas>();
         menuObject = &Element(canvas, "Menu");
         menu = &menuObject->AddComponent<MainScrollView>();
+        menu->CountItems = 60;  // its wake-up loads the saved game for this many puzzles
         back = &MakeButton(canvas, "Back");
         next = &MakeButton(canvas, "Next");
         share = &MakeButton(canvas, "Share");
