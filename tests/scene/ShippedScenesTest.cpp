@@ -37,8 +37,9 @@ TEST_F(ShippedScenes, EveryOneLoadsAndDumpsBackToItself) {
         Scene scene;
         const auto error = LoadScene(scene, name, *registry, SceneAssets::FromResources());
         ASSERT_FALSE(error) << error->Text();
-        scene.RunFrame(1.0f / 60);
 
+        // As the file gives it, before the first frame: from then on the game makes objects of its
+        // own (the tutorial's body, the menu's tiles) that no scene file holds.
         const std::string dump = DumpScene(scene);
         Scene again;
         ASSERT_FALSE(LoadSceneText(again, dump, name + " dump", *registry, SceneAssets::FromResources()));

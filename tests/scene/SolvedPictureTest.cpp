@@ -239,7 +239,8 @@ TEST_P(SolvedPicture, TheSolvedBodyShowsItsPictureOverTheBackground) {
     Scene& scene = *game.scene;
     SavedGame::Shared().SetTutorial();  // the tutorial has been played: every puzzle turns freely
     scene.RunFrame(kStep);
-    ASSERT_TRUE(OpenPuzzle(scene, num));
+    ASSERT_TRUE(OpenPuzzle(scene, num));  // as from its menu tile: behind the curtain, a second later
+    for (float t = 0; t < 1.05f; t += kStep) scene.RunFrame(kStep);
     auto* controller = scene.FindComponent<PuzzleController>();
     auto* body = scene.FindComponent<PuzzleObject>();
     ASSERT_TRUE(controller && body);
@@ -256,7 +257,8 @@ TEST_P(SolvedPicture, TheSolvedBodyShowsItsPictureOverTheBackground) {
     controller->TouchMove({b, 0});
     ASSERT_TRUE(SavedGame::Shared().GetCompletePuzzle(num)) << "the second move solves puzzle " << num;
     controller->EndTouch();
-    for (float t = 0; t < controller->TimeCompleteRotate + 0.1f; t += kStep) scene.RunFrame(kStep);
+    // The roll, then the celebration (its picture and sparks) runs out, leaving the solved body.
+    for (float t = 0; t < controller->TimeCompleteRotate + 2.5f; t += kStep) scene.RunFrame(kStep);
     const Vec3 angles = body->GetTransform().EulerAngles();
     ASSERT_LT(std::min(angles.z, 360 - angles.z), 1e-3f) << "rolled upright";
 
