@@ -111,18 +111,19 @@ TEST_F(OffscreenLoop, DrawsTheHeadlessScreenAndOnlyTheFramesWhoseScreenshotsAreD
     MainScene game;
     const ScreenSize size = loop_->DrawableSize();
     ASSERT_TRUE(game.LoadMain(size.width, size.height, 0));
+    SavedGame::Shared().SetTutorial();  // the menu, whose corner shows the background once the launch panel has gone
     const auto before = Folder() / "loop-before-f3.png";
     const auto after = Folder() / "loop-after-f3.png";
     std::vector<ReplayEvent> events;
-    ASSERT_FALSE(ParseReplay("0.2 key f3\n", "f3.txt", events));
+    ASSERT_FALSE(ParseReplay("1.2 key f3\n", "f3.txt", events));
     ReplayPlayer player(std::move(events));
-    FrameLoop frames(*game.scene, {.quitAt = 0.5,
-                                   .screenshots = {{0.1, before}, {0.3, after}},
+    FrameLoop frames(*game.scene, {.quitAt = 1.5,
+                                   .screenshots = {{1.1, before}, {1.3, after}},
                                    .replay = &player,
                                    .openPuzzle = OpenPuzzle});
     std::ostringstream err;
     EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0) << err.str();
-    EXPECT_EQ(loop_->FramesDrawn(), 2) << "about 30 frames ran; two were seen";
+    EXPECT_EQ(loop_->FramesDrawn(), 2) << "about 90 frames ran; two were seen";
     EXPECT_TRUE(loop_->GetRenderer().OverlayVisible()) << "F3 shows the debug overlay";
 
     const Color& b = Camera::Main(*game.scene)->backgroundColor;
@@ -137,20 +138,21 @@ TEST_F(OffscreenLoop, DrawsTheHeadlessScreenAndOnlyTheFramesWhoseScreenshotsAreD
     EXPECT_TRUE(second.cornerShowsMoreThanBackground) << "the overlay after F3: " << after;
 }
 
-// Puzzle 3 dragged after its creation, run for 2 s: the body's rotation at the end. With a loop,
+// Puzzle 3 (opened as from its tile: the body comes a second later) dragged after its creation, run
+// for 3 s: the body's rotation at the end. With a loop,
 // the run goes through it without a fixed step and takes `shots` screenshots on the way; without,
 // it steps 1/60 s as a headless run without screenshots does.
 std::optional<Quat> DraggedBody(DesktopLoop* loop, const std::vector<double>& shots,
                                 const std::filesystem::path& folder, bool drag = true) {
     const char* replay =
-        "1.2 down 400 900\n1.25 move 450 900\n1.3 move 520 905\n1.35 move 600 910\n1.4 up 600 910\n";
+        "2.2 down 400 900\n2.25 move 450 900\n2.3 move 520 905\n2.35 move 600 910\n2.4 up 600 910\n";
     std::vector<ReplayEvent> events;
     EXPECT_FALSE(ParseReplay(drag ? replay : "", "drag.txt", events));
     ReplayPlayer player(std::move(events));
     MainScene game;
     if (!game.LoadMain(1080, 1920, 0)) return std::nullopt;
     SavedGame::Shared().SetTutorial();  // past the tutorial, so the drag turns without solving
-    FramePlan plan{.quitAt = 2.0, .puzzle = 3, .replay = &player, .openPuzzle = OpenPuzzle};
+    FramePlan plan{.quitAt = 3.0, .puzzle = 3, .replay = &player, .openPuzzle = OpenPuzzle};
     for (const double t : shots)
         plan.screenshots.push_back({t, folder / ("drag-" + std::to_string(t) + ".png")});
     FrameLoop frames(*game.scene, plan);
@@ -168,7 +170,7 @@ TEST_F(OffscreenLoop, ScreenshotsChangeNothingInTheRun) {
     Open({.offscreen = true, .vsync = false, .idleWaits = false});
     if (!loop_) return;
     const auto headless = DraggedBody(nullptr, {}, Folder());
-    const auto shot = DraggedBody(loop_.get(), {0.5, 1.3, 1.9}, Folder());
+    const auto shot = DraggedBody(loop_.get(), {0.5, 2.3, 2.9}, Folder());
     ASSERT_TRUE(headless && shot);
     EXPECT_EQ(*shot, *headless) << "frames of 1/60 s, whatever the drawing takes";
     const auto still = DraggedBody(nullptr, {}, Folder(), false);
