@@ -62,6 +62,36 @@ TextureLevel AverageBlocks(int width, const std::uint8_t* source, const std::vec
     return out;
 }
 
+// Halving of a picture with even sides, the common case, in 32-bit sums: opaque and empty blocks
+// (most of every picture) take the plain average, the rest the alpha-weighted one.
+TextureLevel HalveEven(int width, int height, const std::uint8_t* source) {
+    TextureLevel out;
+    out.width = width / 2;
+    out.height = height / 2;
+    out.rgba.resize(ByteCount(out.width, out.height));
+    std::uint8_t* target = out.rgba.data();
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int j = 0; j < out.height; ++j) {
+        const std::uint8_t* top = source + static_cast<std::size_t>(2 * j) * stride;
+        const std::uint8_t* bottom = top + stride;
+        for (int i = 0; i < out.width; ++i, top += 8, bottom += 8, target += 4) {
+            const std::uint32_t a0 = top[3], a1 = top[7], a2 = bottom[3], a3 = bottom[7];
+            const std::uint32_t alpha = a0 + a1 + a2 + a3;
+            if (alpha == 4 * 255 || alpha == 0) {
+                for (int c = 0; c < 3; ++c)
+                    target[c] = static_cast<std::uint8_t>((top[c] + top[c + 4] + bottom[c] + bottom[c + 4] + 2) >> 2);
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t sum = top[c] * a0 + top[c + 4] * a1 + bottom[c] * a2 + bottom[c + 4] * a3;
+                    target[c] = static_cast<std::uint8_t>((sum + alpha / 2) / alpha);
+                }
+            }
+            target[3] = static_cast<std::uint8_t>((alpha + 2) >> 2);
+        }
+    }
+    return out;
+}
+
 // Block edges for halving a side: max(1, size / 2) blocks of two, the last taking any odd one.
 std::vector<int> HalfEdges(int size) {
     const int blocks = std::max(1, size / 2);
@@ -130,7 +160,8 @@ std::vector<TextureLevel> BuildMipChain(int width, int height, std::span<const s
     const std::uint8_t* source = rgba.data();
     int w = width, h = height;
     while (w > 1 || h > 1) {
-        TextureLevel next = AverageBlocks(w, source, HalfEdges(w), HalfEdges(h));
+        TextureLevel next = w % 2 == 0 && h % 2 == 0 ? HalveEven(w, h, source)
+                                                     : AverageBlocks(w, source, HalfEdges(w), HalfEdges(h));
         w = next.width;
         h = next.height;
         levels.push_back(std::move(next));
