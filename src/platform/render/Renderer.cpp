@@ -252,10 +252,6 @@ void Renderer::EndFrame() {
         DebugOverlay::Draw(sprites_, white_.Name(), glm::vec2(size_), frameMilliseconds_, last_.drawCalls);
     }
     FlushSprites();
-    // The frame goes to the GPU now. A swap does this too, but not every drawable swaps (an offscreen
-    // pbuffer ignores it), and Mesa's software rasteriser would then hold every frame's binned
-    // commands in memory, growing without end.
-    glFlush();
     last_ = current_;
     inFrame_ = false;
 }
