@@ -9,16 +9,23 @@
 // PuzzleStill: nothing moves. PuzzleTurning: the body is turned every frame, so all 120 holders
 // follow and every piece matrix goes to the GPU again, as while the player drags.
 // PuzzleTurningUpdateOnly: its scene frame without the drawing.
+//
+// Opening a puzzle, GPU work included (each iteration from a cold picture cache): OpenPuzzleFirstFrame
+// is CreatePuzzleObject(59) and the first frame that shows it, the picture decoded, its mip chain made
+// and uploaded; its baseline BarePictureFirstFrame decodes the same picture, uploads it bare (one level,
+// no mip chain) and draws it once as a sprite.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/App.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
+#include "platform/assets/PictureDecoder.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Scene.h"
@@ -139,9 +146,68 @@ void PuzzleTurningUpdateOnly(benchmark::State& state) {
         false);
 }
 
+void BarePictureFirstFrame(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError("no GL ES 3.0 context");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto picture = DecodePictureFile(std::filesystem::path(TURNSHARD_ASSETS_DIR) / "Textures/59.png");
+        if (!picture) {
+            state.SkipWithError("no picture 59");
+            return;
+        }
+        const GpuTexture texture =
+            GpuTexture::Create(TextureFormat::Rgba, picture->width, picture->height, picture->rgba);
+        gpu.renderer->BeginFrame(kScreen, RenderCamera{});
+        gpu.renderer->DrawSprite(&texture, ScreenRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
+        gpu.renderer->EndFrame();
+        gpu.renderer->Finish();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+void OpenPuzzleFirstFrame(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError("no GL ES 3.0 context");
+        return;
+    }
+    auto scene = MakeScene(59);
+    PuzzleController* controller = scene ? scene->FindComponent<PuzzleController>() : nullptr;
+    if (!controller) {
+        state.SkipWithError("the main scene could not open the puzzle");
+        return;
+    }
+    SceneDrawer drawer(*gpu.renderer);
+    for (auto _ : state) {
+        controller->RemovePuzzleObject();
+        scene->RunFrame(kStep);
+        drawer.Draw(*scene, kScreen);
+        Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);  // a cold cache: the picture decodes again
+        gpu.renderer->Finish();
+        const auto start = std::chrono::steady_clock::now();
+        controller->CreatePuzzleObject(59);
+        scene->RunFrame(kStep);
+        drawer.Draw(*scene, kScreen);
+        gpu.renderer->Finish();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["decodes"] = Resources::Shared().Stats().pictureDecodes;
+    scene->Shutdown();
+    scene.reset();
+    Singletons::ResetAll();
+}
+
 BENCHMARK(EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleTurning)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleTurningUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BarePictureFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPuzzleFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,11 @@
 // change, plus 50 sprites, against an empty frame in the same run. GPU work (Mesa's software
 // rasteriser here) is waited for outside the timed part; PuzzleFrameWithFinish shows it included.
 //
+// Uploading a 1024 × 1024 picture and drawing it once, the GPU's work included: UploadBare (one
+// level, the baseline), UploadDriverMipmaps (the driver's glGenerateMipmap, as pictures went up
+// before), UploadProcessorMipmaps (BuildMipChain here, then every level uploaded) and
+// UploadShippedMipmaps (the chain made already, as the decode worker makes it).
+//
 //   bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -153,6 +159,79 @@ void PuzzleFrameWithFinish(benchmark::State& state) {
     });
 }
 
+// A picture with soft, partly transparent content, as the puzzle pictures are.
+const std::vector<std::uint8_t>& BigPicture() {
+    static const std::vector<std::uint8_t> pixels = [] {
+        std::vector<std::uint8_t> p(1024 * 1024 * 4);
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = static_cast<std::uint8_t>(i % 4 == 3 ? ((i / 4) % 1024 < 900 ? 255 : 0) : i * 13 / 7);
+        return p;
+    }();
+    return pixels;
+}
+
+template <class Upload>
+void TimedUpload(benchmark::State& state, Upload upload) {
+    Scene& s = *Shared();
+    if (!s.renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto& pixels = BigPicture();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const GpuTexture texture = upload(pixels);
+        s.renderer->BeginFrame(s.size, s.camera);
+        s.renderer->DrawSprite(&texture, ScreenRect{0, 0, 200, 200}, {}, {1, 1, 1, 1});
+        s.renderer->EndFrame();
+        s.renderer->Finish();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+void UploadBare(benchmark::State& state) {
+    TimedUpload(state, [](const std::vector<std::uint8_t>& pixels) {
+        return GpuTexture::Create(TextureFormat::Rgba, 1024, 1024, pixels);
+    });
+}
+
+// Storage for the whole chain, then level 0 again and the driver's glGenerateMipmap (Update's path
+// for a mipmapped texture): a little more than the old upload, by the smaller levels' upload.
+void UploadDriverMipmaps(benchmark::State& state) {
+    static const std::vector<TextureLevel> chain = BuildMipChain(1024, 1024, BigPicture());
+    TimedUpload(state, [](const std::vector<std::uint8_t>& pixels) {
+        GpuTexture texture =
+            GpuTexture::Create(TextureFormat::Rgba, 1024, 1024, pixels, {TextureFilter::LinearMipmaps}, chain);
+        texture.Update(0, 0, 1024, 1024, pixels);
+        return texture;
+    });
+}
+
+void UploadProcessorMipmaps(benchmark::State& state) {
+    TimedUpload(state, [](const std::vector<std::uint8_t>& pixels) {
+        return GpuTexture::Create(TextureFormat::Rgba, 1024, 1024, pixels, {TextureFilter::LinearMipmaps});
+    });
+}
+
+void UploadShippedMipmaps(benchmark::State& state) {
+    static const std::vector<TextureLevel> chain = BuildMipChain(1024, 1024, BigPicture());
+    TimedUpload(state, [](const std::vector<std::uint8_t>& pixels) {
+        return GpuTexture::Create(TextureFormat::Rgba, 1024, 1024, pixels, {TextureFilter::LinearMipmaps}, chain);
+    });
+}
+
+// The processor's part alone: the chain of a 1024 × 1024 picture.
+void MipChainOnly(benchmark::State& state) {
+    const auto& pixels = BigPicture();
+    for (auto _ : state) benchmark::DoNotOptimize(BuildMipChain(1024, 1024, pixels));
+}
+
+BENCHMARK(UploadBare)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadDriverMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadProcessorMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadShippedMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MipChainOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatricesOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -54,7 +54,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
     }
 
     // A missing or undecodable picture leaves the material without one.
-    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", resources.LoadTexture("Textures/" + number));
+    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture("Textures/" + number));
 
     if (puzzleObject) puzzleObject->StartObjct(ObjectsMaterial, TimeCreate, SphereCurve);
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);

@@ -2,6 +2,7 @@
 // the cache and the decode with the immediate loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,8 +47,16 @@ TEST_F(AsyncLoad, CompletesWithTheSameTextureAsTheImmediateLoadAfterOneDecode) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, 64);
     EXPECT_EQ(sprite->texture->name, "Textures/1");
-    EXPECT_EQ(resources.LoadTexture("Textures/1"), sprite->texture);
+    EXPECT_TRUE(sprite->texture->DrawableOnly());
+    EXPECT_EQ(sprite->texture->MipLevels().size(), 6u);  // made on the worker: 32 × 32 down to 1 × 1
+    EXPECT_EQ(resources.LoadDrawableTexture("Textures/1"), sprite->texture);
     EXPECT_EQ(resources.LoadSprite("Textures/1"), sprite);
+    // A readable texture of a picture not yet uploaded copies its pixels rather than decoding.
+    const auto readable = resources.LoadTexture("Textures/1");
+    ASSERT_NE(readable, nullptr);
+    EXPECT_NE(readable, sprite->texture);
+    EXPECT_FALSE(readable->DrawableOnly());
+    EXPECT_TRUE(std::ranges::equal(readable->Pixels(), sprite->texture->Pixels()));
     EXPECT_EQ(resources.Stats().pictureDecodes, 1);
     EXPECT_TRUE(request->Done());
     EXPECT_EQ(request->Result(), sprite);
@@ -58,7 +67,8 @@ TEST_F(AsyncLoad, APictureAlreadyLoadedIsDoneAtOnce) {
     auto request = resources.LoadSpriteAsync("Textures/0");
     EXPECT_TRUE(request->Done());
     ASSERT_NE(request->Result(), nullptr);
-    EXPECT_EQ(request->Result()->texture, texture);
+    // A drawable of the readable texture's pixels, made without decoding again.
+    EXPECT_TRUE(std::ranges::equal(request->Result()->texture->Pixels(), texture->Pixels()));
     EXPECT_EQ(resources.Stats().pictureDecodes, 1);
 }
 
@@ -74,7 +84,8 @@ TEST_F(AsyncLoad, RequestsAndImmediateLoadsInFlightShareOneDecode) {
     ASSERT_TRUE(b->Done());
     ASSERT_NE(a->Result(), nullptr);
     EXPECT_EQ(a->Result(), b->Result());
-    EXPECT_EQ(a->Result()->texture, texture);
+    EXPECT_TRUE(std::ranges::equal(a->Result()->texture->Pixels(), texture->Pixels()));
+    EXPECT_EQ(resources.LoadDrawableTexture("Textures/2"), a->Result()->texture);
     EXPECT_EQ(resources.Stats().pictureDecodes, 1);
 }
 

@@ -2,6 +2,8 @@
 // held, sprites over the whole picture, and nullptr for anything that is not a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TestFiles.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Shared.h"
@@ -58,7 +60,10 @@ TEST_F(PictureLoad, TextureAndSpriteOfOneFileShareOneDecode) {
     EXPECT_EQ(resources.LoadTexture("Textures/7.png"), texture);
     const auto sprite = resources.LoadSprite("Textures/7");
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->texture, texture);
+    // The sprite's texture is drawable only: a texture of its own, made from the readable one's pixels.
+    EXPECT_NE(sprite->texture, texture);
+    EXPECT_EQ(sprite->texture, resources.LoadDrawableTexture("Textures/7"));
+    EXPECT_TRUE(std::ranges::equal(sprite->texture->Pixels(), texture->Pixels()));
     EXPECT_EQ(sprite->width, 2);
     EXPECT_EQ(sprite->height, 2);
     EXPECT_EQ(resources.LoadSprite("Textures/7"), sprite);
@@ -73,7 +78,7 @@ TEST_F(PictureLoad, APictureNobodyHoldsIsDecodedAgain) {
     EXPECT_EQ(resources.Stats().pictureDecodes, 2);
     // A sprite holds its texture: the texture stays cached while the sprite lives.
     const auto sprite = resources.LoadSprite("Textures/7");
-    EXPECT_EQ(resources.LoadTexture("Textures/7"), sprite->texture);
+    EXPECT_EQ(resources.LoadDrawableTexture("Textures/7"), sprite->texture);
     EXPECT_EQ(resources.Stats().pictureDecodes, 3);
 }
 

@@ -45,7 +45,8 @@ TEST_F(PuzzleCreate, PuzzleTwelveComesFromObjectsTwelveAndTexturesTwelve) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 3);
     EXPECT_EQ(picture->Height(), 5);
-    EXPECT_EQ(picture, Resources::Shared().LoadTexture("Textures/12"));
+    EXPECT_EQ(picture, Resources::Shared().LoadDrawableTexture("Textures/12"));
+    EXPECT_TRUE(picture->DrawableOnly());  // its pixels go once it is on the GPU
     EXPECT_EQ(body->Items()[0]->Object().Child(0).GetComponent<MeshRenderer>()->material, material);
     EXPECT_EQ(controller.GetPuzzleNum(), 12);
     EXPECT_EQ(log.calls, std::vector<std::string>{"effect picture 12"});

@@ -13,7 +13,15 @@ bool PictureJob::Claim() {
     return true;
 }
 
-void PictureJob::Publish(std::optional<DecodedPicture> picture) {
+std::optional<PictureJob::Prepared> PictureJob::Prepare() const {
+    auto decoded = DecodePictureFile(file_);
+    if (!decoded) return std::nullopt;
+    Prepared prepared{ShrinkToFit(decoded->width, decoded->height, std::move(decoded->rgba), maxSide_), {}};
+    prepared.mips = BuildMipChain(prepared.picture.width, prepared.picture.height, prepared.picture.rgba);
+    return prepared;
+}
+
+void PictureJob::Publish(std::optional<Prepared> picture) {
     {
         std::lock_guard lock(mutex_);
         picture_ = std::move(picture);
@@ -23,7 +31,7 @@ void PictureJob::Publish(std::optional<DecodedPicture> picture) {
 }
 
 void PictureJob::RunIfQueued() {
-    if (Claim()) Publish(DecodePictureFile(file_));
+    if (Claim()) Publish(Prepare());
 }
 
 void PictureJob::RunOrWait() {
@@ -49,13 +57,16 @@ std::shared_ptr<Texture> PictureJob::Finish(std::string_view name, bool* first) 
     if (first) *first = !finished_;
     if (finished_) return texture_;
     finished_ = true;
-    std::optional<DecodedPicture> picture;
+    std::optional<Prepared> picture;
     {
         std::lock_guard lock(mutex_);
         picture = std::exchange(picture_, std::nullopt);
     }
     if (picture) {
-        texture_ = std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+        TextureLevel& level = picture->picture;
+        texture_ = std::make_shared<Texture>(level.width, level.height, std::move(level.rgba));
+        texture_->SetMipLevels(std::move(picture->mips));
+        texture_->SetDrawableOnly(true);
         texture_->name = std::string(name);
     }
     return texture_;

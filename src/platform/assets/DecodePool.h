@@ -1,7 +1,8 @@
 #pragma once
-// Picture decodes off the main thread. A PictureJob is one picture file on its way to a Texture: a
-// worker (or the main thread, when a synchronous load wants it first) reads and decodes it; the
-// main thread then makes the Texture. Each job is decoded exactly once, by whoever claims it first.
+// Picture decodes off the main thread. A PictureJob is one picture file on its way to a drawable
+// Texture: a worker (or the main thread, when a synchronous load wants it first) reads and decodes
+// it, scales it down when asked to and makes its mip chain; the main thread then makes the Texture.
+// Each job is decoded exactly once, by whoever claims it first.
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -14,14 +15,14 @@
 #include <vector>
 
 #include "platform/assets/PictureDecoder.h"
+#include "platform/graphics/Texture.h"
 
 namespace ts {
 
-class Texture;
-
 class PictureJob {
 public:
-    explicit PictureJob(std::filesystem::path file) : file_(std::move(file)) {}
+    // `maxSide` above 0: the picture comes out at most that many pixels on its longer side.
+    explicit PictureJob(std::filesystem::path file, int maxSide = 0) : file_(std::move(file)), maxSide_(maxSide) {}
 
     // Decodes here unless another thread has claimed the job; then waits for that thread. Any thread.
     void RunOrWait();
@@ -33,21 +34,27 @@ public:
     // Ends a job that will never run (its pool is going): it finishes as a failed decode.
     void Cancel();
 
-    // Main thread only, after Decoded(): the texture of the picture, made on the first call and the
-    // same on every later one (nullptr for a failed decode); `name` names it. `first` tells whether
-    // this call made it.
+    // Main thread only, after Decoded(): the texture of the picture, drawable only and with its mip
+    // chain, made on the first call and the same on every later one (nullptr for a failed decode);
+    // `name` names it. `first` tells whether this call made it.
     std::shared_ptr<Texture> Finish(std::string_view name, bool* first = nullptr);
 
 private:
     enum class State { Queued, Decoding, Decoded };
     bool Claim();  // Queued to Decoding; false when someone else has the job
-    void Publish(std::optional<DecodedPicture> picture);
+    struct Prepared {
+        TextureLevel picture;
+        std::vector<TextureLevel> mips;
+    };
+    void Publish(std::optional<Prepared> picture);
+    std::optional<Prepared> Prepare() const;
 
     const std::filesystem::path file_;
+    const int maxSide_;
     mutable std::mutex mutex_;
     std::condition_variable decoded_;
     State state_ = State::Queued;
-    std::optional<DecodedPicture> picture_;
+    std::optional<Prepared> picture_;
     bool finished_ = false;  // main thread only, as is texture_
     std::shared_ptr<Texture> texture_;
 };

@@ -1,7 +1,18 @@
 #include "platform/assets/PictureDecoder.h"
 
+// The decoder is compiled here, private to this file, with every format but PNG left out: a file
+// that only pretends to be a picture never reaches code for formats the game does not ship.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
 
@@ -11,7 +22,9 @@ namespace ts {
 
 namespace {
 
-constexpr std::size_t kMaxPictureFileBytes = std::size_t{64} << 20;
+static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide);
+
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -19,17 +32,22 @@ struct StbFree {
 
 }  // namespace
 
+bool HasPngSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kPngSignature.size() &&
+           std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
+}
+
 std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    if (!HasPngSignature(bytes) || bytes.size() > kMaxPictureFileBytes) return std::nullopt;
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     // The header first, so that a file claiming a huge picture costs nothing.
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) return std::nullopt;
-    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPicturePixels)
-        return std::nullopt;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return std::nullopt;
     std::unique_ptr<stbi_uc, StbFree> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
-    if (!pixels) return std::nullopt;
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return std::nullopt;
     DecodedPicture picture{width, height, {}};
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     picture.rgba.assign(pixels.get(), pixels.get() + size);

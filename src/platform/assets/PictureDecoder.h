@@ -1,6 +1,9 @@
 #pragma once
 // PNG pictures to RGBA8 pixels, rows top first. Thread-safe: the asynchronous loads call it on their
 // workers while the main thread may decode another picture.
+//
+// Every file is hostile until its bytes say otherwise: only PNG is decoded, recognised by its
+// signature whatever the file is called, and nothing beyond the size limits below is decoded.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,13 +18,20 @@ struct DecodedPicture {
     std::vector<std::uint8_t> rgba;  // width × height × 4 bytes, rows top first
 };
 
-// Pictures larger than this are refused rather than decoded: 16 M pixels are 64 MB of RGBA.
-inline constexpr long long kMaxPicturePixels = 4096LL * 4096LL;
+// Pictures wider or taller than this are refused rather than decoded: 4096 × 4096 is 64 MB of RGBA.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr long long kMaxPicturePixels = static_cast<long long>(kMaxPictureSide) * kMaxPictureSide;
+// Files larger than this are not read at all.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{64} << 20;
 
-// Any channel layout the file has becomes RGBA (grey and RGB pictures come out opaque). nullopt for
-// bytes that do not decode, or for a picture beyond kMaxPicturePixels.
+// True when `bytes` start with the eight-byte PNG signature.
+bool HasPngSignature(std::span<const std::uint8_t> bytes);
+
+// Any PNG channel layout and depth becomes RGBA8 (grey and RGB pictures come out opaque, 16-bit
+// channels keep their high byte). nullopt for anything that is not a PNG (whatever its name), a PNG
+// that does not decode, or one beyond kMaxPictureSide on either side.
 std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes);
-// The same for a file; nullopt also when it cannot be read.
+// The same for a file; nullopt also when it cannot be read or is over kMaxPictureFileBytes.
 std::optional<DecodedPicture> DecodePictureFile(const std::filesystem::path& file);
 
 }  // namespace ts

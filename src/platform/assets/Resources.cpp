@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -37,20 +38,49 @@ std::shared_ptr<T> Alive(const WeakCache<T>& cache, const std::string& key) {
     return found == cache.end() ? nullptr : found->second.lock();
 }
 
+// The cache key of a picture drawn at most `maxSide` pixels on its longer side (0: as it is).
+std::string SizedKey(const std::string& key, int maxSide) {
+    return maxSide > 0 ? key + "#" + std::to_string(maxSide) : key;
+}
+
+// A readable texture with the pixels of `source`, which must have them.
+std::shared_ptr<Texture> ReadableCopy(const Texture& source, std::string_view name) {
+    const auto pixels = source.Pixels();
+    auto texture = std::make_shared<Texture>(source.Width(), source.Height(),
+                                             std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
+    texture->name = std::string(name);
+    return texture;
+}
+
+// A drawable-only texture, at most `maxSide` on its longer side, from the pixels of `source`.
+std::shared_ptr<Texture> DrawableCopy(const Texture& source, int maxSide, std::string_view name) {
+    const auto pixels = source.Pixels();
+    TextureLevel level = ShrinkToFit(source.Width(), source.Height(),
+                                     std::vector<std::uint8_t>(pixels.begin(), pixels.end()), maxSide);
+    auto texture = std::make_shared<Texture>(level.width, level.height, std::move(level.rgba));
+    texture->SetMipLevels(BuildMipChain(texture->Width(), texture->Height(), texture->Pixels()));
+    texture->SetDrawableOnly(true);
+    texture->name = std::string(name);
+    return texture;
+}
+
 // What Resources keeps between loads; keys are the resolved file paths, so that two spellings of
-// one file share their entry. Main thread only, apart from the pool's own locking.
+// one file share their entry, with the size limit after a '#' for pictures scaled down. Main thread
+// only, apart from the pool's own locking.
 struct LoadCache {
     WeakCache<const ObjectTemplate> templates;
-    WeakCache<Texture> textures;
-    WeakCache<Sprite> sprites;
-    WeakCache<PictureJob> decoding;  // pictures in flight; a job nobody waits for any more expires
+    WeakCache<Texture> readable;   // textures that keep their pixels
+    WeakCache<Texture> drawables;  // drawable-only textures, by sized key
+    WeakCache<Sprite> sprites;     // by sized key
+    WeakCache<PictureJob> decoding;  // pictures in flight, by sized key; a job nobody waits for expires
     std::vector<std::pair<std::string, Resources::TemplateLoader>> loaders;
     Resources::LoadStats stats;
     DecodePool pool;  // last, so that its workers stop before anything else goes
 
     void Clear() {
         templates.clear();
-        textures.clear();
+        readable.clear();
+        drawables.clear();
         sprites.clear();
         decoding.clear();
     }
@@ -64,7 +94,16 @@ struct LoadCache {
             const auto inFlight = found->second.lock();
             if (!inFlight || inFlight.get() == &job) decoding.erase(found);
         }
-        if (texture && !Alive(textures, key)) textures[key] = texture;
+        if (texture && !Alive(drawables, key)) drawables[key] = texture;
+        return texture;
+    }
+
+    // A drawable made from a readable texture of the same file that is alive, saving a decode.
+    std::shared_ptr<Texture> DrawableFromReadable(const std::string& fileKey, int maxSide, std::string_view path) {
+        const auto source = Alive(readable, fileKey);
+        if (!source) return nullptr;
+        auto texture = DrawableCopy(*source, maxSide, path);
+        drawables[SizedKey(fileKey, maxSide)] = texture;
         return texture;
     }
 
@@ -199,37 +238,78 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     if (!file) return nullptr;
     Cache& cache = *cache_;
     const std::string key = file->generic_string();
-    if (auto cached = Alive(cache.textures, key)) return cached;
+    if (auto cached = Alive(cache.readable, key)) return cached;
+    // The pixels of a drawable of the same picture that has not gone to the GPU yet, or of one on its
+    // way (joining its decode), save a decode; a drawable already up has none left.
+    std::shared_ptr<Texture> source = Alive(cache.drawables, key);
+    if (!source || !source->HasPixels()) {
+        source = nullptr;
+        if (const auto job = Alive(cache.decoding, key)) {
+            job->RunOrWait();
+            source = cache.Finish(*job, key, path);
+        }
+    }
+    std::shared_ptr<Texture> texture;
+    if (source && source->HasPixels()) {
+        texture = ReadableCopy(*source, path);
+    } else {
+        if (!IsFile(*file)) return nullptr;
+        ++cache.stats.pictureDecodes;
+        auto picture = DecodePictureFile(*file);
+        if (!picture) return nullptr;
+        texture = std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba));
+        texture->name = std::string(path);
+    }
+    cache.readable[key] = texture;
+    return texture;
+}
+
+std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, int maxSide) {
+    const auto file = Resolve(path, ".png");
+    if (!file) return nullptr;
+    Cache& cache = *cache_;
+    maxSide = std::max(maxSide, 0);
+    const std::string fileKey = file->generic_string();
+    const std::string key = SizedKey(fileKey, maxSide);
+    if (auto cached = Alive(cache.drawables, key)) return cached;
     // An asynchronous load of the same picture may be on its way: take its decode over if no worker
     // has started it, else wait for the worker, rather than decoding twice.
     std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
     if (!job) {
+        if (auto copy = cache.DrawableFromReadable(fileKey, maxSide, path)) return copy;
         if (!IsFile(*file)) return nullptr;
-        job = std::make_shared<PictureJob>(*file);
+        job = std::make_shared<PictureJob>(*file, maxSide);
     }
     job->RunOrWait();
     return cache.Finish(*job, key, path);
 }
 
-std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide) {
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
-    const std::string key = file->generic_string();
+    const std::string key = SizedKey(file->generic_string(), std::max(maxSide, 0));
     if (auto cached = Alive(cache_->sprites, key)) return cached;
-    return cache_->SpriteOf(LoadTexture(path), key);
+    return cache_->SpriteOf(LoadDrawableTexture(path, maxSide), key);
 }
 
-std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path) {
+std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path, int maxSide) {
     const auto file = Resolve(path, ".png");
     if (!file) return std::make_unique<ReadyRequest>(nullptr);
     Cache& cache = *cache_;
-    const std::string key = file->generic_string();
-    if (auto texture = Alive(cache.textures, key))
+    maxSide = std::max(maxSide, 0);
+    const std::string fileKey = file->generic_string();
+    const std::string key = SizedKey(fileKey, maxSide);
+    if (auto texture = Alive(cache.drawables, key))
         return std::make_unique<ReadyRequest>(cache.SpriteOf(texture, key));
     std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
     if (!job) {
+        // A readable texture of the whole picture makes its drawable at once; a smaller one is worth
+        // a decode on the worker rather than scaling on this thread.
+        if (maxSide == 0)
+            if (auto copy = cache.DrawableFromReadable(fileKey, 0, path))
+                return std::make_unique<ReadyRequest>(cache.SpriteOf(copy, key));
         // The worker looks for the file with the decode: a missing one decodes to nothing.
-        job = std::make_shared<PictureJob>(*file);
+        job = std::make_shared<PictureJob>(*file, maxSide);
         cache.decoding[key] = job;
         cache.pool.Post(job);
     }

@@ -4,14 +4,29 @@
 // assets/Localization/EN.txt. A missing or unsuitable resource gives nullptr (or an empty
 // optional), never a crash, and nothing is logged.
 //
-// Pictures are decoded once: a picture asked for as a texture and as a sprite shares one decode.
-// Asynchronous sprite loads decode on a worker thread; the caller polls its request once a frame
-// and the result is finished on the main thread.
+// Pictures come in two kinds of load, and the caller says which it wants:
+// - readable (LoadTexture): the pixels stay on the processor for as long as the texture is held,
+//   for code that reads them (GetPixel, Pixels). A drawer may draw it too; it keeps its pixels.
+// - drawable (LoadDrawableTexture, LoadSprite, LoadSpriteAsync): made for drawing, with its mip
+//   chain ready; it lets its pixels go once the renderer has uploaded it (see Texture), so a picture
+//   on the GPU costs no memory on the processor. Its GetPixel then reads transparent black.
+// Only PNG files are pictures, whatever they are called (see PictureDecoder).
+//
+// Decodes are shared where the pixels are still there: a drawable made while a readable texture of
+// the same file is held (or the other way round, before the drawable's upload) copies its pixels
+// instead of decoding again, and a load of either kind joins a decode in flight. A readable load
+// after the drawable has gone to the GPU decodes the file again. Asynchronous sprite loads decode
+// (and scale down, and make the mip chain) on a worker thread; the caller polls its request once a
+// frame and the result is finished on the main thread.
+//
+// Drawable loads may ask for the picture at most `maxSide` pixels on its longer side (0: as it is):
+// it is scaled down as it is decoded by a box filter of whole pixel blocks (Texture's ShrinkToFit),
+// and each size is a cache entry of its own.
 //
 // Cache: weak. A texture, sprite or template stays cached while anyone holds it; a load of the same
 // file meanwhile returns the very same object, and one that nobody holds any more is read again
 // when next asked for. Loaded textures are shared, so they are read-only: code that wants to change
-// pixels makes a Texture of its own. A load asked for while the same picture is still decoding (an
+// pixels makes a Texture of its own. Readable and drawable textures of one file are distinct objects. A load asked for while the same picture is still decoding (an
 // asynchronous load in flight) joins that decode instead of starting another.
 //
 // Everything here runs on the main thread, except the decoding inside the asynchronous loads.
@@ -55,9 +70,14 @@ public:
     // "path.glb" first, then the registered loaders' extensions in the order registered; a .glb that
     // is there but malformed gives nullptr without trying the others.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path);
+    // A readable texture: its pixels stay while it is held (the hint, the share picture).
     std::shared_ptr<Texture> LoadTexture(std::string_view path);
-    std::shared_ptr<Sprite> LoadSprite(std::string_view path);
-    std::unique_ptr<SpriteRequest> LoadSpriteAsync(std::string_view path);
+    // A drawable-only texture (a material's picture), at most `maxSide` on its longer side.
+    std::shared_ptr<Texture> LoadDrawableTexture(std::string_view path, int maxSide = 0);
+    // A sprite over the whole of a drawable texture, at most `maxSide` on its longer side.
+    std::shared_ptr<Sprite> LoadSprite(std::string_view path, int maxSide = 0);
+    // The same, decoded on a worker: a menu tile asks for its picture at the size it is shown.
+    std::unique_ptr<SpriteRequest> LoadSpriteAsync(std::string_view path, int maxSide = 0);
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
     std::optional<std::string> LoadText(std::string_view path);
 

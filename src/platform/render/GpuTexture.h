@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/graphics/Texture.h"
 #include "platform/render/GlObject.h"
 
 namespace ts {
@@ -20,7 +21,7 @@ enum class TextureFormat : std::uint8_t { Rgba, Alpha };
 
 enum class TextureFilter : std::uint8_t {
     Linear,         // bilinear, no mipmaps: UI, glyphs and pictures drawn near their size
-    LinearMipmaps,  // trilinear: pictures drawn much smaller than their size; updates rebuild the chain
+    LinearMipmaps,  // trilinear: pictures drawn much smaller than their size; Update rebuilds the chain
     Nearest,        // crisp texels: pixel art, tests
 };
 
@@ -34,8 +35,12 @@ public:
 
     // `pixels` holds width * height * 4 (Rgba) or width * height (Alpha) bytes, top row first, rows
     // tightly packed. Gives an empty texture when the size is beyond what the GPU takes.
+    // LinearMipmaps (Rgba only) uploads every level of the mip chain: `mips` as given when it is the
+    // picture's whole chain (BuildMipChain), else a chain made here on the processor, which costs a
+    // fraction of what the driver's own generation costs on a software renderer.
     static GpuTexture Create(TextureFormat format, int width, int height,
-                             std::span<const std::uint8_t> pixels, const TextureSettings& settings = {});
+                             std::span<const std::uint8_t> pixels, const TextureSettings& settings = {},
+                             std::span<const TextureLevel> mips = {});
 
     // Replaces the rectangle whose top-left texel is (x, y) with `pixels` (top row first, tightly
     // packed, in this texture's format). The rectangle must lie inside the texture.

@@ -27,19 +27,18 @@ const GpuTexture* SceneDrawer::Upload(const Texture* texture) {
     if (!texture) return nullptr;
     auto& slot = texture->gpu;
     auto* gpu = static_cast<GpuTexture*>(slot.handle.get());
-    if (!gpu) {
-        auto made = std::make_shared<GpuTexture>(GpuTexture::Create(
-            TextureFormat::Rgba, texture->Width(), texture->Height(), texture->Pixels(), {TextureFilter::LinearMipmaps}));
-        if (!*made) return nullptr;
-        slot.handle = made;
-        slot.version = texture->Version();
-        return made.get();
-    }
-    if (slot.version != texture->Version()) {
-        gpu->Update(0, 0, texture->Width(), texture->Height(), texture->Pixels());
-        slot.version = texture->Version();
-    }
-    return gpu;
+    if (gpu && slot.version == texture->Version()) return gpu;
+    // New, or changed since: the whole picture goes up again with its mip chain, in storage of its
+    // own, so that the old one is freed rather than kept beside it.
+    if (!texture->HasPixels()) return gpu;  // a drawable-only picture already up: nothing newer
+    auto made = std::make_shared<GpuTexture>(GpuTexture::Create(TextureFormat::Rgba, texture->Width(),
+                                                                texture->Height(), texture->Pixels(),
+                                                                {TextureFilter::LinearMipmaps}, texture->MipLevels()));
+    if (!*made) return gpu;
+    slot.handle = made;
+    slot.version = texture->Version();
+    texture->Uploaded();
+    return made.get();
 }
 
 void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {

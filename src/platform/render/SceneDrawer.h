@@ -5,7 +5,9 @@
 // Mesh renderers are gathered per top-level object and material into one mesh group each (a puzzle
 // body: all its pieces in one draw call). A group is uploaded when its set of renderers changes and
 // only its matrices and visibilities are refreshed each frame; hidden pieces stay in the group,
-// switched off. Pictures go to the GPU when first drawn and again whenever their version moves on.
+// switched off. Pictures go to the GPU when first drawn and again whenever their version moves on,
+// each with its whole mip chain (the one made with the picture, else one made on the processor); a
+// drawable-only picture then lets its pixels go (Texture::Uploaded), so the drawer keeps no copy.
 //
 // Particles are squares facing the camera, projected to screen pixels and drawn as sprites after the
 // 3D pass (over it: no depth test against the pieces) and before the UI, all bursts together sorted far
@@ -47,7 +49,8 @@ public:
     // One whole frame of `scene` on a drawable of `size` pixels: BeginFrame to EndFrame.
     void Draw(Scene& scene, glm::ivec2 size);
 
-    // The GPU copy of a picture, uploaded or refreshed as needed; nullptr for none.
+    // The GPU copy of a picture, uploaded or refreshed as needed; nullptr for none (no pixels were
+    // ever there, or the GPU refused it).
     const GpuTexture* Upload(const Texture* texture);
 
     std::size_t MeshGroupCount() const { return bodies_.size(); }

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/SdlWindow.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -38,6 +39,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
+    window->pbuffer_ = driver && std::strcmp(driver, "offscreen") == 0;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -123,6 +125,10 @@ bool SdlWindow::WaitEvent(PlatformEvent& event, int timeoutMilliseconds) {
 }
 
 void SdlWindow::SwapBuffers() {
+    // The offscreen driver draws into a pbuffer, whose swap does nothing at all, not even a flush:
+    // Mesa's software rasteriser would keep every frame's commands queued, and memory would grow by
+    // megabytes a second.
+    if (pbuffer_) glFlush();
     SDL_GL_SwapWindow(window_);
 }
 

@@ -64,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool vsync_ = false;
+    bool pbuffer_ = false;  // the offscreen driver: swaps neither show nor flush
     std::unique_ptr<SdlEventTranslator> translator_;
 };
 

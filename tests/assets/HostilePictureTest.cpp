@@ -1,0 +1,91 @@
+// Picture files are decoded by what they hold, not by what they are called: only a PNG is a picture,
+// and anything else under a ".png" name, however it is put together, gives no picture and no crash.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+#include "platform/assets/PictureDecoder.h"
+#include "platform/assets/Resources.h"
+#include "platform/graphics/Texture.h"
+
+namespace ts {
+namespace {
+
+using testing::EncodePng;
+using testing::WriteFile;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A real 8 × 8 JPEG from the test's own encoder.
+std::vector<std::uint8_t> SmallJpeg() {
+    std::vector<std::uint8_t> out;
+    const std::vector<std::uint8_t> rgb(8 * 8 * 3, 128);
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+            bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, 8, 8, 3, rgb.data(), 90);
+    return out;
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<HostileCase> HostileFiles() {
+    std::vector<std::uint8_t> wide = EncodePng(kMaxPictureSide + 1, 1, std::vector<std::uint8_t>(
+                                                                            (kMaxPictureSide + 1) * 4, 255));
+    std::vector<std::uint8_t> truncatedPng = EncodePng(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 77));
+    truncatedPng.resize(truncatedPng.size() / 2);
+    return {
+        // 21 bytes: a 16-bit grey PNM whose header promises far more samples than follow.
+        {"pgm16", Bytes(std::string("P5\n64 64\n65535\n") + std::string(6, '\x7f'))},
+        // A Radiance picture whose run-length data stops part-way.
+        {"hdr", Bytes(std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16 +X 16\n\x02\x02\x00\x10\x85", 52))},
+        {"jpeg", SmallJpeg()},
+        {"bmp", Bytes(std::string("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30))},
+        {"gif", Bytes("GIF89a\x01\0\x01\0\x80\0\0")},
+        {"wide", std::move(wide)},          // a real PNG one pixel wider than allowed
+        {"truncated", std::move(truncatedPng)},  // a real PNG cut in half
+        {"signature", Bytes("\x89PNG\r\n\x1a\n")},  // the signature and nothing after it
+    };
+}
+
+TEST(HostilePicture, AnythingButAPngGivesNoPictureWhateverItIsCalled) {
+    testing::ScratchFolder folder;
+    Resources resources;
+    resources.SetRoot(folder.Path());
+    for (const HostileCase& c : HostileFiles()) {
+        EXPECT_EQ(DecodePicture(c.bytes), std::nullopt) << c.name;
+        // Named as the puzzle pictures are, through every kind of load.
+        WriteFile(folder.Path() / "Textures/0.png", c.bytes);
+        EXPECT_EQ(resources.LoadTexture("Textures/0"), nullptr) << c.name;
+        EXPECT_EQ(resources.LoadDrawableTexture("Textures/0"), nullptr) << c.name;
+        EXPECT_EQ(resources.LoadSprite("Textures/0", 64), nullptr) << c.name;
+        auto request = resources.LoadSpriteAsync("Textures/0", 32);
+        request->Wait();
+        EXPECT_TRUE(request->Done()) << c.name;
+        EXPECT_EQ(request->Result(), nullptr) << c.name;
+    }
+}
+
+TEST(HostilePicture, APngIsRecognisedByItsSignatureAndDecodesAtTheLimit) {
+    const auto png = EncodePng(kMaxPictureSide, 1, std::vector<std::uint8_t>(kMaxPictureSide * 4, 9));
+    EXPECT_TRUE(HasPngSignature(png));
+    const auto picture = DecodePicture(png);
+    ASSERT_NE(picture, std::nullopt);
+    EXPECT_EQ(picture->width, kMaxPictureSide);
+    EXPECT_FALSE(HasPngSignature(SmallJpeg()));
+    EXPECT_FALSE(HasPngSignature(Bytes("\x89PNG")));
+}
+
+}  // namespace
+}  // namespace ts

@@ -1,0 +1,103 @@
+// Pictures on their way to the GPU through SceneDrawer: a drawable-only picture leaves no copy on
+// the processor once uploaded and still draws, and a picture drawn much smaller than its size reads
+// the mip chain made on the processor (every level there, the average of the picture's colours).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/graphics/Texture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneDrawer.h"
+
+namespace ts {
+namespace {
+
+constexpr int kSize = 128;
+
+// A 64 × 64 one-pixel checker of red and blue: drawn at 8 × 8 it can only look purple if the smaller
+// levels are there and right.
+std::shared_ptr<Texture> Checker() {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(red ? 255 : 0), 0,
+                                     static_cast<std::uint8_t>(red ? 0 : 255), 255});
+        }
+    return std::make_shared<Texture>(64, 64, std::move(rgba));
+}
+
+class TextureUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        window_ = SdlWindow::Open({.width = kSize, .height = kSize, .vsync = false, .offscreen = true}, &error);
+        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
+        renderer_ = Renderer::Create(&error);
+        ASSERT_TRUE(renderer_) << error;
+        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+    }
+    void TearDown() override {
+        drawer_.reset();
+        renderer_.reset();
+        window_.reset();
+    }
+
+    // The frame's pixel at the centre of `texture` drawn as a `side` × `side` sprite at the middle.
+    std::array<std::uint8_t, 4> DrawnCentre(const Texture& texture, float side) {
+        const GpuTexture* gpu = drawer_->Upload(&texture);
+        EXPECT_NE(gpu, nullptr);
+        renderer_->BeginFrame({kSize, kSize}, RenderCamera{});
+        const float at = (kSize - side) / 2;
+        renderer_->DrawSprite(gpu, ScreenRect{at, at, side, side}, {}, {1, 1, 1, 1});
+        renderer_->EndFrame();
+        return renderer_->CaptureFrame().PixelAt(kSize / 2, kSize / 2);
+    }
+
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<SceneDrawer> drawer_;
+};
+
+TEST_F(TextureUpload, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStillDraws) {
+    const auto picture = Checker();
+    picture->SetDrawableOnly(true);
+    picture->SetMipLevels(BuildMipChain(64, 64, picture->Pixels()));
+    const auto purple = DrawnCentre(*picture, 8);
+    EXPECT_FALSE(picture->HasPixels());
+    EXPECT_TRUE(picture->MipLevels().empty());
+    // Nothing newer to upload: the same GPU copy draws the next frame.
+    const GpuTexture* first = drawer_->Upload(picture.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(drawer_->Upload(picture.get()), first);
+    EXPECT_EQ(DrawnCentre(*picture, 8), purple);
+}
+
+TEST_F(TextureUpload, APictureDrawnSmallReadsTheMipChainMadeOnTheProcessor) {
+    // One with its chain made at load, one the drawer makes its chain for: both purple when small.
+    const auto shipped = Checker();
+    shipped->SetMipLevels(BuildMipChain(64, 64, shipped->Pixels()));
+    const auto plain = Checker();
+    for (const auto& picture : {shipped, plain}) {
+        const auto small = DrawnCentre(*picture, 8);
+        EXPECT_NEAR(small[0], 128, 3);
+        EXPECT_NEAR(small[1], 0, 3);
+        EXPECT_NEAR(small[2], 128, 3);
+        EXPECT_TRUE(picture->HasPixels());  // not drawable only: the pixels stay
+    }
+    // A written picture goes up again with a new chain: all red now.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) plain->SetPixel(x, y, {1, 0, 0, 1});
+    plain->Apply();
+    const auto red = DrawnCentre(*plain, 8);
+    EXPECT_NEAR(red[0], 255, 2);
+    EXPECT_NEAR(red[2], 0, 2);
+}
+
+}  // namespace
+}  // namespace ts
