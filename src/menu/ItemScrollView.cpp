@@ -1,5 +1,6 @@
 #include "menu/ItemScrollView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -173,8 +174,16 @@ void ItemScrollView::CheckShowImage() {
 }
 
 Routine ItemScrollView::LoadTexture() {
+    // The picture at the size the tile shows it: a 1024-pixel picture in a 400-pixel tile would
+    // keep six times the memory for nothing. 0 (not laid out yet) asks for the whole picture.
+    int shownPixels = 0;
+    if (Image* picture = image.Get())
+        if (RectTransform* rect = picture->GetRectTransform()) {
+            const UiRect shown = rect->ScreenRect();
+            shownPixels = static_cast<int>(std::ceil(std::max(shown.width, shown.height)));
+        }
     const std::unique_ptr<SpriteRequest> request =
-        Resources::Shared().LoadSpriteAsync("Textures/" + std::to_string(num));
+        Resources::Shared().LoadSpriteAsync("Textures/" + std::to_string(num), shownPixels);
     while (request && !request->Done()) co_await NextFrame();
     if (Image* picture = image.Get()) {
         picture->sprite = request ? request->Result() : nullptr;
