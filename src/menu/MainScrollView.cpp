@@ -135,6 +135,7 @@ void MainScrollView::BuildGrid() {
         if (tile) {
             SceneObject& made = MakeCopy(*tile, firstTile, scene, *content);
             if (!firstTile) firstTile = &made;
+            made.SetName("Tile " + std::to_string(j));  // named by puzzle, for dumps and bug reports
             Place(made, {s, s}, {left ? s * 0.5f - W * 0.5f : W * 0.5f - s * 0.5f, y});
             itemsList.emplace_back(made.GetComponent<ItemScrollView>());
         }
@@ -144,6 +145,7 @@ void MainScrollView::BuildGrid() {
             if (header) {
                 SceneObject& made = MakeCopy(*header, firstHeader, scene, *content);
                 if (!firstHeader) firstHeader = &made;
+                made.SetName("Header " + std::to_string(g));
                 Place(made, {W, h}, {0, y - s * 0.5f - s * LinesSpace - h * 0.5f});
                 groupsList.emplace_back(made.GetComponent<GroupScrollView>());
             }
