@@ -90,6 +90,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // A window first: without one (no display) the run goes on headless, as if asked for.
     AppOptions options = given;
     const bool deterministic = options.fixedDt || options.replay;
+    resources.SetLoadsAtOnce(deterministic);
     std::unique_ptr<DesktopLoop> desktop;
     if (!options.headless) {
         std::string why;

@@ -55,6 +55,7 @@ protected:
     Outcome Run(std::vector<std::string> arguments, bool withData = true,
                 const std::string& videoDriver = "") {
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
+        for (const auto& setting : environment) command = "env " + ShellQuoted(setting) + " " + command;
         if (fileSizeBlocks) command = "ulimit -f " + std::to_string(*fileSizeBlocks) + "; " + command;
         if (videoDriver == kNoDisplay)
             command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + command;
@@ -89,6 +90,8 @@ protected:
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
 
+    // NAME=VALUE settings of the environment for the next runs.
+    std::vector<std::string> environment;
     // A file-size limit for the next runs, in the shell's blocks of 512 bytes.
     std::optional<int> fileSizeBlocks;
     test::TempFolder folder;

@@ -313,8 +313,10 @@ std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path,
         cache.decoding[key] = job;
         cache.pool.Post(job);
     }
-    return std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_), key,
-                                            std::string(path));
+    auto request = std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_), key,
+                                                    std::string(path));
+    if (loadsAtOnce_) request->Wait();
+    return request;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

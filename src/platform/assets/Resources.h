@@ -78,6 +78,10 @@ public:
     std::shared_ptr<Sprite> LoadSprite(std::string_view path, int maxSide = 0);
     // The same, decoded on a worker: a menu tile asks for its picture at the size it is shown.
     std::unique_ptr<SpriteRequest> LoadSpriteAsync(std::string_view path, int maxSide = 0);
+    // Runs that must play the same every time (a fixed frame step, a replay) cannot let a worker's
+    // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
+    // the time it is returned, so its first Done() is true. Off by default.
+    void SetLoadsAtOnce(bool atOnce) { loadsAtOnce_ = atOnce; }
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
     std::optional<std::string> LoadText(std::string_view path);
 
@@ -107,6 +111,7 @@ public:
 private:
     struct Cache;
     std::filesystem::path root_;
+    bool loadsAtOnce_ = false;
     std::shared_ptr<Cache> cache_;  // shared with the asynchronous requests, which hold it weakly
 };
 
