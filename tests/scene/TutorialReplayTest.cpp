@@ -1,6 +1,6 @@
-// The shipped tutorial replay, assets/Replays/tutorial.txt, run as `turnshard --headless --puzzle 0
-// --replay ... --fixed-dt 0.0166667` runs it on a first run: the main scene on the headless screen,
-// the tutorial puzzle opened after the first frame, the replay's drag fed frame by frame. The drag
+// The shipped tutorial replay, assets/Replays/tutorial.txt, run as `turnshard --headless --replay ...
+// --fixed-dt 0.0166667` runs it on a first run: the main scene on the headless screen, the tutorial
+// puzzle opened by the game flow as it starts, the replay's drag fed frame by frame. The drag
 // swings the body about the vertical only and solves it; two runs end bit for bit alike.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TutorialRun RunTutorialReplay() {
     if (!game.LoadMain(1080, 1920, 0)) return run;  // the headless screen, no density reported
     Scene& scene = *game.scene;
     run.tutorialAtStart = SavedGame::Shared().GetTutorial();
-    FrameLoop loop(scene, {.quitAt = kQuitAt, .puzzle = 0, .replay = &player, .openPuzzle = OpenPuzzle});
+    FrameLoop loop(scene, {.quitAt = kQuitAt, .replay = &player});
     while (!loop.Finished()) {
         loop.RunFrame(kStep, {});
         const auto* body = scene.FindComponent<PuzzleObject>();
