@@ -11,7 +11,6 @@
 
 #include "MainSceneKit.h"
 #include "app/FrameLoop.h"
-#include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "puzzle/PuzzleObject.h"
 
