@@ -1,5 +1,7 @@
 #include "app/SceneStateDump.h"
 
+#include "platform/core/ReplacedFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -107,24 +109,9 @@ std::string DumpSceneState(Scene& scene) {
 }
 
 bool WriteSceneState(Scene& scene, const std::filesystem::path& file) {
-    const std::string text = DumpSceneState(scene);
-    std::filesystem::path temporary = file;
-    temporary += ".partial";
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (!error) return true;
-    std::filesystem::remove(temporary, error);
-    return false;
+    // Whole or not at all, and never over something that is not a plain file (/dev/null as root).
+    auto out = ReplacedFile::Begin(file, nullptr);
+    return out && out->Write(DumpSceneState(scene)) && out->Commit(nullptr);
 }
 
 }  // namespace ts

@@ -152,6 +152,14 @@ TEST_F(Program, HeadlessSceneDumpsNeedNoRendererAndSayWhatWasNotWritten) {
         Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "0:" + nowhere});
     EXPECT_EQ(unwritable.code, 1);
     EXPECT_EQ(unwritable.err, "turnshard: cannot write the scene dump '" + nowhere + "'\n");
+    // Something that is not a plain file is never replaced, even by a run with the rights to.
+    const std::filesystem::path device = folder / "device";
+    std::filesystem::create_symlink("/dev/null", device);
+    const Outcome onDevice =
+        Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "0:" + device.string()});
+    EXPECT_EQ(onDevice.code, 1);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink(device));
 
     const Outcome late =
         Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--dump-scene", "5:" + dump});
