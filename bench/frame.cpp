@@ -1,8 +1,8 @@
 // Processor time of one whole frame on the puzzle screen: the shipped main scene with puzzle 59 (120
 // pieces) open, one scene frame (events, updates, routines, late passes) and the SceneDrawer's
 // submission of it to the GLES renderer, on an offscreen window. The rasteriser's work (Mesa's
-// software one here) is waited for outside the timed part. Baseline in the same run: a frame of an
-// empty scene.
+// software one here) is waited for outside the timed part, so the drawn benchmarks time a fixed number
+// of frames (GpuBench.h) and each ends in seconds. Baseline in the same run: a frame of an empty scene.
 //
 //   bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "GpuBench.h"
 #include "app/App.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
@@ -56,6 +57,7 @@ struct Gpu {
 Gpu& SharedGpu() {
     static Gpu gpu = [] {
         Gpu g;
+        bench::KeepDefaultSignals();
         std::string error;
         g.window = SdlWindow::Open(
             {.width = kScreen.x, .height = kScreen.y, .vsync = false, .offscreen = true}, &error);
@@ -112,7 +114,7 @@ void TimedFrames(benchmark::State& state, std::optional<int> puzzle, EachFrame e
         if (draw) drawer.Draw(*scene, kScreen);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        gpu.renderer->Finish();  // not timed: the rasteriser's work
+        if (draw) gpu.renderer->Finish();  // not timed: the rasteriser's work (none without drawing)
     }
     state.counters["draw_calls"] = gpu.renderer->LastFrameStats().drawCalls;
     if (body) state.counters["pieces"] = static_cast<double>(body->Items().size());
@@ -203,11 +205,11 @@ void OpenPuzzleFirstFrame(benchmark::State& state) {
     Singletons::ResetAll();
 }
 
-BENCHMARK(EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PuzzleStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PuzzleTurning)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptySceneFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleStill)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleTurning)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleTurningUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BarePictureFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPuzzleFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BarePictureFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPuzzleFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // CPU cost of submitting one puzzle frame to the renderer: a body of 120 pieces whose matrices all
 // change, plus 50 sprites, against an empty frame in the same run. GPU work (Mesa's software
 // rasteriser here) is waited for outside the timed part; PuzzleFrameWithFinish shows it included.
+// The drawn benchmarks time a fixed number of frames (GpuBench.h), so that each ends in seconds.
 //
 // Uploading a 1024 × 1024 picture and drawing it once, the GPU's work included: UploadBare (one
 // level, the baseline), UploadDriverMipmaps (the driver's glGenerateMipmap, as pictures went up
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "GpuBench.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
@@ -36,6 +38,7 @@ struct Scene {
 Scene* Shared() {
     static Scene* scene = [] {
         auto* s = new Scene();
+        bench::KeepDefaultSignals();
         std::string error;
         s->window = SdlWindow::Open({.vsync = false, .offscreen = true}, &error);
         if (!s->window) {
@@ -92,8 +95,9 @@ void SubmitPuzzleFrame(Scene& s, int frame) {
     s.renderer->EndFrame();
 }
 
+// `draws`: the submission draws, so the rasteriser has work to finish after it.
 template <class Submit>
-void Timed(benchmark::State& state, Submit submit) {
+void Timed(benchmark::State& state, Submit submit, bool draws = true) {
     Scene& s = *Shared();
     if (!s.renderer) {
         state.SkipWithError("no GL context");
@@ -105,7 +109,7 @@ void Timed(benchmark::State& state, Submit submit) {
         submit(s, frame++);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        s.renderer->Finish();  // not timed: the rasteriser's work
+        if (draws) s.renderer->Finish();  // not timed: the rasteriser's work
     }
 }
 
@@ -123,7 +127,8 @@ void PuzzleFrame(benchmark::State& state) {
 
 // The parts of PuzzleFrame on their own.
 void MatricesOnly(benchmark::State& state) {
-    Timed(state, [](Scene& s, int frame) { UpdateMatrices(s, frame); });
+    Timed(
+        state, [](Scene& s, int frame) { UpdateMatrices(s, frame); }, false);
 }
 
 void BodyFrame(benchmark::State& state) {
@@ -227,17 +232,20 @@ void MipChainOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildMipChain(1024, 1024, pixels));
 }
 
-BENCHMARK(UploadBare)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UploadDriverMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UploadProcessorMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UploadShippedMipmaps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadBare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadDriverMipmaps)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadProcessorMipmaps)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadShippedMipmaps)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChainOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(EmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PuzzleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatricesOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BodyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(StillBodyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpritesFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PuzzleFrameWithFinish)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StillBodyFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpritesFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleFrameWithFinish)
+    ->UseManualTime()
+    ->Iterations(bench::kDrawnFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -203,13 +203,15 @@ TEST_F(RenderPicture, BodyOfUpTo256PiecesIsOneDrawCall) {
         std::uint32_t drawCalls;
     };
     for (const Case c : {Case{120, 1}, Case{256, 1}, Case{300, 2}}) {
-        // A grid of small squares, 20 across, 0.24 apart with gaps between them.
+        // A grid of small squares, 20 across, 0.2 apart with gaps between them; the whole width (3.96
+        // units) fits inside the portrait frame's (4.1 at the body's depth), so every piece checked
+        // below is on screen.
         MeshGroupData data;
         for (std::size_t i = 0; i < c.pieces; ++i) AddSquare(data, 0.08f);
         MeshGroup body = MeshGroup::Create(data);
         ASSERT_TRUE(body);
         auto centre = [](std::size_t i) {
-            return glm::vec3(-2.28f + 0.24f * float(i % 20), 3.4f - 0.24f * float(i / 20), 0.0f);
+            return glm::vec3(-1.9f + 0.2f * float(i % 20), 3.4f - 0.2f * float(i / 20), 0.0f);
         };
         for (std::size_t i = 0; i < c.pieces; ++i)
             body.SetPieceMatrix(i, glm::translate(glm::mat4(1), centre(i)));
@@ -231,7 +233,7 @@ TEST_F(RenderPicture, BodyOfUpTo256PiecesIsOneDrawCall) {
             EXPECT_TRUE(Near(At(frame, centre(i)), orange)) << "piece " << i << " of " << c.pieces;
         }
         EXPECT_TRUE(Near(At(frame, centre(hidden)), kBackgroundBytes)) << "hidden piece of " << c.pieces;
-        EXPECT_TRUE(Near(At(frame, centre(0) + glm::vec3(0.12f, 0, 0)), kBackgroundBytes)) << "gap";
+        EXPECT_TRUE(Near(At(frame, centre(0) + glm::vec3(0.1f, 0, 0)), kBackgroundBytes)) << "gap";
     }
 }
 

@@ -8,7 +8,6 @@
 // use SceneSingleton<T> instead: it holds a pointer that the component sets and clears.
 #include <functional>
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -18,11 +17,15 @@ class Singletons {
 public:
     template <class T>
     static T& Get() {
-        static T* cached = nullptr;    // fast path; invalidated by ResetAll through the epoch
+        static T* cached = nullptr;  // fast path; invalidated by ResetAll through the epoch
         static unsigned cachedEpoch = 0;
         if (cached && cachedEpoch == epoch()) return *cached;
+        // The instance is found by the address of `cached`, which each T has once in the program. Not
+        // by typeid: two files may each have a type of the same name in an unnamed namespace, and
+        // with clang their type_info compare equal, which handed one file the other's object.
+        const void* key = &cached;
         for (auto& e : entries()) {
-            if (e.type == std::type_index(typeid(T))) {
+            if (e.key == key) {
                 cached = static_cast<T*>(e.object.get());
                 cachedEpoch = epoch();
                 return *cached;
@@ -31,7 +34,7 @@ public:
         auto owned = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         cached = static_cast<T*>(owned.get());
         cachedEpoch = epoch();
-        entries().push_back({std::type_index(typeid(T)), std::move(owned)});
+        entries().push_back({key, std::move(owned)});
         return *cached;
     }
 
@@ -47,7 +50,7 @@ public:
 
 private:
     struct Entry {
-        std::type_index type;
+        const void* key;  // the address of Get<T>'s `cached`
         std::shared_ptr<void> object;
     };
     static std::vector<Entry>& entries() {
