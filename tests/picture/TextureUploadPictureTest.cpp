@@ -32,7 +32,7 @@ std::shared_ptr<Texture> Checker() {
     return std::make_shared<Texture>(64, 64, std::move(rgba));
 }
 
-class TextureUpload : public ::testing::Test {
+class TextureUploadPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<SceneDrawer> drawer_;
 };
 
-TEST_F(TextureUpload, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStillDraws) {
+TEST_F(TextureUploadPicture, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStillDraws) {
     const auto picture = Checker();
     picture->SetDrawableOnly(true);
     picture->SetMipLevels(BuildMipChain(64, 64, picture->Pixels()));
@@ -78,7 +78,7 @@ TEST_F(TextureUpload, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStillDraws) 
     EXPECT_EQ(DrawnCentre(*picture, 8), purple);
 }
 
-TEST_F(TextureUpload, APictureDrawnSmallReadsTheMipChainMadeOnTheProcessor) {
+TEST_F(TextureUploadPicture, APictureDrawnSmallReadsTheMipChainMadeOnTheProcessor) {
     // One with its chain made at load, one the drawer makes its chain for: both purple when small.
     const auto shipped = Checker();
     shipped->SetMipLevels(BuildMipChain(64, 64, shipped->Pixels()));
