@@ -1,7 +1,5 @@
 #include "app/SceneStateDump.h"
 
-#include "platform/core/ReplacedFile.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,9 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Texture.h"
+#include "platform/scene/JsonNumber.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -22,24 +22,6 @@ namespace ts {
 namespace {
 
 using Json = nlohmann::ordered_json;  // keys in the order written
-
-// The shortest decimal that reads back as the same float (0.1f as 0.1); whole values as integers.
-Json Number(float value) {
-    if (!std::isfinite(value)) return value > 0 ? Json("inf") : value < 0 ? Json("-inf") : Json(nullptr);
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-    *end = '\0';
-    const double shortest = std::strtod(text, nullptr);
-    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 1e15)
-        return static_cast<std::int64_t>(shortest);
-    return shortest;
-}
-
-Json Numbers(std::initializer_list<float> values) {
-    Json list = Json::array();
-    for (float v : values) list.push_back(Number(v));
-    return list;
-}
 
 // Euler angles read back from a rotation carry float noise (29.999998 for 30).
 float TidyDegrees(float degrees) {
@@ -66,17 +48,17 @@ Json Entry(const SceneObject& object) {
     entry["components"] = std::move(kinds);
     const Transform& transform = object.GetTransform();
     const Vec3 p = transform.Position();
-    entry["position"] = Numbers({p.x, p.y, p.z});
+    entry["position"] = JsonNumbers({p.x, p.y, p.z});
     const Vec3 e = transform.EulerAngles();
-    entry["euler"] = Numbers({TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z)});
+    entry["euler"] = JsonNumbers({TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z)});
     if (const auto* rect = First<RectTransform>(object)) {
         const UiRect r = rect->LaidOutScreenRect();
-        entry["rect"] = Numbers({r.x, r.y, r.width, r.height});
+        entry["rect"] = JsonNumbers({r.x, r.y, r.width, r.height});
     }
     if (const auto* label = First<TextGraphic>(object)) entry["text"] = label->text;
     if (const auto* graphic = First<Graphic>(object)) {
         const Color& c = graphic->color;
-        entry["color"] = Numbers({c.r, c.g, c.b, c.a});
+        entry["color"] = JsonNumbers({c.r, c.g, c.b, c.a});
     }
     if (const auto* image = First<Image>(object)) {
         const Sprite* sprite = image->sprite.get();

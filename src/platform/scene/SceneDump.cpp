@@ -10,33 +10,15 @@
 #include "platform/core/Scene.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Texture.h"
+#include "platform/scene/JsonNumber.h"
 
 namespace ts {
 namespace {
 
 using Json = nlohmann::ordered_json;  // keys in the order written: name first, as a designer writes it
 
-// A float as the shortest decimal text that reads back as the same float, so that 0.1f is written
-// 0.1 and not 0.10000000149011612.
-Json Number(float value) {
-    if (!std::isfinite(value)) return value > 0 ? Json("inf") : value < 0 ? Json("-inf") : Json(nullptr);
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    *end = '\0';
-    const double shortest = std::strtod(text, nullptr);
-    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 1e15)
-        return static_cast<std::int64_t>(shortest);
-    return shortest;
-}
-
-Json Numbers(std::initializer_list<float> values) {
-    Json list = Json::array();
-    for (float v : values) list.push_back(Number(v));
-    return list;
-}
-
 Json ColorJson(const Color& c) {
-    return Numbers({c.r, c.g, c.b, c.a});
+    return JsonNumbers({c.r, c.g, c.b, c.a});
 }
 
 Json TexturePath(const std::shared_ptr<Texture>& texture) {
@@ -59,17 +41,17 @@ class FieldWriter final : public Fields {
 public:
     explicit FieldWriter(Json& out) : out_(out) {}
 
-    void Field(std::string_view name, float& v) override { Put(name, Number(v)); }
+    void Field(std::string_view name, float& v) override { Put(name, JsonNumber(v)); }
     void Field(std::string_view name, int& v) override { Put(name, v); }
     void Field(std::string_view name, bool& v) override { Put(name, v); }
     void Field(std::string_view name, std::string& v) override { Put(name, v); }
-    void Field(std::string_view name, Vec2& v) override { Put(name, Numbers({v.x, v.y})); }
-    void Field(std::string_view name, Vec3& v) override { Put(name, Numbers({v.x, v.y, v.z})); }
+    void Field(std::string_view name, Vec2& v) override { Put(name, JsonNumbers({v.x, v.y})); }
+    void Field(std::string_view name, Vec3& v) override { Put(name, JsonNumbers({v.x, v.y, v.z})); }
     void Field(std::string_view name, Color& v) override { Put(name, ColorJson(v)); }
     void Field(std::string_view name, AnimationCurve& curve) override {
         Json keys = Json::array();
         for (const Keyframe& k : curve.Keys())
-            keys.push_back(Numbers({k.time, k.value, k.inTangent, k.outTangent}));
+            keys.push_back(JsonNumbers({k.time, k.value, k.inTangent, k.outTangent}));
         Put(name, std::move(keys));
     }
     void Field(std::string_view name, std::vector<int>& v) override { Put(name, v); }
@@ -122,12 +104,12 @@ Json DumpObject(SceneObject& object) {
     if (!object.ActiveSelf()) entry["active"] = false;
     const Transform& t = object.GetTransform();
     const Vec3 p = t.LocalPosition();
-    if (p != Vec3(0, 0, 0)) entry["position"] = Numbers({p.x, p.y, p.z});
+    if (p != Vec3(0, 0, 0)) entry["position"] = JsonNumbers({p.x, p.y, p.z});
     const Vec3 e = t.LocalEulerAngles();
     const Vec3 r(TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z));
-    if (r != Vec3(0, 0, 0)) entry["rotation"] = Numbers({r.x, r.y, r.z});
+    if (r != Vec3(0, 0, 0)) entry["rotation"] = JsonNumbers({r.x, r.y, r.z});
     const Vec3 s = t.LocalScale();
-    if (s != Vec3(1, 1, 1)) entry["scale"] = Numbers({s.x, s.y, s.z});
+    if (s != Vec3(1, 1, 1)) entry["scale"] = JsonNumbers({s.x, s.y, s.z});
 
     if (object.ComponentCount() > 0) {
         Json components = Json::array();
