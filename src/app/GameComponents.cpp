@@ -9,6 +9,8 @@
 #include "flow/UIManager.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
+#include "look/SoundButton.h"
+#include "look/SoundManager.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
 #include "menu/MainScrollView.h"
@@ -69,6 +71,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<UIManager>();
     registry.Add<LocalizationText>();
     registry.Add<LocalizationUIImage>();
+    registry.Add<SoundManager>();
+    registry.Add<SoundButton>();
     registry.Add<MainScrollView>();
     registry.Add<ItemScrollView>();
     registry.Add<GroupScrollView>();

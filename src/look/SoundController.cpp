@@ -1,6 +1,9 @@
 #include "look/SoundController.h"
 
+#include "look/SoundManager.h"
 #include "platform/core/Shared.h"
+#include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 namespace ts {
 
@@ -8,10 +11,33 @@ SoundController& SoundController::Shared() {
     return Singletons::Get<SoundController>();
 }
 
-// No sound manager registers yet: the four sounds are asked for and not played.
-void SoundController::Click() {}
-void SoundController::StartApp() {}
-void SoundController::Back() {}
-void SoundController::CompletePuzzle() {}
+// Absent reads as on; any stored value but 1 is off.
+SoundController::SoundController() : soundEnable(SPlayerPrefs::GetInt(SaveKeys::Sound, 1) == 1) {}
+
+void SoundController::SetSoundManager(SoundManager* manager) {
+    soundManager = manager;
+}
+
+void SoundController::SetSound() {
+    soundEnable = !soundEnable;
+    SPlayerPrefs::SetInt(SaveKeys::Sound, soundEnable ? 1 : 0);
+    if (SoundManager* manager = soundManager.Get()) manager->SetSoundEnable(soundEnable);
+}
+
+void SoundController::Back() {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayBack();
+}
+
+void SoundController::Click() {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayClick();
+}
+
+void SoundController::StartApp() {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayStartApp();
+}
+
+void SoundController::CompletePuzzle() {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayCompletePuzzle();
+}
 
 }  // namespace ts

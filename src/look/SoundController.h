@@ -1,24 +1,36 @@
 #pragma once
 // The game's sound facade: the click, the start sound, the background music and the completion sound.
-// A plain singleton made on the first Shared(). The sound manager of the scene registers with it and
-// plays what it is asked to; until that manager arrives every call does nothing, so callers can already
-// say what should be heard and when.
+// A plain singleton made on the first Shared(), which reads the stored "sound" setting once. The
+// scene's SoundManager registers with it when it starts and plays what it is asked to; while no
+// manager is registered (or the registered one is gone) every play and mute request does nothing,
+// and the setting still toggles and is still saved.
+#include "platform/core/Ref.h"
+
 namespace ts {
 
 class Singletons;
+class SoundManager;
 
 class SoundController {
 public:
     static SoundController& Shared();
 
+    void SetSoundManager(SoundManager* manager);
+    // Switches sound on or off, stores "sound" (1 on, 0 off) and mutes or unmutes the manager's sources.
+    void SetSound();
+    bool GetSoundEnable() const { return soundEnable; }
+
+    void Back();            // the background music starts after the manager's BackDelay
     void Click();           // a button or tile was pressed
     void StartApp();        // the game has started
-    void Back();            // the background music starts (or goes on)
     void CompletePuzzle();  // a puzzle has been solved
 
 private:
     friend class Singletons;
-    SoundController() = default;
+    SoundController();
+
+    Ref<SoundManager> soundManager;
+    bool soundEnable = true;
 };
 
 }  // namespace ts

@@ -1,0 +1,70 @@
+#include "look/SoundManager.h"
+
+#include "look/SoundController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Fields.h"
+#include "platform/core/SceneObject.h"
+
+namespace ts {
+
+void SoundManager::Describe(Fields& fields) {
+    fields.Field("mixerMusic", mixerMusic);
+    fields.Field("mixerEffects", mixerEffects);
+    fields.Field("Back", Back);
+    fields.Field("BackVolume", BackVolume);
+    fields.Field("BackDelay", BackDelay);
+    fields.Field("Click", Click);
+    fields.Field("clickVolume", clickVolume);
+    fields.Field("CompletePuzzle", CompletePuzzle);
+    fields.Field("CompletePuzzleVolume", CompletePuzzleVolume);
+    fields.Field("StartApp", StartApp);
+    fields.Field("StartAppVolume", StartAppVolume);
+}
+
+void SoundManager::Start() {
+    SoundController::Shared().SetSoundManager(this);
+    backSource = AddNewAudioSource(Back, BackVolume, mixerMusic);
+    clickSource = AddNewAudioSource(Click, clickVolume, mixerEffects);
+    startAppSource = AddNewAudioSource(StartApp, StartAppVolume, mixerEffects);
+    completePuzzleSource = AddNewAudioSource(CompletePuzzle, CompletePuzzleVolume, mixerEffects);
+    backSource->SetLoop(true);
+}
+
+AudioSource* SoundManager::AddNewAudioSource(const std::shared_ptr<AudioClip>& clip, float volume,
+                                             std::string_view audioMixer) {
+    auto& source = Object().AddComponent<AudioSource>();
+    source.SetOutputGroup(AudioSystem::Shared().Group(audioMixer));
+    source.SetPlayOnAwake(false);
+    source.SetClip(clip);
+    // The engine's sources have no reverb zones: the reverb-zone mix is 0 by nature.
+    source.SetVolume(volume);
+    source.SetMute(!SoundController::Shared().GetSoundEnable());
+    return &source;
+}
+
+void SoundManager::SetSoundEnable(bool enable) {
+    for (AudioSource* source : {backSource, clickSource, startAppSource, completePuzzleSource})
+        if (source) source->SetMute(!enable);
+}
+
+void SoundManager::PlayBack() {
+    StartRoutine(DelayPlayBack());
+}
+
+Routine SoundManager::DelayPlayBack() {
+    co_await Seconds(BackDelay);
+    if (backSource) backSource->Play();
+}
+
+void SoundManager::PlayClick() {
+    if (clickSource) clickSource->Play();
+}
+void SoundManager::PlayStartApp() {
+    if (startAppSource) startAppSource->Play();
+}
+void SoundManager::PlayCompletePuzzle() {
+    if (completePuzzleSource) completePuzzleSource->Play();
+}
+
+}  // namespace ts

@@ -1,0 +1,68 @@
+#pragma once
+// The scene's sounds: the music and three effects, each on one audio source of its own, all made on
+// this object when the component starts, right after it registers with SoundController. The music
+// goes to the mixer group `mixerMusic` and loops; the effects go to `mixerEffects` and play once per
+// request, a new request restarting the effect rather than overlapping it. Muting leaves every
+// source running, so music that played in silence is heard again at the point it has reached.
+//
+// The scene must start this component before the game flow starts, or the start sound and the
+// music of that run are never asked of it.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+
+namespace ts {
+
+class AudioClip;
+class AudioSource;
+
+class SoundManager final : public Component {
+public:
+    // Designer settings. Mixer groups are named ("Music", "Effects"); empty: the source sends to none.
+    std::string mixerMusic;
+    std::string mixerEffects;
+    std::shared_ptr<AudioClip> Back;  // the background music
+    float BackVolume = 1;             // 0 to 1
+    float BackDelay = 1;              // seconds between the music request and the music
+    std::shared_ptr<AudioClip> Click;
+    float clickVolume = 1;
+    std::shared_ptr<AudioClip> CompletePuzzle;
+    float CompletePuzzleVolume = 1;
+    std::shared_ptr<AudioClip> StartApp;
+    float StartAppVolume = 1;
+
+    // Mutes all four sources when `enable` is false, unmutes them when it is true.
+    void SetSoundEnable(bool enable);
+    // The music from its beginning after BackDelay seconds, then looping until the scene ends.
+    void PlayBack();
+    void PlayClick();
+    void PlayStartApp();
+    void PlayCompletePuzzle();
+
+    // The four sources once started (music, click, start, completion); nullptr before.
+    AudioSource* BackSource() const { return backSource; }
+    AudioSource* ClickSource() const { return clickSource; }
+    AudioSource* StartAppSource() const { return startAppSource; }
+    AudioSource* CompletePuzzleSource() const { return completePuzzleSource; }
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "SoundManager"; }
+
+protected:
+    void Start() override;
+
+private:
+    AudioSource* AddNewAudioSource(const std::shared_ptr<AudioClip>& clip, float volume,
+                                   std::string_view audioMixer);
+    Routine DelayPlayBack();
+
+    // Components of this object: they live as long as it does.
+    AudioSource* backSource = nullptr;
+    AudioSource* clickSource = nullptr;
+    AudioSource* startAppSource = nullptr;
+    AudioSource* completePuzzleSource = nullptr;
+};
+
+}  // namespace ts
