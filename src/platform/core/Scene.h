@@ -123,9 +123,7 @@ private:
         return nullptr;
     }
     void RebuildOrder();
-    bool LacksUpdate(const Component& c) const {
-        return c.noUpdate_ || noUpdateKinds_.contains(&typeid(c));
-    }
+    bool LacksUpdate(const Component& c) const { return c.noUpdate_ || noUpdateKinds_.contains(&typeid(c)); }
     void WakePending();
     void ResumeRoutines();
     void DestroyPending();

@@ -239,8 +239,8 @@ void Canvas::Pass(bool frame, float deltaSeconds) {
     inPass_ = true;
     // Nothing but the scroll views may have moved since the last layout: only their contents are
     // placed again, and everything below them follows through Place.
-    const bool onlyScrolls = frame && NodesCurrent() && !Stale() && laidOutTransforms_ == Transform::ChangeCount() &&
-                             Graphic::FadingCount() == 0;
+    const bool onlyScrolls = frame && NodesCurrent() && !Stale() &&
+                             laidOutTransforms_ == Transform::ChangeCount() && Graphic::FadingCount() == 0;
     UpdateScale();
     PlaceInWorld();
     if (!NodesCurrent()) RebuildNodes();
@@ -294,6 +294,7 @@ bool Canvas::MoveScrolledContents(float deltaSeconds) {
         const auto index = r.canvasNode_;
         // What the scroll view reads of its viewport and content is brought up to date first.
         PlaceNode(index);
+        Publish(index);
         if (const RectTransform* viewport = view->Viewport()) Place(*viewport);
         const Vec2 before = r.anchoredPosition_;
         r.driver_->Tick(deltaSeconds);
@@ -309,6 +310,7 @@ bool Canvas::MoveScrolledContents(float deltaSeconds) {
         ++placeSerial_;
         nodes_[0].placed = placeSerial_;
         PlaceNode(index);
+        Publish(index);
         const Vec3 local = transform.LocalPosition();
         if (pivotAt != r.writtenPosition_ || Vec2(local) != pivotAt)
             transform.SetLocalPosition({pivotAt.x, pivotAt.y, local.z});
@@ -333,10 +335,6 @@ void Canvas::Derive(std::size_t index) {
     node.childClip = node.clip;
     if (node.mask && node.mask->IsActiveAndEnabled())
         node.childClip = Intersect(node.clip, ClipOf(MapBounds(node.toScreen, node.localRect)));
-    if (RectTransform* r = node.rect) {
-        r->toScreen_ = node.toScreen;
-        r->parentToScreen_ = parent.toScreen;
-    }
     node.placed = placeSerial_;
 }
 
@@ -347,11 +345,20 @@ void Canvas::PlaceNode(std::size_t index) {
     Derive(index);
 }
 
+void Canvas::Publish(std::size_t index) {
+    const Node& node = nodes_[index];
+    if (RectTransform* r = node.rect) {
+        r->toScreen_ = node.toScreen;
+        if (node.parent != kNoParent) r->parentToScreen_ = nodes_[node.parent].toScreen;
+    }
+}
+
 void Canvas::Place(const RectTransform& element) {
     // Within a full layout the element gets its values when the layout reaches it.
     if (layingOut_ || !NodesCurrent() || element.canvasNode_ >= nodes_.size()) return;
     if (nodes_[element.canvasNode_].rect != &element) return;
     PlaceNode(element.canvasNode_);
+    Publish(element.canvasNode_);
 }
 
 void Canvas::FindBounds() {
@@ -448,12 +455,8 @@ void Canvas::EmitAll() {
     const UiRect screen{0, 0, screen_.x, screen_.y};
     for (std::size_t i = 0; i < nodes_.size();) {
         const Node& node = nodes_[i];
-        const bool active = node.parent == kNoParent ? node.object->ActiveInHierarchy() : node.object->ActiveSelf();
-        if (!active) {
-            i = node.end;
-            continue;
-        }
-        if (node.placed != placeSerial_) Derive(i);  // its parent, drawn before it, is current
+        if (node.placed != placeSerial_) Derive(i);  // its parent, visited before it, is current
+        // What the node's own data decides comes first; its objects are looked at only when in view.
         UiRect visible = screen;
         if (node.clip.active) {
             const UiRect clip{static_cast<float>(node.clip.x), static_cast<float>(node.clip.y),
@@ -473,6 +476,12 @@ void Canvas::EmitAll() {
                 i = node.end;
                 continue;
             }
+        }
+        const bool active =
+            node.parent == kNoParent ? node.object->ActiveInHierarchy() : node.object->ActiveSelf();
+        if (!active) {
+            i = node.end;
+            continue;
         }
         ++i;
         Graphic* graphic = node.graphic;

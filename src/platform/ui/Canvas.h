@@ -20,6 +20,16 @@
 // elements, (3) advances the elements' tint fades, and (4) rebuilds its draw list from the active,
 // enabled images and labels in hierarchy order (parent before children, children in order), leaving
 // out what lies wholly outside the screen or outside a RectMask. Scroll-view value callbacks run after.
+//
+// The cost follows what changed and what is on screen, not the size of the tree:
+//   - a frame in which nothing but scroll views moved (no layout value, screen or canvas setting, no
+//     Transform anywhere, no tint fade, no tree change since the last layout) only places each moved
+//     content again. Rectangles are kept relative to the parent; screen maps below a moved content
+//     are derived from their parent's when next needed (drawing, hit testing, a RectTransform getter),
+//     so every element still reads its true place;
+//   - each element keeps the bounds of its whole subtree in its own units (images within their
+//     rectangle, labels within theirs grown to the glyphs of their last layout); drawing skips a
+//     subtree whose bounds lie off the screen or outside its mask, and a subtree under an empty mask.
 // Canvases draw in ascending sortingOrder, equal orders in the order they were enabled.
 //
 // A canvas below another canvas is an ordinary part of the outer tree and builds nothing itself.
@@ -108,6 +118,8 @@ private:
     void Derive(std::size_t index);
     // Brings a node and its ancestors up to date.
     void PlaceNode(std::size_t index);
+    // Hands a node's screen maps to its RectTransform (derived nodes keep them to themselves).
+    void Publish(std::size_t index);
     // Subtree bounds from the layout, children into parents.
     void FindBounds();
     void EmitAll();
