@@ -32,6 +32,18 @@ private:
 
 using Log = std::vector<std::string>;
 
+// A kind with no per-frame work: the scene stops visiting it.
+class Quiet : public Component {
+public:
+    explicit Quiet(Log& log) : log_(log) {}
+
+protected:
+    void Start() override { log_.push_back("quiet.Start"); }
+
+private:
+    Log& log_;
+};
+
 TEST(SceneLifecycle, LoadedComponentsWakeTogetherThenStartAndUpdateInSceneOrder) {
     Log log;
     Scene scene;
@@ -182,6 +194,46 @@ TEST(SceneLifecycle, DisabledComponentGetsNoUpdates) {
     r.SetEnabled(false);
     scene.RunFrame(0.1f);
     EXPECT_EQ(log, (Log{"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.OnDisable"}));
+}
+
+// Components whose kind has no Update are left out of the update pass once the scene knows the kind;
+// this must not change what any other component sees: starts and updates in scene order, also for
+// components that wake, are switched on or added late, around and between the quiet ones.
+TEST(SceneLifecycle, KindsWithoutAnUpdateAreSkippedAndTheRestKeepTheirOrder) {
+    Log log;
+    Scene scene;
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Quiet>(log);
+    a.AddComponent<Recorder>(log, "a");
+    SceneObject& sleeper = scene.CreateObject("sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Recorder>(log, "sleeper");
+    SceneObject& b = scene.CreateObject("b");
+    b.AddComponent<Quiet>(log);
+    Recorder& late = b.AddComponent<Recorder>(log, "late");
+    late.SetEnabled(false);
+    log.clear();
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"quiet.Start", "a.Start", "quiet.Start", "a.Update"}));
+
+    // Many frames later: a sleeping object and a switched-off component join, each starting
+    // before its first update, in scene order, whatever was skipped since.
+    for (int i = 0; i < 5; ++i) scene.RunFrame(0.1f);
+    log.clear();
+    sleeper.SetActive(true);
+    late.SetEnabled(true);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"sleeper.Awake", "sleeper.OnEnable", "late.OnEnable", "sleeper.Start", "late.Start",
+                        "a.Update", "sleeper.Update", "late.Update"}));
+
+    // A quiet component added to a known kind still starts; a new one after it still updates.
+    log.clear();
+    SceneObject& c = scene.CreateObject("c");
+    c.AddComponent<Quiet>(log);
+    c.AddComponent<Recorder>(log, "c");
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"c.Awake", "c.OnEnable", "quiet.Start", "c.Start", "a.Update", "sleeper.Update",
+                        "late.Update", "c.Update"}));
 }
 
 TEST(Clock, CapsTheFrameTimeAndCountsFrames) {

@@ -244,5 +244,71 @@ TEST_F(ScrollRectTest, TheMaskClipsDrawingAndTouches) {
     EXPECT_NE(events.Raycast({540, 150}), nullptr);
 }
 
+// While the content glides, frames in which nothing else changed place the content alone and leave
+// what lies far outside the view out of the draw list; everything below the content must still read,
+// draw and catch touches exactly as a full layout has it.
+TEST_F(ScrollRectTest, AGlidingContentDrawsReadsAndCatchesTouchesAsAFullLayoutHasIt) {
+    std::vector<RectTransform*> elements{tile.Object().GetComponent<RectTransform>()};
+    for (int i = 0; i < 30; ++i) {
+        Image& row = ImageElement(
+            "Row", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -400.0f - 90.0f * static_cast<float>(i)}, {300, 80}},
+            &content.Object());
+        elements.push_back(row.GetRectTransform());
+        Image& badge = ImageElement("Badge", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 40}}, &row.Object());
+        elements.push_back(badge.GetRectTransform());
+    }
+    Frame();
+    const auto glide = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            scroll.SetVelocity({0, 3000});
+            Frame();
+        }
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // Read far-off elements first: each must give its true place without a layout first.
+        std::vector<UiRect> read;
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) read.push_back((*it)->ScreenRect());
+        const auto quads = canvas.GetDrawList().Quads();
+        const std::vector<UiQuad> drawn(quads.begin(), quads.end());
+        Graphic* hit = events.Raycast({540, 700});
+
+        RectTransform::MarkLayoutChanged();
+        canvas.ForceLayout();
+        const UiRect view{0, 200, 1080, 1000};
+        std::size_t shown = 1;  // the view's background
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            RectTransform& e = *elements[elements.size() - 1 - i];
+            EXPECT_EQ(read[i], e.ScreenRect()) << e.Object().Name() << " " << i;
+            if (!e.ScreenRect().Overlaps(view)) continue;
+            ASSERT_LT(shown, drawn.size());
+            ++shown;
+        }
+        EXPECT_EQ(drawn.size(), shown) << "what reaches into the view, and nothing else";
+        for (std::size_t q = 1; q < drawn.size(); ++q) {
+            bool found = false;
+            for (RectTransform* e : elements) found |= drawn[q].corners == e->ScreenCorners();
+            EXPECT_TRUE(found) << "quad " << q << " where an element is";
+        }
+        Graphic* expected = nullptr;
+        for (RectTransform* e : elements)
+            if (e->ContainsScreenPoint({540, 700})) expected = e->Object().GetComponent<Image>();
+        EXPECT_EQ(hit, expected);
+    };
+    glide(12);
+    ASSERT_GT(Y(), 400) << "the content moved rows in that were out of the view";
+    check("gliding");
+
+    // A row moved through its Transform during the glide is taken in at the next frame.
+    RectTransform& row = *elements[7];
+    const float before = row.ScreenRect().x;
+    const Vec3 local = row.GetTransform().LocalPosition();
+    row.GetTransform().SetLocalPosition(local + Vec3(100, 0, 0));
+    glide(1);
+    EXPECT_FLOAT_EQ(row.ScreenRect().x, before + 100);
+    glide(3);
+    check("after a row moved");
+}
+
 }  // namespace
 }  // namespace ts::test

@@ -4,7 +4,9 @@
 //   Awake       once, when the object is first active (at once when added to an active object)
 //   OnEnable    each time the component becomes active and enabled
 //   Start       once, before its first Update, in scene order
-//   Update      every frame while active and enabled
+//   Update      every frame while active and enabled. A kind with no per-frame work leaves it out:
+//               the default one tells the scene so at its first call, and from then on no component
+//               of that kind is visited (an override must never call Component::Update)
 //   OnDisable   each time it stops being active and enabled
 //   OnDestroy   once, when it or its object is destroyed, if it ever woke
 //   OnApplicationFocus / OnApplicationPause   window notices, to every active and enabled component
@@ -55,7 +57,7 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    virtual void Update() { noUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -73,6 +75,7 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    bool noUpdate_ = false;  // its kind has no Update of its own (learnt at its first update)
 };
 
 }  // namespace ts

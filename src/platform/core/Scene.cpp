@@ -83,6 +83,7 @@ void Scene::Refresh(Component& c) {
             if (!c.enabledSelf_ || !c.object_->ActiveInHierarchy() || c.destroyed_) return;
         }
         c.live_ = true;
+        if (!c.started_) startDue_ = true;
         c.OnEnable();
     } else if (!want && c.live_) {
         c.live_ = false;
@@ -106,8 +107,15 @@ void Scene::RebuildOrder() {
     if (!orderDirty_ || iterating_ > 0) return;
     orderDirty_ = false;
     order_.clear();
+    unstarted_.clear();
+    updaters_.clear();
     auto visit = [this](auto& self, SceneObject& o) -> void {
-        for (auto& c : o.components_) order_.push_back(c.get());
+        for (auto& c : o.components_) {
+            order_.push_back(c.get());
+            if (c->destroyed_) continue;
+            if (!c->started_) unstarted_.push_back(c.get());
+            if (!LacksUpdate(*c)) updaters_.push_back(c.get());
+        }
         for (auto& child : o.children_) self(self, *child);
     };
     for (auto& root : roots_) visit(visit, *root);
@@ -145,24 +153,35 @@ void Scene::RunFrame(float deltaSeconds) {
 
     // 3. start, 4. update: over the order as it stands; components added meanwhile wait a frame.
     RebuildOrder();
+    if (startDue_) {
+        // Cleared first: a component switched on by a Start raises it again (it starts this frame
+        // if it comes later in the order, else at the next).
+        startDue_ = false;
+        ++iterating_;
+        const std::size_t count = unstarted_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = unstarted_[i];
+            if (c->live_ && !c->started_ && !c->destroyed_) {
+                c->started_ = true;
+                c->Start();
+            }
+        }
+        --iterating_;
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyed_; });
+    }
+    RebuildOrder();
     ++iterating_;
-    const std::size_t count = order_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = order_[i];
-        if (c->live_ && !c->started_ && !c->destroyed_) {
-            c->started_ = true;
-            c->Start();
+    const std::size_t updating = updaters_.size();
+    bool learnt = false;
+    for (std::size_t i = 0; i < updating; ++i) {
+        Component* c = updaters_[i];
+        if (c->live_ && c->started_ && !c->destroyed_) {
+            c->Update();
+            if (c->noUpdate_ && noUpdateKinds_.insert(&typeid(*c)).second) learnt = true;
         }
     }
     --iterating_;
-    RebuildOrder();
-    ++iterating_;
-    const std::size_t updating = order_.size();
-    for (std::size_t i = 0; i < updating; ++i) {
-        Component* c = order_[i];
-        if (c->live_ && c->started_ && !c->destroyed_) c->Update();
-    }
-    --iterating_;
+    if (learnt) std::erase_if(updaters_, [this](const Component* c) { return LacksUpdate(*c); });
 
     // 5. routines
     ResumeRoutines();
@@ -198,6 +217,8 @@ void Scene::Shutdown() {
     for (auto& root : roots_) TearDown(*root);
     roots_.clear();
     order_.clear();
+    unstarted_.clear();
+    updaters_.clear();
 }
 
 // ---- destruction -----------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -102,6 +104,7 @@ public:
     void MarkActivationPending() { activationPending_ = true; }
     void MarkOrderDirty() {
         orderDirty_ = true;
+        startDue_ = true;
         ++structureVersion_;
     }
     void MarkDestroyPending() { destroyPending_ = true; }
@@ -120,6 +123,7 @@ private:
         return nullptr;
     }
     void RebuildOrder();
+    bool LacksUpdate(const Component& c) const { return c.noUpdate_ || noUpdateKinds_.contains(&typeid(c)); }
     void WakePending();
     void ResumeRoutines();
     void DestroyPending();
@@ -131,6 +135,16 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> order_;  // scene order; rebuilt when the tree changes
+    // Subsets of order_, in scene order, so that a frame visits only what has work: the components
+    // not started yet, and those whose kind is not known to lack an Update. Rebuilt with order_,
+    // thinned after each pass.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    // Kinds whose Update was found to be the empty default (learnt from any one live instance).
+    std::unordered_set<const std::type_info*> noUpdateKinds_;
+    // A component may be due to start: one became active and enabled before its Start, or the order
+    // was rebuilt. Without it the start pass is skipped.
+    bool startDue_ = true;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<PlatformEvent> events_;
     std::vector<std::function<void()>> latePasses_;

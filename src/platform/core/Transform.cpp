@@ -26,7 +26,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* parent = ParentTransform();
-    localPosition_ = parent ? parent->LocalPointFor(world, localPosition_) : world;
+    Write(localPosition_, parent ? parent->LocalPointFor(world, localPosition_) : world);
 }
 
 Quat Transform::Rotation() const {
@@ -36,7 +36,7 @@ Quat Transform::Rotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* parent = ParentTransform();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    Write(localRotation_, glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world));
 }
 
 Vec3 Transform::LossyScale() const {

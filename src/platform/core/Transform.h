@@ -8,6 +8,8 @@
 // InverseTransformPoint stay finite under such a parent: on a squashed axis the local value is kept
 // (InverseTransformPoint gives 0 there), and a world point off the squashed plane lands on its nearest
 // point in it.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace ts {
@@ -21,13 +23,13 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { Write(localPosition_, p); }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) { Write(localRotation_, glm::normalize(q)); }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { Write(localScale_, s); }
     Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { Write(localRotation_, FromEuler(degrees)); }
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -48,6 +50,10 @@ public:
 
     SceneObject& Owner() const { return owner_; }
 
+    // Goes up whenever any transform's local position, rotation or scale takes a new value (writes of
+    // the value it has already do not count): the canvases lay out again only when it moved on.
+    static std::uint64_t ChangeCount() { return changeCount_; }
+
 private:
     const Transform* ParentTransform() const;
     // The point in this object's local space that lands on `world`, undoing the chain one level at a
@@ -55,6 +61,14 @@ private:
     // in this object's local space).
     Vec3 LocalPointFor(Vec3 world, Vec3 keep) const;
 
+    template <class T>
+    void Write(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        ++changeCount_;
+    }
+
+    static inline std::uint64_t changeCount_ = 0;
     SceneObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = kIdentity;

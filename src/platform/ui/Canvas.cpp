@@ -7,6 +7,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/graphics/Camera.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/FontLibrary.h"
@@ -40,6 +41,17 @@ UiRect MapBounds(const Affine2& map, const UiRect& r) {
     return UiRect::Bounds(map.Apply(r.Min()), map.Apply({r.x + r.width, r.y}), map.Apply(r.Max()),
                           map.Apply({r.x, r.y + r.height}));
 }
+
+// The smallest rectangle holding both (either may have a negative size).
+UiRect Union(const UiRect& a, const UiRect& b) {
+    const Vec2 lo = glm::min(glm::min(a.Min(), a.Max()), glm::min(b.Min(), b.Max()));
+    const Vec2 hi = glm::max(glm::max(a.Min(), a.Max()), glm::max(b.Min(), b.Max()));
+    return UiRect::FromMinMax(lo, hi);
+}
+
+// Subtree bounds are tested against the visible area grown by this many pixels, so that rounding
+// between the bounds and a quad's own corners never leaves a quad out.
+constexpr float kCullSlack = 1;
 
 UiClip ClipOf(const UiRect& px) {
     UiClip clip;
@@ -75,10 +87,15 @@ struct Canvas::Node {
     AspectRatioFitter* fitter = nullptr;
     // From the last layout:
     UiRect localRect;  // own units, relative to the own origin (the pivot)
+    Affine2 local;     // own units to the parent's (the root: unused)
+    UiRect bounds;     // where the subtree may draw, own units; meaningless unless `bounded`
+    bool bounded = false;
+    bool active = false;  // as of the last full layout (fitters and tints); drawing asks the objects
+    // Derived from the parent's: current when `placed` equals the canvas's placeSerial_ (see Place).
+    std::uint64_t placed = 0;
     Affine2 toScreen;  // own units to pixels
     UiClip clip;       // what this node is drawn and hit with
     UiClip childClip;  // what its children get
-    bool active = false;
 };
 
 Canvas::Canvas() = default;
@@ -180,6 +197,7 @@ void Canvas::Append(SceneObject& object, std::uint32_t parent) {
         if (!node.mask) node.mask = dynamic_cast<RectMask*>(&c);
         if (!node.fitter) node.fitter = dynamic_cast<AspectRatioFitter*>(&c);
     }
+    if (node.rect) node.rect->canvasNode_ = index;
     nodes_.push_back(node);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) Append(object.Child(i), index);
     nodes_[index].end = static_cast<std::uint32_t>(nodes_.size());
@@ -201,21 +219,28 @@ void Canvas::ForceLayout() {
 
 void Canvas::LayoutIfStale() {
     if (inPass_) return;
-    const Input& input = GetScene().GetInput();
-    const bool stale = !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
-                       screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
-                                       static_cast<float>(std::max(1, input.ScreenHeight()))) ||
-                       laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight;
-    if (stale) Pass(false, 0);
+    if (Stale()) Pass(false, 0);
 }
 
 void Canvas::BuildFrame(float deltaSeconds) {
     Pass(true, deltaSeconds);
 }
 
+bool Canvas::Stale() const {
+    const Input& input = GetScene().GetInput();
+    return !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
+           screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
+                           static_cast<float>(std::max(1, input.ScreenHeight()))) ||
+           laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight;
+}
+
 void Canvas::Pass(bool frame, float deltaSeconds) {
     if (inPass_) return;
     inPass_ = true;
+    // Nothing but the scroll views may have moved since the last layout: only their contents are
+    // placed again, and everything below them follows through Place.
+    const bool onlyScrolls = frame && NodesCurrent() && !Stale() &&
+                             laidOutTransforms_ == Transform::ChangeCount() && Graphic::FadingCount() == 0;
     UpdateScale();
     PlaceInWorld();
     if (!NodesCurrent()) RebuildNodes();
@@ -231,7 +256,13 @@ void Canvas::Pass(bool frame, float deltaSeconds) {
             }
         }
     }
-    for (std::size_t i = 0; i < nodes_.size(); ++i) LayOut(i, frame, deltaSeconds, serial);
+    if (!onlyScrolls || !MoveScrolledContents(deltaSeconds)) {
+        ++placeSerial_;
+        layingOut_ = true;
+        for (std::size_t i = 0; i < nodes_.size(); ++i) LayOut(i, frame, deltaSeconds, serial);
+        layingOut_ = false;
+        FindBounds();
+    }
     laidOutVersion_ = RectTransform::LayoutVersion();
     laidOut_ = true;
     if (frame) {
@@ -242,9 +273,108 @@ void Canvas::Pass(bool frame, float deltaSeconds) {
         EmitAll();
         if (fonts.AtlasGeneration() > std::max(generation, 1u)) EmitAll();
     }
+    laidOutTransforms_ = Transform::ChangeCount();
     inPass_ = false;
     if (frame)
         for (ScrollRect* view : scrollScratch_) view->FlushValueChanged();
+}
+
+bool Canvas::MoveScrolledContents(float deltaSeconds) {
+    for (ScrollRect* view : scrollScratch_) {
+        const RectTransform* content = view->content.Get();
+        if (content->canvasNode_ >= nodes_.size()) return false;
+        const Node& node = nodes_[content->canvasNode_];
+        if (node.rect != content || node.parent == kNoParent) return false;
+        if (node.fitter && node.fitter->IsActiveAndEnabled()) return false;
+    }
+    ++placeSerial_;
+    nodes_[0].placed = placeSerial_;  // the root hangs on the screen alone
+    for (ScrollRect* view : scrollScratch_) {
+        RectTransform& r = *view->content.Get();
+        const auto index = r.canvasNode_;
+        // What the scroll view reads of its viewport and content is brought up to date first.
+        PlaceNode(index);
+        Publish(index);
+        if (const RectTransform* viewport = view->Viewport()) Place(*viewport);
+        const Vec2 before = r.anchoredPosition_;
+        r.driver_->Tick(deltaSeconds);
+        r.anchoredSet_ = false;
+        if (r.anchoredPosition_ == before) continue;
+        Node& node = nodes_[index];
+        const Node& parent = nodes_[node.parent];
+        Transform& transform = node.object->GetTransform();
+        const Vec2 pivotAt = PivotAt(r, parent.localRect);
+        node.local = LocalPlacement(transform, pivotAt);
+        r.laidOutAnchored_ = r.anchoredPosition_;
+        // Every screen map below the content moves with it; the content's own is derived at once.
+        ++placeSerial_;
+        nodes_[0].placed = placeSerial_;
+        PlaceNode(index);
+        Publish(index);
+        const Vec3 local = transform.LocalPosition();
+        if (pivotAt != r.writtenPosition_ || Vec2(local) != pivotAt)
+            transform.SetLocalPosition({pivotAt.x, pivotAt.y, local.z});
+        r.writtenPosition_ = pivotAt;
+        // The content's own bounds hold in its own units; those of the nodes above it no longer do.
+        for (auto up = node.parent; up != kNoParent; up = nodes_[up].parent) nodes_[up].bounded = false;
+    }
+    return true;
+}
+
+Vec2 Canvas::PivotAt(const RectTransform& r, const UiRect& p) {
+    const Vec2 anchorLow = p.Min() + r.anchorMin_ * p.Size();
+    const Vec2 anchorHigh = p.Min() + r.anchorMax_ * p.Size();
+    return anchorLow + (anchorHigh - anchorLow) * r.pivot_ + r.anchoredPosition_;
+}
+
+void Canvas::Derive(std::size_t index) {
+    Node& node = nodes_[index];
+    const Node& parent = nodes_[node.parent];
+    node.toScreen = parent.toScreen * node.local;
+    node.clip = parent.childClip;
+    node.childClip = node.clip;
+    if (node.mask && node.mask->IsActiveAndEnabled())
+        node.childClip = Intersect(node.clip, ClipOf(MapBounds(node.toScreen, node.localRect)));
+    node.placed = placeSerial_;
+}
+
+void Canvas::PlaceNode(std::size_t index) {
+    if (nodes_[index].placed == placeSerial_ || nodes_[index].parent == kNoParent) return;
+    // Ancestors first; a tree is a few levels deep.
+    PlaceNode(nodes_[index].parent);
+    Derive(index);
+}
+
+void Canvas::Publish(std::size_t index) {
+    const Node& node = nodes_[index];
+    if (RectTransform* r = node.rect) {
+        r->toScreen_ = node.toScreen;
+        if (node.parent != kNoParent) r->parentToScreen_ = nodes_[node.parent].toScreen;
+    }
+}
+
+void Canvas::Place(const RectTransform& element) {
+    // Within a full layout the element gets its values when the layout reaches it.
+    if (layingOut_ || !NodesCurrent() || element.canvasNode_ >= nodes_.size()) return;
+    if (nodes_[element.canvasNode_].rect != &element) return;
+    PlaceNode(element.canvasNode_);
+    Publish(element.canvasNode_);
+}
+
+void Canvas::FindBounds() {
+    for (Node& node : nodes_) {
+        node.bounds = node.localRect;
+        node.bounded = true;
+        if (node.graphic) node.bounds = Union(node.bounds, node.graphic->DrawBounds(node.localRect));
+    }
+    for (std::size_t i = nodes_.size(); i-- > 1;) {
+        const Node& node = nodes_[i];
+        Node& parent = nodes_[node.parent];
+        if (!node.bounded)
+            parent.bounded = false;
+        else if (parent.bounded)
+            parent.bounds = Union(parent.bounds, MapBounds(node.local, node.bounds));
+    }
 }
 
 void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint64_t serial) {
@@ -255,6 +385,7 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
         node.localRect = {-size_.x * 0.5f, -size_.y * 0.5f, size_.x, size_.y};
         node.toScreen = {{scaleFactor_, 0}, {0, scaleFactor_}, screen_ * 0.5f};
         node.clip = {};
+        node.placed = placeSerial_;
         if (RectTransform* r = node.rect) {
             r->rect_ = r->parentRect_ = node.localRect;
             r->toScreen_ = r->parentToScreen_ = node.toScreen;
@@ -266,6 +397,7 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
         const Node& parent = nodes_[node.parent];
         node.active = parent.active && object.ActiveSelf();
         node.clip = parent.childClip;
+        node.placed = placeSerial_;
         Transform& transform = object.GetTransform();
         if (RectTransform* r = node.rect) {
             const Vec3 local = transform.LocalPosition();
@@ -279,9 +411,10 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
                 const Vec2 anchorLow = p.Min() + r->anchorMin_ * p.Size();
                 const Vec2 anchorHigh = p.Min() + r->anchorMax_ * p.Size();
                 const Vec2 size = anchorHigh - anchorLow + r->sizeDelta_;
-                pivotAt = anchorLow + (anchorHigh - anchorLow) * r->pivot_ + r->anchoredPosition_;
+                pivotAt = PivotAt(*r, p);
                 node.localRect = {-r->pivot_.x * size.x, -r->pivot_.y * size.y, size.x, size.y};
-                node.toScreen = parent.toScreen * LocalPlacement(transform, pivotAt);
+                node.local = LocalPlacement(transform, pivotAt);
+                node.toScreen = parent.toScreen * node.local;
                 r->rect_ = node.localRect;
                 r->parentRect_ = p;
                 r->toScreen_ = node.toScreen;
@@ -303,6 +436,7 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
         } else {
             // A plain object in the tree: its Transform places it, and it passes the parent's rectangle on.
             const Affine2 placement = LocalPlacement(transform, Vec2(transform.LocalPosition()));
+            node.local = placement;
             node.toScreen = parent.toScreen * placement;
             Affine2 back;
             node.localRect = placement.Invert(back) ? MapBounds(back, parent.localRect) : parent.localRect;
@@ -321,21 +455,37 @@ void Canvas::EmitAll() {
     const UiRect screen{0, 0, screen_.x, screen_.y};
     for (std::size_t i = 0; i < nodes_.size();) {
         const Node& node = nodes_[i];
-        if (!node.active) {
+        if (node.placed != placeSerial_) Derive(i);  // its parent, visited before it, is current
+        // What the node's own data decides comes first; its objects are looked at only when in view.
+        UiRect visible = screen;
+        if (node.clip.active) {
+            const UiRect clip{static_cast<float>(node.clip.x), static_cast<float>(node.clip.y),
+                              static_cast<float>(node.clip.width), static_cast<float>(node.clip.height)};
+            if (clip.width <= 0 || clip.height <= 0 || !clip.Overlaps(screen)) {
+                i = node.end;  // its children are clipped at least as tightly
+                continue;
+            }
+            visible =
+                UiRect::FromMinMax(glm::max(screen.Min(), clip.Min()), glm::min(screen.Max(), clip.Max()));
+        }
+        if (node.bounded) {
+            const UiRect reach = MapBounds(node.toScreen, node.bounds);
+            const UiRect grown{visible.x - kCullSlack, visible.y - kCullSlack, visible.width + 2 * kCullSlack,
+                               visible.height + 2 * kCullSlack};
+            if (!reach.Overlaps(grown)) {
+                i = node.end;
+                continue;
+            }
+        }
+        const bool active =
+            node.parent == kNoParent ? node.object->ActiveInHierarchy() : node.object->ActiveSelf();
+        if (!active) {
             i = node.end;
             continue;
         }
         ++i;
         Graphic* graphic = node.graphic;
         if (!graphic || !graphic->IsActiveAndEnabled() || graphic->DrawnColor().a <= 0) continue;
-        UiRect visible = screen;
-        if (node.clip.active) {
-            const UiRect clip{static_cast<float>(node.clip.x), static_cast<float>(node.clip.y),
-                              static_cast<float>(node.clip.width), static_cast<float>(node.clip.height)};
-            if (clip.width <= 0 || clip.height <= 0 || !clip.Overlaps(screen)) continue;
-            visible =
-                UiRect::FromMinMax(glm::max(screen.Min(), clip.Min()), glm::min(screen.Max(), clip.Max()));
-        }
         graphic->Emit(drawList_, node.localRect, node.toScreen, node.clip, visible);
     }
 }
@@ -353,6 +503,7 @@ Graphic* Canvas::Raycast(Vec2 pixel) {
             i = node.end;
             continue;
         }
+        if (node.placed != placeSerial_) Derive(i);
         Graphic* g = node.graphic;
         Affine2 back;
         if (g && g->raycastTarget && g->IsActiveAndEnabled() && node.clip.Contains(pixel) &&

@@ -20,6 +20,16 @@
 // elements, (3) advances the elements' tint fades, and (4) rebuilds its draw list from the active,
 // enabled images and labels in hierarchy order (parent before children, children in order), leaving
 // out what lies wholly outside the screen or outside a RectMask. Scroll-view value callbacks run after.
+//
+// The cost follows what changed and what is on screen, not the size of the tree:
+//   - a frame in which nothing but scroll views moved (no layout value, screen or canvas setting, no
+//     Transform anywhere, no tint fade, no tree change since the last layout) only places each moved
+//     content again. Rectangles are kept relative to the parent; screen maps below a moved content
+//     are derived from their parent's when next needed (drawing, hit testing, a RectTransform getter),
+//     so every element still reads its true place;
+//   - each element keeps the bounds of its whole subtree in its own units (images within their
+//     rectangle, labels within theirs grown to the glyphs of their last layout); drawing skips a
+//     subtree whose bounds lie off the screen or outside its mask, and a subtree under an empty mask.
 // Canvases draw in ascending sortingOrder, equal orders in the order they were enabled.
 //
 // A canvas below another canvas is an ordinary part of the outer tree and builds nothing itself.
@@ -32,11 +42,13 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/UiRect.h"
 
 namespace ts {
 
 class Camera;
 class Graphic;
+class RectTransform;
 class Scene;
 class SceneObject;
 class ScrollRect;
@@ -68,6 +80,10 @@ public:
     // enabled, inside every RectMask above it); nullptr when none.
     Graphic* Raycast(Vec2 pixel);
 
+    // Brings an element's screen placement up to date when its rectangle did not change but something
+    // above it moved since the last layout (a scroll view's content); RectTransform's getters call it.
+    void Place(const RectTransform& element);
+
     // Whether this canvas is the root of its tree (no canvas above it).
     bool IsRootCanvas() const;
     // The live root canvases of `scene` in drawing order (ascending sortingOrder). `out` is cleared and
@@ -93,6 +109,19 @@ private:
     void RebuildNodes();
     void Append(SceneObject& object, std::uint32_t parent);
     void LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint64_t serial);
+    bool Stale() const;
+    // Ticks the scroll views and places their contents again, nothing else; false (nothing done)
+    // when a content cannot be moved alone.
+    bool MoveScrolledContents(float deltaSeconds);
+    static Vec2 PivotAt(const RectTransform& r, const UiRect& parentRect);
+    // Brings a node's screen map and clips up to date from its parent's (which must be current).
+    void Derive(std::size_t index);
+    // Brings a node and its ancestors up to date.
+    void PlaceNode(std::size_t index);
+    // Hands a node's screen maps to its RectTransform (derived nodes keep them to themselves).
+    void Publish(std::size_t index);
+    // Subtree bounds from the layout, children into parents.
+    void FindBounds();
     void EmitAll();
     Camera* FindCamera();
 
@@ -107,8 +136,12 @@ private:
     Vec2 size_{1080, 1920};
     Vec2 screen_{0, 0};
     std::uint64_t laidOutVersion_ = 0;
+    std::uint64_t laidOutTransforms_ = 0;  // Transform::ChangeCount() after the last pass
+    // Goes up whenever screen maps may have moved; a node's are current when its `placed` equals it.
+    std::uint64_t placeSerial_ = 1;
     bool laidOut_ = false;
     bool inPass_ = false;
+    bool layingOut_ = false;  // inside the full layout's walk
     Vec2 laidOutReference_{0, 0};
     float laidOutMatch_ = -1;
 };

@@ -9,17 +9,37 @@
 
 namespace ts {
 
+namespace {
+
+int fadingCount = 0;
+
+}  // namespace
+
+Graphic::~Graphic() {
+    SetFading(false);
+}
+
+int Graphic::FadingCount() {
+    return fadingCount;
+}
+
+void Graphic::SetFading(bool fading) {
+    if (fading == fading_) return;
+    fading_ = fading;
+    fadingCount += fading ? 1 : -1;
+}
+
 void Graphic::CrossFadeTint(const Color& target, float duration) {
     if (duration <= 0 || tint_ == target) {
         tint_ = target;
-        fading_ = false;
+        SetFading(false);
         return;
     }
     fadeFrom_ = tint_;
     fadeTo_ = target;
     fadeElapsed_ = 0;
     fadeDuration_ = duration;
-    fading_ = true;
+    SetFading(true);
     GetScene().KeepAwake(duration);
 }
 
@@ -28,7 +48,7 @@ void Graphic::AdvanceTint(float deltaSeconds) {
     fadeElapsed_ += deltaSeconds;
     const float t = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
     tint_ = t >= 1 ? fadeTo_ : Lerp(fadeFrom_, fadeTo_, t);
-    if (t >= 1) fading_ = false;
+    if (t >= 1) SetFading(false);
 }
 
 Color Graphic::DrawnColor() const {

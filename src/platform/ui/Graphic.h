@@ -35,11 +35,18 @@ public:
     // frame's time, the first step in the frame of the call.
     void CrossFadeTint(const Color& target, float duration);
     bool TintFading() const { return fading_; }
+    // How many graphics have a tint fade under way, anywhere (the canvases advance them in full
+    // layouts only).
+    static int FadingCount();
     // The colour the renderer draws: color times tint.
     Color DrawnColor() const;
 
     // The RectTransform on the same object, or nullptr.
     RectTransform* GetRectTransform() const;
+
+    // Where this graphic may draw, in its own units, given its rectangle: the rectangle itself unless
+    // the kind draws outside it. The canvas leaves out whole subtrees whose bounds are off the screen.
+    virtual UiRect DrawBounds(const UiRect& rect) const { return rect; }
 
     // False for kinds that a canvas neither draws nor hits (labels placed in the 3D scene).
     virtual bool OnCanvas() const { return true; }
@@ -56,8 +63,11 @@ public:
 
 protected:
     Graphic() = default;
+    ~Graphic() override;
 
 private:
+    void SetFading(bool fading);
+
     Color tint_{1, 1, 1, 1};
     Color fadeFrom_{1, 1, 1, 1};
     Color fadeTo_{1, 1, 1, 1};

@@ -60,7 +60,10 @@ void RectTransform::SetSizeWithCurrentAnchors(UiAxis axis, float size) {
 }
 
 void RectTransform::Refresh() {
-    if (Canvas* canvas = GetCanvas()) canvas->LayoutIfStale();
+    if (Canvas* canvas = GetCanvas()) {
+        canvas->LayoutIfStale();
+        canvas->Place(*this);
+    }
 }
 
 UiRect RectTransform::Rect() {
@@ -80,6 +83,7 @@ UiRect RectTransform::ScreenRect() {
 }
 
 UiRect RectTransform::LaidOutScreenRect() const {
+    if (Canvas* canvas = GetCanvas()) canvas->Place(*this);  // placing is not laying out
     return UiRect::Bounds(toScreen_.Apply(rect_.Min()), toScreen_.Apply({rect_.x + rect_.width, rect_.y}),
                           toScreen_.Apply(rect_.Max()), toScreen_.Apply({rect_.x, rect_.y + rect_.height}));
 }

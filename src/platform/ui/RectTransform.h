@@ -108,6 +108,7 @@ private:
     Vec2 writtenPosition_{0, 0};  // the local x, y layout last gave the Transform
     bool hasWritten_ = false;
     bool anchoredSet_ = false;      // anchoredPosition set since the last layout: it wins over the Transform
+    std::uint32_t canvasNode_ = 0;  // its place in its canvas's nodes, when they are current
     ScrollRect* driver_ = nullptr;  // the scroll view that moves this content, during a canvas pass
     std::uint64_t driverPass_ = 0;
 };

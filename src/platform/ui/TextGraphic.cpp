@@ -51,6 +51,9 @@ struct TextGraphic::Cache {
     bool wrap = true;
     float lineSpacing = 1;
     float pixelsPerUnit = 1;
+    // The glyphs' extent in layout pixels, the rectangle's bottom-left at 0; empty without glyphs.
+    Vec2 inkMin{0, 0};
+    Vec2 inkMax{0, 0};
 };
 
 TextGraphic::TextGraphic() : cache_(std::make_unique<Cache>()) {
@@ -100,6 +103,15 @@ void TextGraphic::Emit(DrawList& out, const UiRect& rect, const Affine2& toScree
         c.lineSpacing = lineSpacing;
         c.pixelsPerUnit = ppu;
         c.valid = true;
+        c.inkMin = c.inkMax = {0, 0};
+        bool first = true;
+        for (const GlyphQuad& g : c.layout.Quads()) {
+            const Vec2 low{g.x, g.y};
+            const Vec2 high{g.x + g.width, g.y + g.height};
+            c.inkMin = first ? low : glm::min(c.inkMin, low);
+            c.inkMax = first ? high : glm::max(c.inkMax, high);
+            first = false;
+        }
     }
     // Layout pixels (the rectangle's bottom-left at 0) to own units to the screen; an upright label
     // starts on a whole pixel so its glyphs stay crisp.
@@ -121,6 +133,14 @@ void TextGraphic::Emit(DrawList& out, const UiRect& rect, const Affine2& toScree
         quad.clip = clip;
         out.Add(std::move(quad));
     }
+}
+
+UiRect TextGraphic::DrawBounds(const UiRect& rect) const {
+    const Cache& c = *cache_;
+    if (!c.valid || c.pixelsPerUnit <= 0 || c.inkMin == c.inkMax) return rect;
+    const Vec2 low = rect.Min() + c.inkMin / c.pixelsPerUnit;
+    const Vec2 high = rect.Min() + c.inkMax / c.pixelsPerUnit;
+    return UiRect::FromMinMax(glm::min(rect.Min(), low), glm::max(rect.Max(), high));
 }
 
 void TextGraphic::Describe(Fields& fields) {

@@ -43,6 +43,8 @@ public:
     Vec2 LaidOutSize() const;
     int LaidOutLineCount() const;
 
+    // The rectangle, grown to the glyphs of the last layout where they overflow it.
+    UiRect DrawBounds(const UiRect& rect) const override;
     void Emit(DrawList& out, const UiRect& rect, const Affine2& toScreen, const UiClip& clip,
               const UiRect& visible) override;
     void Describe(Fields& fields) override;
