@@ -7,8 +7,13 @@
 #include "flow/PopAlert.h"
 #include "flow/TutorialHand.h"
 #include "flow/UIManager.h"
+#include "look/ButtonChildsColor.h"
+#include "look/DayNightButton.h"
+#include "look/DayNightController.h"
+#include "look/FPS.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
+#include "look/iPadToChange.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
 #include "menu/MainScrollView.h"
@@ -69,6 +74,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<UIManager>();
     registry.Add<LocalizationText>();
     registry.Add<LocalizationUIImage>();
+    registry.Add<DayNightController>();
+    registry.Add<DayNightButton>();
+    registry.Add<iPadToChange>();
+    registry.Add<ButtonChildsColor>();
+    registry.Add<FPS>();
     registry.Add<MainScrollView>();
     registry.Add<ItemScrollView>();
     registry.Add<GroupScrollView>();
