@@ -1,6 +1,7 @@
 #include "look/FPS.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Scene.h"
