@@ -7,10 +7,15 @@
 #include "flow/PopAlert.h"
 #include "flow/TutorialHand.h"
 #include "flow/UIManager.h"
+#include "look/ButtonChildsColor.h"
+#include "look/DayNightButton.h"
+#include "look/DayNightController.h"
+#include "look/FPS.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
 #include "look/SoundButton.h"
 #include "look/SoundManager.h"
+#include "look/iPadToChange.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
 #include "menu/MainScrollView.h"
@@ -73,6 +78,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<LocalizationUIImage>();
     registry.Add<SoundManager>();
     registry.Add<SoundButton>();
+    registry.Add<DayNightController>();
+    registry.Add<DayNightButton>();
+    registry.Add<iPadToChange>();
+    registry.Add<ButtonChildsColor>();
+    registry.Add<FPS>();
     registry.Add<MainScrollView>();
     registry.Add<ItemScrollView>();
     registry.Add<GroupScrollView>();

@@ -75,8 +75,9 @@ Shot ReadShot(const std::filesystem::path& file, std::array<int, 3> background) 
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &shot.width, &shot.height, &channels, 4);
     if (!pixels) return shot;
-    // The top-left corner, where the overlay's panel begins (clear of the menu's title).
-    for (int y = 0; y < shot.height / 20; ++y) {
+    // The top-left corner, where the overlay's panel begins (clear of the menu's title and above the
+    // style button at the top bar's left end).
+    for (int y = 0; y < shot.height / 40; ++y) {
         for (int x = 0; x < shot.width / 10; ++x) {
             const stbi_uc* p = pixels + (static_cast<std::size_t>(y) * shot.width + x) * 4;
             for (int c = 0; c < 3; ++c)
