@@ -209,6 +209,7 @@ TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
     Translates({
         {"escape", KeyDown(SDLK_ESCAPE), Notice(Kind::KeyDown, Key::Escape)},
         {"back key", KeyDown(SDLK_AC_BACK), Notice(Kind::KeyDown, Key::Escape)},
+        {"backspace is the back key", KeyDown(SDLK_BACKSPACE), Notice(Kind::KeyDown, Key::Escape)},
         {"held escape repeats", KeyDown(SDLK_ESCAPE, 1), std::nullopt},
         {"f3", KeyDown(SDLK_F3), Notice(Kind::KeyDown, Key::F3)},
         {"other", KeyDown(SDLK_a), Notice(Kind::KeyDown, Key::Other)},

@@ -78,6 +78,7 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
             switch (event.key.keysym.sym) {
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK:
+                case SDLK_BACKSPACE:
                     e.key = Key::Escape;
                     break;
                 case SDLK_F3:
