@@ -232,6 +232,9 @@ std::string FormatReplayEvent(const ReplayEvent& r) {
             return line + "cancel " + at() + finger();
         case Kind::KeyDown:
             return line + "key " + KeyName(e.key);
+        case Kind::KeyUp:
+            // Replays keep the arrows' presses as "other" and no releases: an arrow's drag is not replayed.
+            return line + "key other";
         case Kind::Wheel:
             return line + "wheel " + Shortest(e.delta) + " " + at();
         case Kind::FocusGained:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/backend/headless/HeadlessBackend.h"
 
 namespace ts {
@@ -121,6 +123,101 @@ TEST_F(InputFixture, KeysLastOneFrame) {
     EXPECT_TRUE(input.GetKeyDown(Key::Escape));
     backend.RunFrame(0.1f);
     EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+}
+
+PlatformEvent ArrowEvent(PlatformEvent::Kind kind, Key key) {
+    PlatformEvent e;
+    e.kind = kind;
+    e.key = key;
+    return e;
+}
+
+// A held arrow drags finger kKeyFinger from the centre of the swipe zone at a fixed speed of frame time,
+// whatever the frame rate, and lifts it when released.
+TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
+    using K = PlatformEvent::Kind;
+    struct Case {
+        Key key;
+        Vec2 direction;
+    };
+    for (const float fps : {30.0f, 60.0f}) {
+        for (const Case& c : {Case{Key::Right, {1, 0}}, Case{Key::Down, {0, -1}}}) {
+            Scene scene;
+            Input& in = scene.GetInput();
+            in.SetScreen(1080, 1920, 0);
+            const float dt = 1.0f / fps;
+            const Vec2 start{540, 672};  // centre of the lower 70 percent
+            scene.QueueEvent(ArrowEvent(K::KeyDown, c.key));
+            scene.RunFrame(dt);
+            ASSERT_EQ(in.TouchCount(), 1);
+            EXPECT_EQ(in.GetTouch(0).fingerId, Input::kKeyFinger);
+            EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+            EXPECT_EQ(in.GetTouch(0).position, start);
+
+            // One second of frames: a move in each, the same travel in each.
+            Vec2 travelled{0, 0};
+            for (int frame = 0; frame < static_cast<int>(fps); ++frame) {
+                scene.RunFrame(dt);
+                ASSERT_EQ(in.TouchCount(), 1);
+                ASSERT_EQ(in.GetTouch(0).phase, TouchPhase::Moved) << fps << " fps, frame " << frame;
+                EXPECT_NEAR(in.GetTouch(0).deltaPosition.x, c.direction.x * Input::kKeyDragSpeed * dt, 1e-3);
+                EXPECT_NEAR(in.GetTouch(0).deltaPosition.y, c.direction.y * Input::kKeyDragSpeed * dt, 1e-3);
+                travelled += in.GetTouch(0).deltaPosition;
+            }
+            EXPECT_NEAR(travelled.x, c.direction.x * Input::kKeyDragSpeed, 0.05f) << fps << " fps";
+            EXPECT_NEAR(travelled.y, c.direction.y * Input::kKeyDragSpeed, 0.05f) << fps << " fps";
+
+            scene.QueueEvent(ArrowEvent(K::KeyUp, c.key));
+            scene.RunFrame(dt);
+            ASSERT_EQ(in.TouchCount(), 1);
+            EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+            EXPECT_NEAR(in.GetTouch(0).position.x, start.x + travelled.x, 1e-2);
+            EXPECT_NEAR(in.GetTouch(0).position.y, start.y + travelled.y, 1e-2);
+            scene.RunFrame(dt);
+            EXPECT_EQ(in.TouchCount(), 0);
+        }
+    }
+}
+
+TEST_F(InputFixture, ArrowsTogetherKeepTheSpeedAndTheFingerUntilTheLastIsReleased) {
+    using K = PlatformEvent::Kind;
+    input.SetScreen(1000, 1000, 0);
+    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Left));
+    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Up));
+    backend.RunFrame(0.1f);
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), 1);
+    const Vec2 delta = input.GetTouch(0).deltaPosition;
+    EXPECT_NEAR(std::sqrt(delta.x * delta.x + delta.y * delta.y), Input::kKeyDragSpeed * 0.1f, 1e-3);
+    EXPECT_LT(delta.x, 0);
+    EXPECT_GT(delta.y, 0);
+    EXPECT_FLOAT_EQ(-delta.x, delta.y);
+
+    scene.QueueEvent(ArrowEvent(K::KeyUp, Key::Left));
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(input.GetTouch(0).deltaPosition.y, Input::kKeyDragSpeed * 0.1f, 1e-3);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition.x, 0);
+
+    // A real finger already down: with multi-touch off the arrows' finger waits for it to lift.
+    scene.QueueEvent(ArrowEvent(K::KeyUp, Key::Up));
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    backend.RunFrame(0.1f);
+    input.SetMultiTouchEnabled(false);
+    backend.TouchDown({5, 5});
+    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Right));
+    backend.RunFrame(0.1f);
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+    backend.TouchUp({5, 5});
+    backend.RunFrame(0.1f);
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, Input::kKeyFinger);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
 }
 
 }  // namespace

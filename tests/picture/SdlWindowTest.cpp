@@ -58,6 +58,12 @@ SDL_Event KeyDown(SDL_Keycode key, std::uint8_t repeat = 0) {
     return e;
 }
 
+SDL_Event KeyUp(SDL_Keycode key, std::uint8_t repeat = 0) {
+    SDL_Event e = KeyDown(key, repeat);
+    e.type = SDL_KEYUP;
+    return e;
+}
+
 SDL_Event Wheel(float notches, std::uint32_t direction, int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
@@ -209,9 +215,18 @@ TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
     Translates({
         {"escape", KeyDown(SDLK_ESCAPE), Notice(Kind::KeyDown, Key::Escape)},
         {"back key", KeyDown(SDLK_AC_BACK), Notice(Kind::KeyDown, Key::Escape)},
+        {"backspace is the back key", KeyDown(SDLK_BACKSPACE), Notice(Kind::KeyDown, Key::Escape)},
         {"held escape repeats", KeyDown(SDLK_ESCAPE, 1), std::nullopt},
         {"f3", KeyDown(SDLK_F3), Notice(Kind::KeyDown, Key::F3)},
         {"other", KeyDown(SDLK_a), Notice(Kind::KeyDown, Key::Other)},
+        {"other released", KeyUp(SDLK_a), std::nullopt},
+        {"left", KeyDown(SDLK_LEFT), Notice(Kind::KeyDown, Key::Left)},
+        {"held left repeats", KeyDown(SDLK_LEFT, 1), std::nullopt},
+        {"right", KeyDown(SDLK_RIGHT), Notice(Kind::KeyDown, Key::Right)},
+        {"up", KeyDown(SDLK_UP), Notice(Kind::KeyDown, Key::Up)},
+        {"down", KeyDown(SDLK_DOWN), Notice(Kind::KeyDown, Key::Down)},
+        {"left released", KeyUp(SDLK_LEFT), Notice(Kind::KeyUp, Key::Left)},
+        {"down released", KeyUp(SDLK_DOWN), Notice(Kind::KeyUp, Key::Down)},
         {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), WheelAt(50, 300, 1.5f)},
         {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50), WheelAt(50, 300, -1.0f)},
         {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), Notice(Kind::FocusLost)},

@@ -365,5 +365,144 @@ TEST_F(PrefsCli, MessagesQuoteWhatTheyNameWithControlsEscaped) {
     EXPECT_EQ(usage.err, "turnshard-prefs: unknown command '\\x1b]0;title\\x07' (see --help)\n");
 }
 
+// The bytes of every file in the data folder, by name: what "unchanged" means for the store.
+std::map<std::string, std::string> FolderBytes(const path& folder) {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return bytes;
+}
+
+void WriteText(const path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string SavedGame(const std::string& values) {
+    return R"({"format": "turnshard saved game", "version": 1, "values": {)" + values + "}}";
+}
+
+TEST_F(PrefsCli, ExportedProgressImportsOnAnotherDeviceWithTheSameValues) {
+    const std::map<std::string, std::string> values = {
+        {"Tutorial", "1"}, {"Style", "1"},       {"ScrollViewPosY", "-1250"}, {"sound", "0"},
+        {"Session", "7"},  {"Puzzle_0", "1"},     {"Puzzle_59", "1"},         {"RateStartGame", "2147483647"},
+        {"Puzzle_3", "-2147483648"},
+    };
+    for (const auto& [key, value] : values) ASSERT_EQ(Run({"set", key, value}).code, 0) << key;
+    ASSERT_EQ(Run({"set", "NotTheGames", "5"}).code, 0);  // not a key of the saved game: stays behind
+    const path file = home / "progress.json";
+    const Result exported = Run({"export", file.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+
+    // The other device already has a value of its own, which the file replaces, and one it keeps.
+    const path other = home / "other";
+    auto OnOther = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data", other.string(), "--device-id", "second-device-02"});
+        return RunPlain(args, BaseEnv());
+    };
+    ASSERT_EQ(OnOther({"set", "Tutorial", "0"}).code, 0);
+    ASSERT_EQ(OnOther({"set", "Puzzle_10", "1"}).code, 0);
+    const Result imported = OnOther({"import", file.string()});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    for (const auto& [key, value] : values) EXPECT_EQ(OnOther({"get", key}).out, value + "\n") << key;
+    EXPECT_EQ(OnOther({"get", "Puzzle_10"}).out, "1\n");      // not in the file: kept
+    EXPECT_EQ(OnOther({"has", "NotTheGames"}).code, 1);       // never exported
+    EXPECT_EQ(OnOther({"has", "Puzzle_1"}).code, 1);          // absent stays absent
+    // Stored under the second device's names: the first device's raw names are not among them.
+    const std::string firstRaw = Run({"raw"}).out;
+    const std::string secondRaw = OnOther({"raw"}).out;
+    EXPECT_EQ(secondRaw.find(firstRaw.substr(0, 32)), std::string::npos);
+}
+
+TEST_F(PrefsCli, ExportNeverReplacesWhatIsNotAPlainFile) {
+    ASSERT_EQ(Run({"set", "Tutorial", "1"}).code, 0);
+    const path folder = home / "a-folder";
+    std::filesystem::create_directory(folder);
+    const Result result = Run({"export", folder.string()});
+    EXPECT_EQ(result.code, 4);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(PrefsCli, BadSavedGameFilesExitWithTwoAndLeaveTheStoreAsItWas) {
+    ASSERT_EQ(Run({"set", "Tutorial", "1"}).code, 0);
+    ASSERT_EQ(Run({"set", "Puzzle_4", "1"}).code, 0);
+    const auto before = FolderBytes(data);
+    const path bad = home / "bad.json";
+    struct Case {
+        const char* name;
+        std::string text;  // written to the file; a folder takes its place when empty
+    };
+    const Case cases[] = {
+        {"not JSON", "Tutorial=1"},
+        {"cut short", SavedGame(R"("Tutorial": 1)").substr(0, 60)},
+        {"unknown key", SavedGame(R"("Tutorial": 1, "Coins": 5)")},
+        {"2^31", SavedGame(R"("Tutorial": 1, "Session": 2147483648)")},
+        {"below -2^31", SavedGame(R"("Session": -2147483649)")},
+        {"a float", SavedGame(R"("Tutorial": 1.0)")},
+        {"a boolean", SavedGame(R"("sound": true)")},
+        {"a text", SavedGame(R"("sound": "1")")},
+        {"puzzle 60", SavedGame(R"("Puzzle_59": 1, "Puzzle_60": 1)")},
+        {"puzzle with a leading zero", SavedGame(R"("Puzzle_03": 1)")},
+        {"duplicate key", SavedGame(R"("Tutorial": 0, "Puzzle_1": 1, "Tutorial": 1)")},
+        {"another format", R"({"format": "other", "version": 1, "values": {}})"},
+        {"another version", R"({"format": "turnshard saved game", "version": 2, "values": {}})"},
+        {"an unknown field", R"({"format": "turnshard saved game", "version": 1, "values": {}, "x": 0})"},
+        {"not an object", "[1, 2]"},
+        {"too large", SavedGame(R"("Tutorial": 1)") + std::string(1 << 20, ' ')},
+        {"a directory", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(bad);
+        if (c.text.empty()) {
+            std::filesystem::create_directory(bad);
+        } else {
+            WriteText(bad, c.text);
+        }
+        const Result result = Run({"import", bad.string()});
+        EXPECT_EQ(result.code, 2) << c.name << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.name << ": " << result.err;
+        EXPECT_EQ(FolderBytes(data), before) << c.name;
+    }
+    const Result missing = Run({"import", (home / "none\n.json").string()});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("none\\n.json'"), std::string::npos) << missing.err;
+    EXPECT_EQ(FolderBytes(data), before);
+    EXPECT_EQ(Run({"get", "Tutorial"}).out, "1\n");
+}
+
+TEST_F(PrefsCli, AWriteThatFailsHalfWayImportsNothing) {
+    ASSERT_EQ(Run({"set", "Tutorial", "0"}).code, 0);
+    // Many entries of other programs spread the game's new names over many pages, so that the
+    // transaction's log outgrows the file-size limit part of the way through.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                           "INSERT INTO prefs SELECT lower(hex(randomblob(16))), hex(randomblob(60)) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = Run({"raw"}).out;
+
+    std::string values = R"("Tutorial": 1)";
+    for (int n = 0; n < 60; ++n) values += ", \"Puzzle_" + std::to_string(n) + "\": 1";
+    const path file = home / "all.json";
+    WriteText(file, SavedGame(values));
+    const Result result = Run({"import", file.string()}, {}, 64 * 1024);
+    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(Run({"raw"}).out == before) << "some of the file went in";
+    EXPECT_EQ(Run({"get", "Tutorial"}).out, "0\n");
+
+    // Without the limit the same file goes in whole.
+    ASSERT_EQ(Run({"import", file.string()}).code, 0);
+    EXPECT_EQ(Run({"get", "Tutorial"}).out, "1\n");
+    EXPECT_EQ(Run({"get", "Puzzle_59"}).out, "1\n");
+}
+
 }  // namespace
 }  // namespace ts

@@ -88,5 +88,29 @@ TYPED_TEST(PreferenceStoreContract, EntriesAreOrderedByName) {
     EXPECT_EQ(entries[0].value + entries[1].value + entries[2].value, "123");
 }
 
+TYPED_TEST(PreferenceStoreContract, WritesTogetherLastAllOrNone) {
+    PreferenceStore& store = *this->store;
+    store.SetText("kept", "before");
+    EXPECT_TRUE(store.WriteTogether([&] {
+        return store.SetText("a", "1") && store.SetText("kept", "after") && store.Delete("gone");
+    }));
+    EXPECT_EQ(store.GetText("a"), "1");
+    EXPECT_EQ(store.GetText("kept"), "after");
+
+    // Given up half-way: neither the write before nor the delete is left.
+    EXPECT_FALSE(store.WriteTogether([&] {
+        store.SetText("b", "2");
+        store.Delete("a");
+        return false;
+    }));
+    EXPECT_FALSE(store.Has("b"));
+    EXPECT_EQ(store.GetText("a"), "1");
+    EXPECT_EQ(store.GetText("kept"), "after");
+    EXPECT_FALSE(store.FirstFailure());
+    // The store goes on writing on its own afterwards.
+    EXPECT_TRUE(store.SetText("c", "3"));
+    EXPECT_EQ(store.Entries().size(), 3u);
+}
+
 }  // namespace
 }  // namespace ts

@@ -7,24 +7,38 @@
 //     delete KEY
 //     delete-all
 //     raw                                                     every stored name and value, tab between
+//     export FILE                                             the saved game as JSON, for another device
+//     import FILE                                             a file of `export` into this device's store
 //
 // Exit status: 0 done; 1 `get` or `has` found no entry; 2 bad usage; 3 no store can be opened in the
 // folder; 4 the store could not be read or written (locked by another program, disk full), and
 // nothing was changed, or the output could not be written. Messages are one line on standard error, with what
 // they name quoted and its control characters escaped. The secret text, key and vector are never printed.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/QuotedText.h"
+#include "platform/core/ReplacedFile.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsText.h"
 #include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 namespace ts {
 namespace {
@@ -37,7 +51,9 @@ constexpr const char* kUsage =
     "  has KEY\n"
     "  delete KEY\n"
     "  delete-all\n"
-    "  raw\n";
+    "  raw\n"
+    "  export FILE\n"
+    "  import FILE\n";
 
 enum class Exit { Done = 0, NoEntry = 1, Usage = 2, NoStore = 3, StoreFailed = 4 };
 enum class Type { Int, Long, Float, String };
@@ -120,6 +136,160 @@ void Write(Type type, const std::string& key, const std::string& value) {
     }
 }
 
+// The saved game on a file: every key of the game's table that the store holds, deciphered, so that it
+// can be written again under another device's names.
+constexpr const char* kFormat = "turnshard saved game";
+constexpr int kVersion = 1;
+constexpr int kPuzzleCount = 60;  // puzzles 0 .. 59
+// A saved game of every key is under 4 KiB; anything near this is not one.
+constexpr std::size_t kMaxImportBytes = 1 << 20;
+
+// The game's keys in the order a file lists them: the settings and counters, then the puzzles.
+std::vector<std::string> SavedGameKeys() {
+    std::vector<std::string> keys = {
+        std::string(SaveKeys::Tutorial),      std::string(SaveKeys::Style),
+        std::string(SaveKeys::ScrollViewPosY), std::string(SaveKeys::Sound),
+        std::string(SaveKeys::RateStartGame), std::string(SaveKeys::Session),
+    };
+    for (int n = 0; n < kPuzzleCount; ++n) keys.push_back(SaveKeys::Puzzle(n));
+    return keys;
+}
+
+// The 32-bit integer the entry under `key` deciphers to; empty when it is missing or holds something
+// else (another program's value, damage), which the game reads as its default.
+std::optional<std::int32_t> StoredInt(const std::string& key) {
+    if (!SPlayerPrefs::HasKey(key)) return std::nullopt;
+    // A getter gives its default for an entry it cannot decipher: two defaults tell that from a value.
+    const std::string text = SPlayerPrefs::GetString(key, "a");
+    if (text != SPlayerPrefs::GetString(key, "b")) return std::nullopt;
+    return PrefsText::ToInt(text);
+}
+
+// Reads `file` whole when it is a regular file of at most kMaxImportBytes; empty with the reason.
+std::optional<std::string> ReadImportFile(const std::string& file, std::string& why) {
+    // Non-blocking, so that a pipe under the name does not hang the open.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open " + QuotedText(file) + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string text;
+    bool fine = fstat(fd, &info) == 0;
+    if (!fine) {
+        why = "cannot read " + QuotedText(file) + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        why = QuotedText(file) + " is not a regular file";
+        fine = false;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxImportBytes) {
+        why = QuotedText(file) + " is larger than " + std::to_string(kMaxImportBytes) + " bytes";
+        fine = false;
+    }
+    char buffer[8192];
+    while (fine) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = "cannot read " + QuotedText(file) + ": " + std::strerror(errno);
+            fine = false;
+        } else if (text.size() + static_cast<std::size_t>(n) > kMaxImportBytes) {
+            // It grew while being read.
+            why = QuotedText(file) + " is larger than " + std::to_string(kMaxImportBytes) + " bytes";
+            fine = false;
+        } else {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    if (!fine) return std::nullopt;
+    return text;
+}
+
+using Json = nlohmann::ordered_json;
+
+// The values of a saved-game file, checked whole: the form {"format", "version", "values"}, nothing
+// else in it, only the game's keys in "values", each once, each a 32-bit integer. Empty with the reason.
+std::optional<std::vector<std::pair<std::string, std::int32_t>>> ParseSavedGame(const std::string& text,
+                                                                                 std::string& why) {
+    // nlohmann keeps the last of two equal names; a file that names a key twice is refused instead.
+    std::vector<std::set<std::string>> names;
+    std::optional<std::string> duplicate;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) names.emplace_back();
+        if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
+        if (event == Json::parse_event_t::key && !names.empty() && parsed.is_string() &&
+            !names.back().insert(parsed.get<std::string>()).second && !duplicate)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    Json root;
+    try {
+        root = Json::parse(text, watch, true, false);
+    } catch (const Json::exception& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at ...": the part after the tag.
+        if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+        why = "not JSON: " + EscapedText(what);
+        return std::nullopt;
+    }
+    if (duplicate) {
+        why = "the name " + QuotedText(*duplicate) + " appears twice";
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        why = "not a saved game: the file holds no JSON object";
+        return std::nullopt;
+    }
+    for (const auto& [name, value] : root.items()) {
+        if (name != "format" && name != "version" && name != "values") {
+            why = "unknown field " + QuotedText(name);
+            return std::nullopt;
+        }
+    }
+    const auto format = root.find("format");
+    if (format == root.end() || !format->is_string() || format->get<std::string>() != kFormat) {
+        why = std::string("not a saved game: \"format\" must be \"") + kFormat + "\"";
+        return std::nullopt;
+    }
+    const auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || *version != kVersion) {
+        why = "unknown saved-game version (this tool reads version " + std::to_string(kVersion) + ")";
+        return std::nullopt;
+    }
+    const auto values = root.find("values");
+    if (values == root.end() || !values->is_object()) {
+        why = "not a saved game: \"values\" must be an object";
+        return std::nullopt;
+    }
+    const std::vector<std::string> known = SavedGameKeys();
+    std::vector<std::pair<std::string, std::int32_t>> read;
+    for (const auto& [name, value] : values->items()) {
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            why = "unknown key " + QuotedText(name) + " (puzzles are 0 to " + std::to_string(kPuzzleCount - 1) +
+                  ")";
+            return std::nullopt;
+        }
+        // Floats (1.0 included) and booleans are not integers here.
+        bool fits = false;
+        std::int64_t number = 0;
+        if (value.is_number_unsigned()) {
+            fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+            if (fits) number = static_cast<std::int64_t>(value.get<std::uint64_t>());
+        } else if (value.is_number_integer()) {
+            number = value.get<std::int64_t>();
+            fits = number >= std::numeric_limits<std::int32_t>::min() &&
+                   number <= std::numeric_limits<std::int32_t>::max();
+        }
+        if (!fits) {
+            why = "the value of " + QuotedText(name) + " is not a 32-bit integer";
+            return std::nullopt;
+        }
+        read.emplace_back(name, static_cast<std::int32_t>(number));
+    }
+    return read;
+}
+
 struct Command {
     std::string name;
     std::vector<std::string> operands;
@@ -189,6 +359,7 @@ int Run(int argc, char** argv) {
     static const Shape kShapes[] = {
         {"get", 1, true, true},      {"set", 2, true, false},         {"has", 1, false, false},
         {"delete", 1, false, false}, {"delete-all", 0, false, false}, {"raw", 0, false, false},
+        {"export", 1, false, false}, {"import", 1, false, false},
     };
     const Shape* shape = nullptr;
     for (const auto& candidate : kShapes) {
@@ -209,6 +380,19 @@ int Run(int argc, char** argv) {
     if (command.fallback && !HasForm(command.type, *command.fallback)) {
         return static_cast<int>(
             Usage("default " + QuotedText(*command.fallback) + " is not a " + TypeName(command.type)));
+    }
+
+    // A file to import is checked whole before the store is even opened, so a bad one changes nothing.
+    std::vector<std::pair<std::string, std::int32_t>> imported;
+    if (command.name == "import") {
+        std::string why;
+        const auto text = ReadImportFile(command.operands[0], why);
+        const auto values = text ? ParseSavedGame(*text, why) : std::nullopt;
+        if (!values) {
+            Say(text ? QuotedText(command.operands[0]) + ": " + why : why);
+            return static_cast<int>(Exit::Usage);
+        }
+        imported = *values;
     }
 
     if (!data) data = UserDataFolder();
@@ -271,6 +455,39 @@ int Run(int argc, char** argv) {
         for (const auto& entry : entries) {
             std::printf("%s\t%s\n", EscapedText(entry.name).c_str(), EscapedText(entry.value).c_str());
         }
+    } else if (command.name == "export") {
+        Json values = Json::object();
+        std::vector<std::string> unreadable;
+        for (const std::string& key : SavedGameKeys()) {
+            const auto value = StoredInt(key);
+            if (value) {
+                values[key] = *value;
+            } else if (SPlayerPrefs::HasKey(key)) {
+                unreadable.push_back(key);
+            }
+        }
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        const Json root = {{"format", kFormat}, {"version", kVersion}, {"values", values}};
+        std::string why;
+        auto out = ReplacedFile::Begin(operand[0], &why);
+        if (!out || !out->Write(root.dump(2) + "\n") || !out->Commit(&why)) {
+            Say("could not write " + QuotedText(operand[0]) + ": " + why);
+            return static_cast<int>(Exit::StoreFailed);
+        }
+        if (!unreadable.empty()) {
+            std::string names;
+            for (const auto& key : unreadable) names += (names.empty() ? "" : ", ") + QuotedText(key);
+            Say("left out entries that are not 32-bit integers of this device: " + names);
+        }
+    } else if (command.name == "import") {
+        // Keys the file does not name keep their values: a file from an older game adds to this one.
+        store.WriteTogether([&] {
+            for (const auto& [key, value] : imported) {
+                SPlayerPrefs::SetInt(key, value);
+                if (store.FirstFailure()) return false;
+            }
+            return true;
+        });
     }
     if (const auto fault = failed()) return static_cast<int>(*fault);
     return printed(Exit::Done);

@@ -145,7 +145,7 @@ void Scene::RunFrame(float deltaSeconds) {
         }
     }
     events_.clear();
-    input_.BeginFrame();
+    input_.BeginFrame(time_.deltaTime);
 
     // 2. wake and enable what was switched on
     if (loading_) loading_ = false;

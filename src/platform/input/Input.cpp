@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ts {
 
@@ -12,6 +13,7 @@ void Input::Queue(const PlatformEvent& event) {
         case K::FingerUp:
         case K::FingerCancel:
         case K::KeyDown:
+        case K::KeyUp:
         case K::Wheel:
             queue_.push_back(event);
             break;
@@ -26,6 +28,23 @@ bool Lifting(const Touch& touch) {
     return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
 }
 
+// The arrow's bit in the held set; 0 for other keys.
+std::uint8_t ArrowBit(Key key) {
+    switch (key) {
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down:
+            return static_cast<std::uint8_t>(1u << static_cast<unsigned>(key));
+        default:
+            return 0;
+    }
+}
+
+bool Held(std::uint8_t held, Key key) {
+    return (held & ArrowBit(key)) != 0;
+}
+
 }  // namespace
 
 Touch* Input::FindTouch(std::int64_t finger) {
@@ -34,7 +53,7 @@ Touch* Input::FindTouch(std::int64_t finger) {
     return nullptr;
 }
 
-void Input::BeginFrame() {
+void Input::BeginFrame(float deltaSeconds) {
     std::erase_if(touches_, Lifting);
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
@@ -46,6 +65,7 @@ void Input::BeginFrame() {
         if (!Apply(queue_.front())) break;
         queue_.pop_front();
     }
+    DragByKeys(deltaSeconds);
     if (pressHandler_ && std::any_of(touches_.begin(), touches_.end(),
                                      [](const Touch& t) { return t.phase == TouchPhase::Began; }))
         pressHandler_();
@@ -60,6 +80,42 @@ void Input::ClearPressHandler(const void* owner) {
     if (pressOwner_ != owner) return;
     pressOwner_ = nullptr;
     pressHandler_ = nullptr;
+}
+
+void Input::DragByKeys(float deltaSeconds) {
+    PlatformEvent e;
+    e.finger = kKeyFinger;
+    const Touch* touch = FindTouch(kKeyFinger);
+    if (keyFingerDown_ && !touch) keyFingerDown_ = false;  // lifted in an earlier frame
+    if (arrowsHeld_ == 0) {
+        if (!keyFingerDown_ || Lifting(*touch)) return;
+        e.kind = PlatformEvent::Kind::FingerUp;
+        e.x = touch->position.x;
+        e.y = touch->position.y;
+        Apply(e);  // waits for the next frame while this one's press or move is seen
+        return;
+    }
+    if (!keyFingerDown_) {
+        e.kind = PlatformEvent::Kind::FingerDown;
+        e.x = 0.5f * static_cast<float>(width_);
+        e.y = 0.35f * static_cast<float>(height_);
+        Apply(e);
+        keyFingerDown_ = FindTouch(kKeyFinger) != nullptr;
+        return;
+    }
+    if (touch->phase != TouchPhase::Stationary) return;  // a press of this frame travels from the next
+    Vec2 direction{0, 0};
+    if (Held(arrowsHeld_, Key::Left)) direction.x -= 1;
+    if (Held(arrowsHeld_, Key::Right)) direction.x += 1;
+    if (Held(arrowsHeld_, Key::Up)) direction.y += 1;  // y is up
+    if (Held(arrowsHeld_, Key::Down)) direction.y -= 1;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (length == 0 || deltaSeconds <= 0) return;  // opposite arrows: held still
+    const float travel = kKeyDragSpeed * deltaSeconds / length;
+    e.kind = PlatformEvent::Kind::FingerMove;
+    e.x = touch->position.x + direction.x * travel;
+    e.y = touch->position.y + direction.y * travel;
+    Apply(e);
 }
 
 bool Input::Apply(const PlatformEvent& e) {
@@ -109,6 +165,10 @@ bool Input::Apply(const PlatformEvent& e) {
         }
         case K::KeyDown:
             keys_.push_back(e.key);
+            arrowsHeld_ |= ArrowBit(e.key);
+            return true;
+        case K::KeyUp:
+            arrowsHeld_ &= static_cast<std::uint8_t>(~ArrowBit(e.key));
             return true;
         case K::Wheel:
             wheel_ += e.delta;

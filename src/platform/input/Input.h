@@ -8,6 +8,13 @@
 // frame are spread over two frames so that the game always sees Began before Ended; an up and a
 // down in one frame (a quick re-tap) likewise give Ended, then Began in the next frame: a new
 // press never shares its frame with the lift of any finger.
+//
+// The arrow keys drag as a finger would, so that the puzzle can be turned from a keyboard: while one is
+// held, finger kKeyFinger is down, from the centre of the lower 70 percent of the screen (where the
+// puzzle takes its swipes), and travels kKeyDragSpeed pixels per second of frame time in the arrow's
+// direction (two arrows: diagonally, at the same speed); it lifts once every arrow is released, so
+// the release glide follows as after a swipe. It obeys the same rules as a real finger (it waits
+// while another lifts; with multi-touch off it waits for the screen to be free).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,9 +36,15 @@ struct Touch {
 
 class Input {
 public:
+    // The finger id of the arrow keys' drag: no real finger has it (the mouse is 0, touches 1 up).
+    static constexpr std::int64_t kKeyFinger = 1000;
+    // How fast a held arrow drags, pixels per second.
+    static constexpr float kKeyDragSpeed = 600.0f;
+
     // Only finger, key and wheel events belong here; others are ignored.
     void Queue(const PlatformEvent& event);
-    void BeginFrame();
+    // `deltaSeconds`: the frame's time, which a held arrow's drag travels by.
+    void BeginFrame(float deltaSeconds = 0.0f);
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
@@ -68,6 +81,8 @@ public:
 
 private:
     bool Apply(const PlatformEvent& event);  // false: leave it (and the rest) for the next frame
+    // Puts down, moves or lifts the arrow keys' finger for this frame.
+    void DragByKeys(float deltaSeconds);
     Touch* FindTouch(std::int64_t finger);
 
     std::deque<PlatformEvent> queue_;
@@ -80,6 +95,8 @@ private:
     int height_ = 1920;
     float dpi_ = 0;
     bool uiSelected_ = false;
+    std::uint8_t arrowsHeld_ = 0;  // one bit per arrow key, by Key value
+    bool keyFingerDown_ = false;
     const void* pressOwner_ = nullptr;
     std::function<void()> pressHandler_;
 };

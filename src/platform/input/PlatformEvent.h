@@ -6,7 +6,8 @@
 
 namespace ts {
 
-enum class Key : std::uint8_t { Escape, F3, Other };
+// Escape is also the phone's back key and Backspace; the arrows turn the puzzle as a finger would.
+enum class Key : std::uint8_t { Escape, F3, Left, Right, Up, Down, Other };
 
 struct PlatformEvent {
     enum class Kind : std::uint8_t {
@@ -15,6 +16,7 @@ struct PlatformEvent {
         FingerUp,     // it lifts at (x, y)
         FingerCancel, // the system took the touch away
         KeyDown,      // key; Escape is also the phone's back key
+        KeyUp,        // key released; reported for the arrows only
         Wheel,        // wheel turned by `delta` notches (positive: away from the user), pointer at (x, y)
         FocusGained,
         FocusLost,

@@ -40,4 +40,12 @@ std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() {
     return list;
 }
 
+bool MemoryPreferenceStore::WriteTogether(const std::function<bool()>& writes) {
+    auto before = entries;
+    const std::size_t failuresBefore = FailureCount();
+    if (writes() && FailureCount() == failuresBefore) return true;
+    entries = std::move(before);
+    return false;
+}
+
 }  // namespace ts

@@ -20,6 +20,8 @@ public:
         return true;
     }
     std::vector<PreferenceEntry> Entries() override;
+    // Keeps a copy of the entries and puts it back when the writes do not all last.
+    bool WriteTogether(const std::function<bool()>& writes) override;
 
     // How often Save was asked for; tests check who calls it.
     int SaveCount() const { return saves; }

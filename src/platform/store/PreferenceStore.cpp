@@ -11,6 +11,7 @@ void PreferenceStore::OnFirstFailure(std::function<void(const StoreFailure&)> no
 }
 
 void PreferenceStore::NoteFailure(bool write, std::string reason) {
+    ++failureCount;
     if (firstFailure) return;
     firstFailure = StoreFailure{write, std::move(reason)};
     if (firstFailureNotice) {

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's persistent preference store: a flat set of text values under text names that outlives
 // the run. The game never uses it directly; SPlayerPrefs wraps it with opaque names and enciphered values.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ public:
     virtual bool Save() = 0;
     // Every entry, ordered by name; for tools and tests. Those read before a failure, if one happens.
     virtual std::vector<PreferenceEntry> Entries() = 0;
+    // Runs `writes` (which reaches this store, directly or through SPlayerPrefs) as one transaction:
+    // every write it made lasts, or none does. Nothing lasts when `writes` gives false, when one of its
+    // reads or writes fails, or when the transaction cannot begin or commit (each noted, FirstFailure).
+    // True when everything lasted. Not nested.
+    virtual bool WriteTogether(const std::function<bool()>& writes) = 0;
 
     // The value under `name`, or the empty text when there is none.
     std::string GetText(std::string_view name) { return Find(name).value_or(std::string()); }
@@ -51,9 +57,12 @@ public:
 protected:
     // Stores call this for every failed read or write.
     void NoteFailure(bool write, std::string reason);
+    // How many reads and writes have failed so far, the first included.
+    std::size_t FailureCount() const { return failureCount; }
 
 private:
     std::optional<StoreFailure> firstFailure;
+    std::size_t failureCount = 0;
     std::function<void(const StoreFailure&)> firstFailureNotice;
     bool noticeGiven = false;
 };

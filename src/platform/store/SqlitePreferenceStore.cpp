@@ -375,6 +375,22 @@ bool SqlitePreferenceStore::Save() {
     return false;
 }
 
+bool SqlitePreferenceStore::Execute(const char* sql) {
+    const int code = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return true;
+    NoteSqliteFailure(true, code);
+    return false;
+}
+
+bool SqlitePreferenceStore::WriteTogether(const std::function<bool()>& writes) {
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    const std::size_t failuresBefore = FailureCount();
+    if (writes() && FailureCount() == failuresBefore && Execute("COMMIT")) return true;
+    // A failed COMMIT may have ended the transaction itself (SQLite rolls back on some errors).
+    if (!sqlite3_get_autocommit(db.get())) Execute("ROLLBACK");
+    return false;
+}
+
 std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() {
     std::vector<PreferenceEntry> list;
     sqlite3_stmt* statement = entriesStatement.get();

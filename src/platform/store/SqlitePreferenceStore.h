@@ -45,6 +45,9 @@ public:
     bool DeleteAll() override;
     bool Save() override;
     std::vector<PreferenceEntry> Entries() override;
+    // BEGIN IMMEDIATE (so that another program's write lock is met at once, not half-way), the writes,
+    // COMMIT; ROLLBACK when anything on the way failed.
+    bool WriteTogether(const std::function<bool()>& writes) override;
 
     const std::filesystem::path& File() const { return file; }
     // Where Open moved an unreadable earlier file; empty when it found none.
@@ -55,6 +58,8 @@ private:
     // Steps a kept write statement to its end; false (noted) when it does not get there.
     bool StepWrite(sqlite3_stmt* statement);
     void NoteSqliteFailure(bool write, int code);
+    // Runs one statement of transaction control; false (noted) when it fails.
+    bool Execute(const char* sql);
 
     std::filesystem::path file;
     std::filesystem::path movedAside;

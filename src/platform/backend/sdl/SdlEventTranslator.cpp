@@ -26,6 +26,21 @@ PlatformEvent Pointer(Kind kind, std::int64_t finger, glm::vec2 at) {
     return event;
 }
 
+std::optional<Key> ArrowKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
 PlatformEvent Notice(Kind kind) {
     PlatformEvent event;
     event.kind = kind;
@@ -78,15 +93,23 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
             switch (event.key.keysym.sym) {
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK:
+                case SDLK_BACKSPACE:
                     e.key = Key::Escape;
                     break;
                 case SDLK_F3:
                     e.key = Key::F3;
                     break;
                 default:
-                    e.key = Key::Other;
+                    e.key = ArrowKey(event.key.keysym.sym).value_or(Key::Other);
                     break;
             }
+            return e;
+        }
+        case SDL_KEYUP: {
+            const auto arrow = ArrowKey(event.key.keysym.sym);
+            if (!arrow || event.key.repeat != 0) return std::nullopt;
+            PlatformEvent e = Notice(Kind::KeyUp);
+            e.key = *arrow;
             return e;
         }
         case SDL_WINDOWEVENT:

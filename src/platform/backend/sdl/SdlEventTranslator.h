@@ -7,7 +7,9 @@
 // - The mouse's left button is finger 0. SDL's mouse events made up from touches (SDL_TOUCH_MOUSEID)
 //   and its touch events made up from the mouse (SDL_MOUSE_TOUCHID) are dropped, so each gesture
 //   arrives once.
-// - Escape and the phone's back key (AC_Back) are Key::Escape; key repeats are dropped.
+// - Escape, Backspace and the phone's back key (AC_Back) are Key::Escape; key repeats are dropped (a
+//   held arrow's drag is made by Input from the frame time). The arrows are reported pressed and
+//   released; other keys pressed only.
 // - Minimised or sent to the background: Paused; back: Resumed, once per pause.
 #include <SDL2/SDL_events.h>
 
