@@ -229,7 +229,9 @@ TEST_F(Sound, WithoutALiveManagerEveryRequestIsSkippedAndTheSettingStillToggles)
 // The shipped scene: assets/Scenes/main.json with the game's component kinds.
 class ShippedSound : public Sound {
 protected:
+    // Loads the scene with a registry of its own: a kind may be registered only once in one.
     void Load() {
+        registry = std::make_shared<ComponentRegistry>();
         RegisterGameComponents(*registry);
         RegisterJsonTemplates(Resources::Shared(), registry);
         scene->GetInput().SetScreen(1080, 1920, 0);
@@ -251,7 +253,7 @@ protected:
     }
     void Press() { ButtonObject().GetComponent<Button>()->onClick.Invoke(); }
 
-    std::shared_ptr<ComponentRegistry> registry = std::make_shared<ComponentRegistry>();
+    std::shared_ptr<ComponentRegistry> registry;
 };
 
 TEST_F(ShippedSound, TheManagerRegistersBeforeTheFlowStartsSoTheStartSoundAndMusicPlay) {
