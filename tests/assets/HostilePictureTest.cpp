@@ -4,6 +4,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ std::vector<HostileCase> HostileFiles() {
                                                                             (kMaxPictureSide + 1) * 4, 255));
     std::vector<std::uint8_t> truncatedPng = EncodePng(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 77));
     truncatedPng.resize(truncatedPng.size() / 2);
+    // A real PNG with an empty image-data chunk before its first one (found by the fuzzer: the decoder
+    // copied zero bytes into no buffer at all).
+    std::vector<std::uint8_t> emptyFirstData = EncodePng(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 77));
+    const std::string idat = "IDAT";
+    const auto first = std::search(emptyFirstData.begin(), emptyFirstData.end(), idat.begin(), idat.end()) - 4;
+    const std::vector<std::uint8_t> emptyChunk = Bytes(std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12));
+    emptyFirstData.insert(first, emptyChunk.begin(), emptyChunk.end());
     return {
         // 21 bytes: a 16-bit grey PNM whose header promises far more samples than follow.
         {"pgm16", Bytes(std::string("P5\n64 64\n65535\n") + std::string(6, '\x7f'))},
@@ -56,6 +64,7 @@ std::vector<HostileCase> HostileFiles() {
         {"wide", std::move(wide)},          // a real PNG one pixel wider than allowed
         {"truncated", std::move(truncatedPng)},  // a real PNG cut in half
         {"signature", Bytes("\x89PNG\r\n\x1a\n")},  // the signature and nothing after it
+        {"empty first image data", std::move(emptyFirstData)},
     };
 }
 

@@ -30,6 +30,23 @@ struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
+// The decoder gathers the image-data chunks by copying each onto the end of what came before, and it
+// has no buffer before the first: an empty first chunk makes it copy nothing into nowhere, which is
+// undefined. No encoder writes one, so such a file is refused. A chunk list that breaks off before any
+// image data is left to the decoder, which refuses it itself.
+bool FirstImageDataIsEmpty(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kFrame = 12;  // length, type and checksum around a chunk's data
+    std::size_t at = kPngSignature.size();
+    while (bytes.size() - at >= kFrame) {
+        const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                                   std::size_t{bytes[at + 2]} << 8 | std::size_t{bytes[at + 3]};
+        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IDAT")) return length == 0;
+        if (length > bytes.size() - at - kFrame) return false;
+        at += kFrame + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
@@ -38,7 +55,8 @@ bool HasPngSignature(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    if (!HasPngSignature(bytes) || bytes.size() > kMaxPictureFileBytes) return std::nullopt;
+    if (!HasPngSignature(bytes) || bytes.size() > kMaxPictureFileBytes || FirstImageDataIsEmpty(bytes))
+        return std::nullopt;
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     // The header first, so that a file claiming a huge picture costs nothing.
