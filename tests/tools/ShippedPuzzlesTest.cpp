@@ -1,5 +1,6 @@
 // The 60 puzzles in assets/: every model loads as the game expects, with the piece count that
-// assets/Objects/names.txt records, and every picture is a 1024 x 1024 RGBA PNG.
+// assets/Objects/names.txt records, every picture is a 1024 x 1024 RGBA PNG, and the maker of this
+// tree cuts every model again to the very bytes that ship.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "MakerTestKit.h"
+#include "puzzlemaker/GlbWriter.h"
 #include "puzzlemaker/Picture.h"
 #include "puzzlemaker/PuzzleMaker.h"
 
@@ -104,6 +106,29 @@ TEST(ShippedPuzzles, EveryModelShowsItsOwnPicture) {
         }
         EXPECT_EQ(uncovered, 0) << "sampled opaque pixels outside every piece";
         EXPECT_EQ(wrong, 0) << "sampled opaque pixels shown by the wrong part of the picture";
+    }
+}
+
+// Saved games and replays hold on to the exact shards of every shipped puzzle, so a change to the
+// maker must not move a single vertex of them: each model is cut again as scripts/content cuts it
+// (seed 1 + N, the listed piece count, the default size, named after its number) and compared byte
+// for byte with the file that ships.
+TEST(ShippedPuzzles, EveryModelIsCutAgainToTheSameBytes) {
+    const std::vector<Entry> entries = ReadNames();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kPuzzles)) << "run from the repository root";
+    constexpr std::uint32_t kFirstSeed = 1;  // scripts/content: --seed 1, puzzle N cut with 1 + N
+    for (const Entry& e : entries) {
+        const std::string number = std::to_string(e.number);
+        SCOPED_TRACE("puzzle " + number);
+        const PictureLoad load = LoadPicture("assets/Textures/" + number + ".png");
+        ASSERT_TRUE(load.picture) << load.error;
+        const PuzzleMaker maker({.pieces = e.pieces, .seed = kFirstSeed + static_cast<std::uint32_t>(e.number)});
+        const PuzzleMake made = maker.Make(*load.picture, number);
+        ASSERT_TRUE(made.model) << made.error;
+        const std::vector<std::uint8_t> shipped = testkit::ReadBytes("assets/Objects/" + number + ".glb");
+        const std::vector<std::uint8_t> cut = EncodeGlb(*made.model);
+        EXPECT_EQ(cut.size(), shipped.size());
+        EXPECT_TRUE(cut == shipped) << "the maker no longer cuts the shipped model";
     }
 }
 
