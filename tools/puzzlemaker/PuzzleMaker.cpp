@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ constexpr int kRelaxRounds = 4;
 constexpr double kSeedJitter = 0.25;
 // A pixel's square can touch a cell only if its centre lies within half a diagonal of it.
 constexpr double kHalfDiagonal = 0.70711;
+// Radius, in seed grid cells, of the first disc of neighbours a cell is cut by: most cells reach about
+// one cell from their seed and need the seeds up to twice that.
+constexpr double kFirstNeighbourDisc = 3;
 
 double Distance2(Point a, Point b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
@@ -172,51 +176,182 @@ std::size_t NearestSeed(const std::vector<Point>& seeds, Point p) {
     return best;
 }
 
+// Seeds bucketed on a grid of square cells over the picture, so that the seeds near a point are found
+// among a few cells instead of among all of them. It holds indices into a seed list that the caller
+// owns and keeps in place while the grid is in use. Its answers are exactly those of a look at every
+// seed: the same nearest seed, ties to the lower index, the same distances to the bit.
+class SeedGrid {
+public:
+    // About one seed per cell where `seedCount` seeds spread over `area` square pixels of the picture,
+    // with no more cells than a few per seed however little of the picture that area is.
+    SeedGrid(double width, double height, double area, std::size_t seedCount) {
+        const double seeds = static_cast<double>(std::max<std::size_t>(seedCount, 1));
+        side = std::max(1.0, std::sqrt(area / seeds));
+        const double cellsAtMost = 4 * seeds + 16;
+        if (std::ceil(width / side) * std::ceil(height / side) > cellsAtMost) {
+            side = std::sqrt(width * height / cellsAtMost) * 1.01;
+            while (std::ceil(width / side) * std::ceil(height / side) > cellsAtMost) side *= 1.1;
+        }
+        columns = std::max(1, static_cast<int>(std::ceil(width / side)));
+        rows = std::max(1, static_cast<int>(std::ceil(height / side)));
+        head.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kNone);
+        next.reserve(seedCount);
+    }
+
+    // Empties every cell and keeps the layout.
+    void Clear() {
+        std::fill(head.begin(), head.end(), kNone);
+        next.clear();
+    }
+
+    // Seeds are added in index order: 0, 1, 2, ... since the last Clear.
+    void Add(Point p) {
+        const std::size_t cell = Cell(Column(p.x), Row(p.y));
+        next.push_back(head[cell]);
+        head[cell] = static_cast<std::int32_t>(next.size() - 1);
+    }
+
+    std::size_t Size() const { return next.size(); }
+    double Side() const { return side; }
+
+    // Index of the seed nearest to p, ties to the lower index; the grid must hold a seed. Looks at rings
+    // of cells around p's own until the next ring lies wholly farther away than the nearest found.
+    std::size_t Nearest(const std::vector<Point>& seeds, Point p) const {
+        assert(!next.empty() && "SeedGrid::Nearest needs a seed");
+        const int column = Column(p.x), row = Row(p.y);
+        const int lastRing = std::max(std::max(column, columns - 1 - column), std::max(row, rows - 1 - row));
+        std::size_t best = seeds.size();
+        double bestDistance = std::numeric_limits<double>::infinity();
+        auto visit = [&](int x, int y) {
+            for (std::int32_t j = head[Cell(x, y)]; j != kNone; j = next[static_cast<std::size_t>(j)]) {
+                const auto index = static_cast<std::size_t>(j);
+                const double d = Distance2(seeds[index], p);
+                if (d < bestDistance || (d == bestDistance && index < best)) {
+                    bestDistance = d;
+                    best = index;
+                }
+            }
+        };
+        for (int ring = 0; ring <= lastRing; ++ring) {
+            // A seed in ring r is more than r - 1 cells away along x or y; the margin covers the
+            // rounding of cell lookups and distances, so a seed as near as the best is never skipped.
+            const double gap = (ring - 1) * side - kLookupMargin;
+            if (gap > 0 && gap * gap > bestDistance) break;
+            VisitRing(column, row, ring, visit);
+        }
+        return best;
+    }
+
+    // Calls visit(j) for every seed j within `reach` of p along both x and y, and for some a little
+    // farther; each once.
+    template <typename Visit>
+    void VisitNear(Point p, double reach, Visit visit) const {
+        const int x0 = std::max(0, Column(p.x - reach) - 1), x1 = std::min(columns - 1, Column(p.x + reach) + 1);
+        const int y0 = std::max(0, Row(p.y - reach) - 1), y1 = std::min(rows - 1, Row(p.y + reach) + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                for (std::int32_t j = head[Cell(x, y)]; j != kNone; j = next[static_cast<std::size_t>(j)]) {
+                    visit(static_cast<std::size_t>(j));
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::int32_t kNone = -1;
+    static constexpr double kLookupMargin = 1e-6;  // pixels
+
+    // Points off the picture (a jittered seed at its rim) belong to the nearest rim cell.
+    int Column(double x) const {
+        return static_cast<int>(std::clamp(std::floor(x / side), 0.0, static_cast<double>(columns - 1)));
+    }
+    int Row(double y) const {
+        return static_cast<int>(std::clamp(std::floor(y / side), 0.0, static_cast<double>(rows - 1)));
+    }
+    std::size_t Cell(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x);
+    }
+
+    // The cells at Chebyshev distance `ring` from (column, row) that lie on the grid.
+    template <typename Visit>
+    void VisitRing(int column, int row, int ring, Visit& visit) const {
+        if (ring == 0) {
+            visit(column, row);
+            return;
+        }
+        const int x0 = std::max(0, column - ring), x1 = std::min(columns - 1, column + ring);
+        for (const int y : {row - ring, row + ring}) {
+            if (y < 0 || y >= rows) continue;
+            for (int x = x0; x <= x1; ++x) visit(x, y);
+        }
+        const int y0 = std::max(0, row - ring + 1), y1 = std::min(rows - 1, row + ring - 1);
+        for (const int x : {column - ring, column + ring}) {
+            if (x < 0 || x >= columns) continue;
+            for (int y = y0; y <= y1; ++y) visit(x, y);
+        }
+    }
+
+    double side = 1;  // pixels
+    int columns = 1;
+    int rows = 1;
+    std::vector<std::int32_t> head;  // per cell, the last seed added to it, or kNone
+    std::vector<std::int32_t> next;  // per seed, the seed added before it to the same cell, or kNone
+};
+
 // Picks `count` distinct samples spread evenly over the opaque area: best-candidate placement, then a
 // few relaxation rounds in which each seed moves to the sample of its own share nearest that share's
-// centroid. Seeds therefore always sit on distinct opaque pixels.
-std::vector<Point> PlaceSeeds(const std::vector<Point>& samples, std::size_t count, SeededRandom& random) {
+// centroid. Seeds therefore always sit on distinct opaque pixels. `grid`, when given, is empty and
+// answers the nearest-seed questions; without it every seed is looked at.
+std::vector<Point> PlaceSeeds(const std::vector<Point>& samples, std::size_t count, SeedGrid* grid,
+                              SeededRandom& random) {
     assert(count >= 1 && count <= samples.size());
+    assert((!grid || grid->Size() == 0) && "PlaceSeeds fills the grid itself");
     const auto sampleCount = static_cast<std::uint32_t>(samples.size());
     std::vector<std::uint8_t> used(samples.size(), 0);
     std::vector<std::size_t> chosen;
     std::vector<Point> seeds;
     chosen.reserve(count);
     seeds.reserve(count);
+    auto nearest = [&](Point p) { return grid ? grid->Nearest(seeds, p) : NearestSeed(seeds, p); };
+    auto take = [&](std::uint32_t index) {
+        used[index] = 1;
+        chosen.push_back(index);
+        seeds.push_back(samples[index]);
+        if (grid) grid->Add(samples[index]);
+    };
 
     auto takeUnused = [&](std::uint32_t index) {
         while (used[index]) index = (index + 1) % sampleCount;
         return index;
     };
-    const std::uint32_t first = random.Below(sampleCount);
-    used[first] = 1;
-    chosen.push_back(first);
-    seeds.push_back(samples[first]);
+    take(random.Below(sampleCount));
     while (seeds.size() < count) {
         std::uint32_t best = 0;
         double bestDistance = -1;
         for (int c = 0; c < kCandidatesPerSeed; ++c) {
             const std::uint32_t candidate = takeUnused(random.Below(sampleCount));
-            const double d = Distance2(seeds[NearestSeed(seeds, samples[candidate])], samples[candidate]);
+            const double d = Distance2(seeds[nearest(samples[candidate])], samples[candidate]);
             if (d > bestDistance) {
                 bestDistance = d;
                 best = candidate;
             }
         }
-        used[best] = 1;
-        chosen.push_back(best);
-        seeds.push_back(samples[best]);
+        take(best);
     }
 
     std::vector<std::size_t> owner(samples.size());
     std::vector<double> sumX(count), sumY(count);
     std::vector<std::size_t> members(count);
     for (int round = 0; round < kRelaxRounds; ++round) {
+        if (grid && round > 0) {
+            grid->Clear();
+            for (const Point& seed : seeds) grid->Add(seed);
+        }
         std::fill(sumX.begin(), sumX.end(), 0.0);
         std::fill(sumY.begin(), sumY.end(), 0.0);
         std::fill(members.begin(), members.end(), 0);
         for (std::size_t s = 0; s < samples.size(); ++s) {
-            const std::size_t o = NearestSeed(seeds, samples[s]);
+            const std::size_t o = nearest(samples[s]);
             owner[s] = o;
             sumX[o] += samples[s].x;
             sumY[o] += samples[s].y;
@@ -239,33 +374,69 @@ std::vector<Point> PlaceSeeds(const std::vector<Point>& samples, std::size_t cou
     return seeds;
 }
 
-// The Voronoi cell of seeds[i], clipped to the picture rectangle.
+// Another seed as a cell sees it: how far, squared, and which.
+struct Neighbour {
+    double distance2 = 0;
+    std::size_t index = 0;
+};
+
+// The Voronoi cell of seeds[i], clipped to the picture rectangle. The other seeds cut it nearest first,
+// ties to the lower index, until the next one lies more than twice the cell's reach away and so can
+// no longer cut it. `grid`, when given, holds all the seeds and finds those near enough; without it
+// every seed is sorted by distance.
 Polygon VoronoiCell(const std::vector<Point>& seeds, std::size_t i, double width, double height,
-                    std::vector<std::size_t>& order, Polygon& scratch) {
+                    const SeedGrid* grid, std::vector<Neighbour>& order, Polygon& scratch) {
     const Point s = seeds[i];
     // Corners in the order that is counter-clockwise for the viewer (x right, y up).
     Polygon cell{{0, 0}, {0, height}, {width, height}, {width, 0}};
-    order.resize(seeds.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const double da = Distance2(seeds[a], s), db = Distance2(seeds[b], s);
-        return da != db ? da < db : a < b;
-    });
     double reach2 = 0;
     for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
-    for (const std::size_t j : order) {
-        if (j == i) continue;
-        const double d2 = Distance2(seeds[j], s);
-        if (d2 > 4 * reach2) break;  // this seed and every farther one are too far to cut the cell
-        // Keep the points nearer to s than to seeds[j]: (t - s) . q <= (|t|^2 - |s|^2) / 2.
-        const double a = seeds[j].x - s.x, b = seeds[j].y - s.y;
-        const double c = a * s.x + b * s.y + d2 / 2;
-        ClipHalfPlane(cell, a, b, c, scratch);
-        std::swap(cell, scratch);
-        reach2 = 0;
-        for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
+    // Cuts by the neighbours in order; false once one was too far, and with it every later one.
+    auto cutBy = [&](const std::vector<Neighbour>& neighbours) {
+        for (const Neighbour& n : neighbours) {
+            if (n.index == i) continue;
+            if (n.distance2 > 4 * reach2) return false;
+            // Keep the points nearer to s than to seeds[j]: (t - s) . q <= (|t|^2 - |s|^2) / 2.
+            const Point t = seeds[n.index];
+            const double a = t.x - s.x, b = t.y - s.y;
+            const double c = a * s.x + b * s.y + n.distance2 / 2;
+            ClipHalfPlane(cell, a, b, c, scratch);
+            std::swap(cell, scratch);
+            reach2 = 0;
+            for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
+        }
+        return true;
+    };
+    const auto nearerFirst = [](const Neighbour& a, const Neighbour& b) {
+        return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.index < b.index;
+    };
+
+    if (!grid) {
+        order.clear();
+        for (std::size_t j = 0; j < seeds.size(); ++j) order.push_back({Distance2(seeds[j], s), j});
+        std::sort(order.begin(), order.end(), nearerFirst);
+        cutBy(order);
+        return cell;
     }
-    return cell;
+    // Disc by growing disc around s: every seed of a disc comes before the seeds beyond it in the
+    // order above, so cutting disc by disc makes the same cuts in the same order. The last disc is the
+    // one that reaches twice the cell's reach, or holds every seed.
+    double inner2 = -1;  // squared radius of the seeds already cut by
+    double radius = kFirstNeighbourDisc * grid->Side();
+    std::size_t gathered = 0;
+    for (;;) {
+        const double outer2 = radius * radius;
+        order.clear();
+        grid->VisitNear(s, radius, [&](std::size_t j) {
+            const double d2 = Distance2(seeds[j], s);
+            if (d2 > inner2 && d2 <= outer2) order.push_back({d2, j});
+        });
+        gathered += order.size();
+        std::sort(order.begin(), order.end(), nearerFirst);
+        if (!cutBy(order) || outer2 >= 4 * reach2 || gathered == seeds.size()) return cell;
+        inner2 = outer2;
+        radius = std::max(2 * radius, 2 * std::sqrt(reach2));
+    }
 }
 
 // Trims a cell to the convex hull of the opaque pixel squares that may touch it. Any point of an opaque
@@ -409,12 +580,22 @@ PuzzleMake PuzzleMaker::Make(const Picture& picture, std::string name) const {
         samples = mask.Samples(stride);
     }
 
+    // One grid, laid out for the opaque area, serves seed placement and then the cells.
+    std::optional<SeedGrid> grid;
+    if (!settings.searchEverySeed)
+        grid.emplace(picture.width, picture.height, static_cast<double>(mask.Count()), wanted);
+    SeedGrid* const lookup = grid ? &*grid : nullptr;
+
     SeededRandom random(settings.seed);
-    std::vector<Point> seeds = PlaceSeeds(samples, wanted, random);
+    std::vector<Point> seeds = PlaceSeeds(samples, wanted, lookup, random);
     std::vector<Point> seedPixels = seeds;  // the opaque pixel centre each seed sits on
     for (Point& s : seeds) {
         s.x += random.Range(-kSeedJitter, kSeedJitter);
         s.y += random.Range(-kSeedJitter, kSeedJitter);
+    }
+    if (lookup) {
+        lookup->Clear();
+        for (const Point& s : seeds) lookup->Add(s);
     }
 
     PuzzleModel model;
@@ -423,10 +604,10 @@ PuzzleMake PuzzleMaker::Make(const Picture& picture, std::string name) const {
     model.pictureWidth = picture.width;
     model.pictureHeight = picture.height;
     const double scale = settings.size / std::max(picture.width, picture.height);
-    std::vector<std::size_t> order;
+    std::vector<Neighbour> order;
     Polygon scratch;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
-        const Polygon cell = VoronoiCell(seeds, i, picture.width, picture.height, order, scratch);
+        const Polygon cell = VoronoiCell(seeds, i, picture.width, picture.height, lookup, order, scratch);
         const Polygon piece = TrimToOpaque(cell, seeds[i], mask, scratch);
         // By construction the seed's own opaque pixel centre lies in the piece; a piece that lost it
         // to rounding would cover no opaque pixel for sure, so it is left out.

@@ -25,6 +25,10 @@ struct PuzzleMakerSettings {
     int pieces = 40;         // pieces wanted, at least 1
     std::uint32_t seed = 1;  // same seed, same picture, same settings: the same model
     double size = 6.0;       // model units spanned by the picture's longer side, above 0
+    // Answers every nearest-seed question by a look at every seed instead of at the few grid cells
+    // around the point: the same model, in time that grows with the square of the pieces. Only the
+    // reference that tests and the maker benchmark hold the quick search against.
+    bool searchEverySeed = false;
 };
 
 // Outcome of making a model: the model, or a one-line reason the picture cannot become a puzzle.
