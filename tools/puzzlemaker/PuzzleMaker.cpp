@@ -233,8 +233,9 @@ public:
             }
         };
         for (int ring = 0; ring <= lastRing; ++ring) {
-            // A seed in ring r is more than r - 1 cells away along x or y; the margin covers the
-            // rounding of cell lookups and distances, so a seed as near as the best is never skipped.
+            // A seed in ring r is more than r - 1 cells away along x or y. The margin covers the
+            // rounding of cell lookups and distances: a seed as near as the best is never skipped, so
+            // ties go to the lower index as they would among all seeds.
             const double gap = (ring - 1) * side - kLookupMargin;
             if (gap > 0 && gap * gap > bestDistance) break;
             VisitRing(column, row, ring, visit);
@@ -391,20 +392,18 @@ Polygon VoronoiCell(const std::vector<Point>& seeds, std::size_t i, double width
     Polygon cell{{0, 0}, {0, height}, {width, height}, {width, 0}};
     double reach2 = 0;
     for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
-    // Cuts by the neighbours in order; false once one was too far, and with it every later one.
-    auto cutBy = [&](const std::vector<Neighbour>& neighbours) {
-        for (const Neighbour& n : neighbours) {
-            if (n.index == i) continue;
-            if (n.distance2 > 4 * reach2) return false;
-            // Keep the points nearer to s than to seeds[j]: (t - s) . q <= (|t|^2 - |s|^2) / 2.
-            const Point t = seeds[n.index];
-            const double a = t.x - s.x, b = t.y - s.y;
-            const double c = a * s.x + b * s.y + n.distance2 / 2;
-            ClipHalfPlane(cell, a, b, c, scratch);
-            std::swap(cell, scratch);
-            reach2 = 0;
-            for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
-        }
+    // Cuts by one neighbour; false when it lies too far to cut the cell, and so does every later one.
+    auto cutBy = [&](const Neighbour& n) {
+        if (n.index == i) return true;
+        if (n.distance2 > 4 * reach2) return false;
+        // Keep the points nearer to s than to seeds[j]: (t - s) . q <= (|t|^2 - |s|^2) / 2.
+        const Point t = seeds[n.index];
+        const double a = t.x - s.x, b = t.y - s.y;
+        const double c = a * s.x + b * s.y + n.distance2 / 2;
+        ClipHalfPlane(cell, a, b, c, scratch);
+        std::swap(cell, scratch);
+        reach2 = 0;
+        for (const Point& v : cell) reach2 = std::max(reach2, Distance2(v, s));
         return true;
     };
     const auto nearerFirst = [](const Neighbour& a, const Neighbour& b) {
@@ -415,13 +414,17 @@ Polygon VoronoiCell(const std::vector<Point>& seeds, std::size_t i, double width
         order.clear();
         for (std::size_t j = 0; j < seeds.size(); ++j) order.push_back({Distance2(seeds[j], s), j});
         std::sort(order.begin(), order.end(), nearerFirst);
-        cutBy(order);
+        for (const Neighbour& n : order) {
+            if (!cutBy(n)) break;
+        }
         return cell;
     }
-    // Disc by growing disc around s: every seed of a disc comes before the seeds beyond it in the
-    // order above, so cutting disc by disc makes the same cuts in the same order. The last disc is the
-    // one that reaches twice the cell's reach, or holds every seed.
-    double inner2 = -1;  // squared radius of the seeds already cut by
+    // Disc by doubling disc around s: every seed of a disc comes before the seeds beyond it in the
+    // order above, so cutting disc by disc makes the same cuts in the same order. The cuts soon shrink
+    // the cell, so the last disc is the first to reach twice the cell's reach, or to hold every seed.
+    // Within a disc the seeds come off a heap, nearest first: the cell is mostly done after a few.
+    const auto fartherFirst = [&](const Neighbour& a, const Neighbour& b) { return nearerFirst(b, a); };
+    double inner2 = -1;  // squared radius of the discs already cut by
     double radius = kFirstNeighbourDisc * grid->Side();
     std::size_t gathered = 0;
     for (;;) {
@@ -432,10 +435,14 @@ Polygon VoronoiCell(const std::vector<Point>& seeds, std::size_t i, double width
             if (d2 > inner2 && d2 <= outer2) order.push_back({d2, j});
         });
         gathered += order.size();
-        std::sort(order.begin(), order.end(), nearerFirst);
-        if (!cutBy(order) || outer2 >= 4 * reach2 || gathered == seeds.size()) return cell;
+        std::make_heap(order.begin(), order.end(), fartherFirst);
+        for (auto end = order.end(); end != order.begin(); --end) {
+            std::pop_heap(order.begin(), end, fartherFirst);
+            if (!cutBy(end[-1])) return cell;
+        }
+        if (outer2 >= 4 * reach2 || gathered == seeds.size()) return cell;
         inner2 = outer2;
-        radius = std::max(2 * radius, 2 * std::sqrt(reach2));
+        radius *= 2;
     }
 }
 
