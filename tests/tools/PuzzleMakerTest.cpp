@@ -1,8 +1,11 @@
-// The cut itself: piece counts, coverage of the picture, texture coordinates, placement, determinism.
+// The cut itself: piece counts, coverage of the picture, texture coordinates, placement, determinism,
+// and the seed grid's answers against a look at every seed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "MakerTestKit.h"
 #include "puzzlemaker/GlbWriter.h"
@@ -213,6 +216,61 @@ TEST(PuzzleMaker, SameSeedGivesTheSameBytesAndAnotherSeedAnotherCut) {
     };
     EXPECT_EQ(bytes(4), bytes(4));
     EXPECT_NE(bytes(4), bytes(5));
+}
+
+// The seed grid must change nothing but the time: for shapes that test it (cells reaching far over
+// empty background, seeds on a regular lattice where many are equally near, every opaque pixel a seed,
+// seeds jittered past the picture's rim, a picture mostly empty, one pixel) the quick cut gives the
+// same bytes as the cut that looks at every seed for every question, which is the maker's search as
+// the shipped puzzles were cut with.
+TEST(PuzzleMaker, SeedGridCutsTheSameBytesAsALookAtEverySeed) {
+    std::mt19937 scatter(5);
+    std::set<std::pair<int, int>> dots;
+    while (dots.size() < 700) dots.insert({static_cast<int>(scatter() % 200), static_cast<int>(scatter() % 150)});
+    const auto shape = [](int width, int height, auto opaque) {
+        return testkit::MakePicture(width, height, [&](int x, int y) -> testkit::Rgba {
+            return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77,
+                    static_cast<std::uint8_t>(opaque(x, y) ? 255 : 0)};
+        });
+    };
+    struct Case {
+        const char* label;
+        Picture picture;
+        int pieces;
+    };
+    const Case cases[] = {
+        {"a disc in one corner of an empty picture", shape(400, 400, [](int x, int y) {
+             return std::hypot(x - 70, y - 70) < 60;
+         }), 800},
+        {"a ring around an empty middle", shape(300, 300, [](int x, int y) {
+             const double r = std::hypot(x - 150, y - 150);
+             return r > 70 && r < 140;
+         }), 600},
+        {"scattered pixels, fewer than the pieces", shape(200, 150, [&](int x, int y) {
+             return dots.count({x, y}) > 0;
+         }), 1000},
+        {"every pixel opaque: seeds on a lattice, cells on the rim", shape(256, 256, [](int, int) {
+             return true;
+         }), 1500},
+        {"wide stripes", shape(600, 90, [](int x, int) { return (x / 20) % 3 != 0; }), 500},
+        {"thin lines on a grid", shape(320, 320, [](int x, int y) { return x % 40 < 2 || y % 40 < 2; }), 700},
+        {"a few pixels in a large picture", shape(1500, 1000, [](int x, int y) {
+             return x >= 1400 && y >= 900 && x < 1406 && y < 905;
+         }), 20},
+        {"one pixel", shape(1, 1, [](int, int) { return true; }), 3},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint32_t seed : {1u, 29u}) {
+            SCOPED_TRACE(std::string(c.label) + ", seed " + std::to_string(seed));
+            PuzzleMakerSettings settings{.pieces = c.pieces, .seed = seed};
+            const PuzzleMake quick = PuzzleMaker(settings).Make(c.picture, "shape");
+            settings.searchEverySeed = true;
+            const PuzzleMake everySeed = PuzzleMaker(settings).Make(c.picture, "shape");
+            ASSERT_TRUE(quick.model && everySeed.model);
+            EXPECT_GT(quick.model->pieces.size(), 0u);
+            EXPECT_TRUE(EncodeGlb(*quick.model) == EncodeGlb(*everySeed.model));
+        }
+    }
 }
 
 }  // namespace
