@@ -139,7 +139,7 @@ public:
     }
 
 private:
-    benchmark::BenchmarkReporter* table;  // the library's own, which it keeps
+    benchmark::BenchmarkReporter* table;                          // the library's own, which it keeps
     std::map<std::string, std::map<std::int64_t, double>> times;  // milliseconds by pieces, by name
 };
 

@@ -226,7 +226,8 @@ TEST(PuzzleMaker, SameSeedGivesTheSameBytesAndAnotherSeedAnotherCut) {
 TEST(PuzzleMaker, SeedGridCutsTheSameBytesAsALookAtEverySeed) {
     std::mt19937 scatter(5);
     std::set<std::pair<int, int>> dots;
-    while (dots.size() < 700) dots.insert({static_cast<int>(scatter() % 200), static_cast<int>(scatter() % 150)});
+    while (dots.size() < 700)
+        dots.insert({static_cast<int>(scatter() % 200), static_cast<int>(scatter() % 150)});
     const auto shape = [](int width, int height, auto opaque) {
         return testkit::MakePicture(width, height, [&](int x, int y) -> testkit::Rgba {
             return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77,
@@ -239,24 +240,27 @@ TEST(PuzzleMaker, SeedGridCutsTheSameBytesAsALookAtEverySeed) {
         int pieces;
     };
     const Case cases[] = {
-        {"a disc in one corner of an empty picture", shape(400, 400, [](int x, int y) {
-             return std::hypot(x - 70, y - 70) < 60;
-         }), 800},
-        {"a ring around an empty middle", shape(300, 300, [](int x, int y) {
-             const double r = std::hypot(x - 150, y - 150);
-             return r > 70 && r < 140;
-         }), 600},
-        {"scattered pixels, fewer than the pieces", shape(200, 150, [&](int x, int y) {
-             return dots.count({x, y}) > 0;
-         }), 1000},
-        {"every pixel opaque: seeds on a lattice, cells on the rim", shape(256, 256, [](int, int) {
-             return true;
-         }), 1500},
+        {"a disc in one corner of an empty picture",
+         shape(400, 400, [](int x, int y) { return std::hypot(x - 70, y - 70) < 60; }), 800},
+        {"a ring around an empty middle",
+         shape(300, 300,
+               [](int x, int y) {
+                   const double r = std::hypot(x - 150, y - 150);
+                   return r > 70 && r < 140;
+               }),
+         600},
+        {"scattered pixels, fewer than the pieces",
+         shape(200, 150,
+               [&](int x, int y) {
+                   return dots.count({x, y}) > 0;
+               }),
+         1000},
+        {"every pixel opaque: seeds on a lattice, cells on the rim",
+         shape(256, 256, [](int, int) { return true; }), 1500},
         {"wide stripes", shape(600, 90, [](int x, int) { return (x / 20) % 3 != 0; }), 500},
         {"thin lines on a grid", shape(320, 320, [](int x, int y) { return x % 40 < 2 || y % 40 < 2; }), 700},
-        {"a few pixels in a large picture", shape(1500, 1000, [](int x, int y) {
-             return x >= 1400 && y >= 900 && x < 1406 && y < 905;
-         }), 20},
+        {"a few pixels in a large picture",
+         shape(1500, 1000, [](int x, int y) { return x >= 1400 && y >= 900 && x < 1406 && y < 905; }), 20},
         {"one pixel", shape(1, 1, [](int, int) { return true; }), 3},
     };
     for (const Case& c : cases) {

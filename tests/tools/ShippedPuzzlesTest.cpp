@@ -122,7 +122,8 @@ TEST(ShippedPuzzles, EveryModelIsCutAgainToTheSameBytes) {
         SCOPED_TRACE("puzzle " + number);
         const PictureLoad load = LoadPicture("assets/Textures/" + number + ".png");
         ASSERT_TRUE(load.picture) << load.error;
-        const PuzzleMaker maker({.pieces = e.pieces, .seed = kFirstSeed + static_cast<std::uint32_t>(e.number)});
+        const PuzzleMaker maker(
+            {.pieces = e.pieces, .seed = kFirstSeed + static_cast<std::uint32_t>(e.number)});
         const PuzzleMake made = maker.Make(*load.picture, number);
         ASSERT_TRUE(made.model) << made.error;
         const std::vector<std::uint8_t> shipped = testkit::ReadBytes("assets/Objects/" + number + ".glb");

@@ -185,6 +185,8 @@ public:
     // About one seed per cell where `seedCount` seeds spread over `area` square pixels of the picture,
     // with no more cells than a few per seed however little of the picture that area is.
     SeedGrid(double width, double height, double area, std::size_t seedCount) {
+        assert(seedCount < static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+               "SeedGrid keeps seed indices in 32 bits");
         const double seeds = static_cast<double>(std::max<std::size_t>(seedCount, 1));
         side = std::max(1.0, std::sqrt(area / seeds));
         const double cellsAtMost = 4 * seeds + 16;
@@ -247,7 +249,8 @@ public:
     // farther; each once.
     template <typename Visit>
     void VisitNear(Point p, double reach, Visit visit) const {
-        const int x0 = std::max(0, Column(p.x - reach) - 1), x1 = std::min(columns - 1, Column(p.x + reach) + 1);
+        const int x0 = std::max(0, Column(p.x - reach) - 1),
+                  x1 = std::min(columns - 1, Column(p.x + reach) + 1);
         const int y0 = std::max(0, Row(p.y - reach) - 1), y1 = std::min(rows - 1, Row(p.y + reach) + 1);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
