@@ -40,6 +40,7 @@
 #include "puzzle/PuzzleObject.h"
 #include "puzzle/SwipeManager.h"
 #include "services/AnalyticsController.h"
+#include "services/RateCard.h"
 
 namespace ts {
 
@@ -87,6 +88,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<ItemScrollView>();
     registry.Add<GroupScrollView>();
     registry.Add<AnalyticsController>();
+    registry.Add<RateCard>();
 
     // Application: small parts that scene files put together (the widgets demo's sounds).
     registry.Add<ClickSound>();

@@ -3,6 +3,7 @@
 #include "platform/services/DesktopCacheFolder.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/RatingCard.h"
 #include "platform/services/Services.h"
 
 namespace ts {
@@ -28,6 +29,7 @@ DesktopRatingPrompt::DesktopRatingPrompt(std::shared_ptr<JsonLinesAnalytics> ana
 
 void DesktopRatingPrompt::ShowRate() {
     if (analytics_) analytics_->LogEvent("rate_prompt", "", 0);
+    if (RatingCard* card = RatingCard::Offered()) card->ShowCard();
 }
 
 void InstallDesktopServices(const DesktopServiceOptions& options) {

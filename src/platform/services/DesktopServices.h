@@ -19,8 +19,9 @@ struct DesktopServiceOptions {
 // Installs the desktop services in Services, replacing what was there.
 void InstallDesktopServices(const DesktopServiceOptions& options);
 
-// The desktop's rating plug-in: there is no store to rate in, so the request is only noted as a
-// "rate_prompt" event in the analytics file (parameter "", value 0).
+// The desktop's rating plug-in: there is no store to rate in, so the request is noted as a "rate_prompt"
+// event in the analytics file (parameter "", value 0) and the game's own rating card, when the running
+// scene offers one (RatingCard.h), shows over the game. The card notes the player's answer itself.
 class DesktopRatingPrompt final : public RatingPrompt {
 public:
     explicit DesktopRatingPrompt(std::shared_ptr<JsonLinesAnalytics> analytics);

@@ -1,0 +1,59 @@
+#pragma once
+// The rating card, the game's own answer to the rating prompt where there is no store to rate in (the
+// desktop): a compact card near the top of the screen, "Enjoying Turnshard?" over a row of five stars and
+// "Not now". It never blocks play: it lies above the zone where swipes turn the body, everything around it
+// works on, and a press on it goes to its buttons or nowhere, never through it. Any choice closes it and
+// notes the answer once in the analytics: "rate_answer" with the parameter "stars" and the number of stars
+// chosen, 0 for "Not now". Nothing returns to whoever asked for it.
+//
+// The component stays on and offers itself as the scene's rating card when it wakes; the card itself is
+// a child object that it shows and hides (hidden when it wakes). The card's background takes the day or
+// the night colour when the card starts, when it shows and after each press of the style button.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/services/RatingCard.h"
+
+namespace ts {
+
+class Button;
+class Image;
+
+class RateCard final : public Component, public RatingCard {
+public:
+    // Designer settings; read, never written.
+    Ref<SceneObject> Card;           // what shows and hides
+    std::vector<Ref<Button>> Stars;  // one star to five, in order
+    Ref<Button> NotNow;
+    Ref<Image> Back;         // the card's background, coloured by the style
+    Ref<Button> StyleButton;  // the day and night button
+    Color DayBack{0.13f, 0.17f, 0.32f, 1};
+    Color NightBack{0.24f, 0.3f, 0.55f, 1};
+
+    // Shows the card, in the current style; nothing while it shows already.
+    void ShowCard() override;
+    bool Showing() const { return showing; }
+    // The player's choice, 1 to 5 stars or 0 for "Not now": closes the card and notes the answer. Only
+    // the first choice of a showing counts.
+    void Answer(int stars);
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "RateCard"; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyStyle();
+
+    bool showing = false;
+    bool restyle = false;  // the style button was pressed: the card follows in the next update
+};
+
+}  // namespace ts
