@@ -28,7 +28,7 @@ public:
     Ref<SceneObject> Card;           // what shows and hides
     std::vector<Ref<Button>> Stars;  // one star to five, in order
     Ref<Button> NotNow;
-    Ref<Image> Back;         // the card's background, coloured by the style
+    Ref<Image> Back;          // the card's background, coloured by the style
     Ref<Button> StyleButton;  // the day and night button
     Color DayBack{0.13f, 0.17f, 0.32f, 1};
     Color NightBack{0.24f, 0.3f, 0.55f, 1};
