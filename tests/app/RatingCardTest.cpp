@@ -175,7 +175,11 @@ Shot Load(const std::filesystem::path& file) {
     return shot;
 }
 
-TEST_F(RatingCardProgram, IsDrawnInEnglishAndInRussian) {
+// Named as the picture tests are: the sanitizer build runs those without the leak check, as Mesa's
+// driver leaks a few blocks per context.
+using RatingCardPicture = RatingCardProgram;
+
+TEST_F(RatingCardPicture, IsDrawnInEnglishAndInRussian) {
     struct Language {
         const char* code;
         const char* question;
