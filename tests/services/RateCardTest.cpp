@@ -81,7 +81,7 @@ struct Choice {
 };
 const Choice kChoices[] = {{"S1", 1}, {"S2", 2}, {"S3", 3}, {"S4", 4}, {"S5", 5}, {"NotNow", 0}};
 
-class Card : public ::testing::Test {
+class RateCardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Singletons::ResetAll();
@@ -138,7 +138,7 @@ protected:
     int belowClicks = 0;
 };
 
-TEST_F(Card, WakesHiddenAndIsTheOfferedCardUntilItIsDestroyed) {
+TEST_F(RateCardTest, WakesHiddenAndIsTheOfferedCardUntilItIsDestroyed) {
     EXPECT_FALSE(CardShown()) << "hidden when it wakes, whatever the file says";
     EXPECT_FALSE(card->Showing());
     EXPECT_EQ(RatingCard::Offered(), static_cast<RatingCard*>(card));
@@ -149,7 +149,7 @@ TEST_F(Card, WakesHiddenAndIsTheOfferedCardUntilItIsDestroyed) {
     EXPECT_EQ(RatingCard::Offered(), nullptr);
 }
 
-TEST_F(Card, EachChoiceClosesTheCardAndNotesItsStarsOnce) {
+TEST_F(RateCardTest, EachChoiceClosesTheCardAndNotesItsStarsOnce) {
     for (const Choice& choice : kChoices) {
         SCOPED_TRACE(choice.button);
         const std::size_t before = Answers().size();
@@ -174,7 +174,7 @@ TEST_F(Card, EachChoiceClosesTheCardAndNotesItsStarsOnce) {
     EXPECT_EQ(services->rating.requests, 0) << "the card never asks for the prompt itself";
 }
 
-TEST_F(Card, PressesOnTheCardReachItsButtonsOrNothingBelowIt) {
+TEST_F(RateCardTest, PressesOnTheCardReachItsButtonsOrNothingBelowIt) {
     card->ShowCard();
     backend->RunFrame(kStep);
     // Its background, between the stars and Not now; then off a star before the finger lifts.
@@ -191,7 +191,7 @@ TEST_F(Card, PressesOnTheCardReachItsButtonsOrNothingBelowIt) {
     EXPECT_EQ(belowClicks, 1);
 }
 
-TEST_F(Card, TheBackgroundTakesTheStyleWhenItStartsShowsAndTheStyleButtonIsPressed) {
+TEST_F(RateCardTest, TheBackgroundTakesTheStyleWhenItStartsShowsAndTheStyleButtonIsPressed) {
     EXPECT_EQ(BackColor(), kDay);
     SavedGame::Shared().SetStyle();  // night, while the card is hidden
     card->ShowCard();
@@ -222,7 +222,7 @@ std::vector<std::string> EventsOf(const std::filesystem::path& file) {
     return events;
 }
 
-TEST_F(Card, TheDesktopPromptShowsTheOfferedCardAndTheAnswerLandsInTheAnalyticsFile) {
+TEST_F(RateCardTest, TheDesktopPromptShowsTheOfferedCardAndTheAnswerLandsInTheAnalyticsFile) {
     testing::ScratchFolder folder;
     services.reset();
     InstallDesktopServices({.dataFolder = folder.Path(), .openFiles = false});
