@@ -11,6 +11,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Texture.h"
 #include "puzzle/PuzzleObject.h"
@@ -22,8 +23,20 @@ namespace ts {
 namespace {
 
 constexpr std::size_t kRecordedMoves = 3;  // the glide starts from the last three finger moves
-constexpr float kGlideStrength = 0.4f;     // share of their sum that the glide moves per frame
+constexpr float kGlideStrength = 0.4f;     // share of their sum that the glide moves per 1/60 s frame
 constexpr float kGlideSeconds = 0.45f;     // per unit of the glide's larger component, and at most
+// The glide's figures are for frames of 1/60 s: finger moves recorded over other frame times are scaled
+// to such a frame at the release, and each glide frame turns by its share of one. At exactly this frame
+// time both factors are exactly 1, so a game at 60 frames a second glides as it always has.
+constexpr float kGlideFrame = 1.0f / 60;
+
+// The mean of the recorded frame times; summed in double, so that equal times give back their value
+// exactly.
+float MeanFrameTime(const std::vector<float>& frameTimes) {
+    double sum = 0;
+    for (const float t : frameTimes) sum += t;
+    return static_cast<float>(sum / static_cast<double>(frameTimes.size()));
+}
 
 }  // namespace
 
@@ -88,8 +101,24 @@ void PuzzleController::AnimationCreatePuzzle() {
 void PuzzleController::TouchMove(Vec2 move) {
     if (!EnableTouch) return;
     animEndTouch = false;
+    // The move's frame time. Where frames come faster than the finger reports (above 60 frames a
+    // second), a move's travel spans the frames since the previous move of the gesture, and they count
+    // with it up to one 1/60 s frame. At 60 frames a second and below the frame time stands as it is:
+    // there a finger that rests a while counts as resting one frame, as it always has.
+    const FrameTime& clock = Time();
+    float seconds = clock.deltaTime;
+    if (!lastMoveTouches.empty() && clock.frameCount > lastMoveFrame + 1) {
+        const auto since = static_cast<float>(clock.time - lastMoveAt);
+        seconds = std::max(seconds, std::min(since, kGlideFrame));
+    }
+    lastMoveAt = clock.time;
+    lastMoveFrame = clock.frameCount;
     lastMoveTouches.push_back(move);
-    while (lastMoveTouches.size() > kRecordedMoves) lastMoveTouches.erase(lastMoveTouches.begin());
+    lastMoveFrameTimes.push_back(seconds);
+    while (lastMoveTouches.size() > kRecordedMoves) {
+        lastMoveTouches.erase(lastMoveTouches.begin());
+        lastMoveFrameTimes.erase(lastMoveFrameTimes.begin());
+    }
     RotateObject(move, true);
 }
 
@@ -101,8 +130,15 @@ void PuzzleController::EndTouch() {
     if (!EnableTouch) return;
     lastMovePuzzle = {0, 0};
     for (const Vec2 move : lastMoveTouches) lastMovePuzzle += move;
-    lastMoveTouches.clear();
     lastMovePuzzle *= kGlideStrength;
+    // The same finger speed makes the same glide at any frame rate: moves over shorter frames are
+    // smaller and count for more. Moves over frames of no time (or none at all) stand as they are.
+    if (!lastMoveFrameTimes.empty()) {
+        const float meanFrame = MeanFrameTime(lastMoveFrameTimes);
+        if (meanFrame > 0) lastMovePuzzle *= kGlideFrame / meanFrame;
+    }
+    lastMoveTouches.clear();
+    lastMoveFrameTimes.clear();
     timerAnimEndTouch = 0;
     animEndTouch = true;
     const float larger = std::max(std::abs(lastMovePuzzle.x), std::abs(lastMovePuzzle.y));
@@ -116,15 +152,18 @@ void PuzzleController::AnimationEndTouchPuzzle() {
         animEndTouch = false;
         return;
     }
-    const float t = timerAnimEndTouch + Time().deltaTime;
+    const float frame = Time().deltaTime;
+    const float t = timerAnimEndTouch + frame;
     timerAnimEndTouch = t;
     float f = 0;
     if (t <= timeAnimEndTouch)
         f = 1 - t / timeAnimEndTouch;
     else
         animEndTouch = false;
-    // Outside the tutorial only a finger move solves: a glide may carry the body through the solution.
-    RotateObject(lastMovePuzzle * f, SavedGame::Shared().GetTutorial());
+    // Each frame turns by its share of a 1/60 s frame, so the glide's turn per second does not depend
+    // on the frame rate. Outside the tutorial only a finger move solves: a glide may carry the body
+    // through the solution.
+    RotateObject(lastMovePuzzle * (f * (frame / kGlideFrame)), SavedGame::Shared().GetTutorial());
 }
 
 void PuzzleController::CompletePuzzle() {

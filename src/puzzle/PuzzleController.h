@@ -12,6 +12,7 @@
 // Without a model (missing or broken file) there is no body: puzzleNum is still taken, the picture,
 // the effect and the creation timer go on as usual, and turns, releases, help, completion and removal
 // then do nothing to a body.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,9 @@ public:
     // One finger move, in units of 1/80 inch (one degree each). Ignored while touch is disabled.
     // Virtual so that tests can follow what the swipe input sends.
     virtual void TouchMove(Vec2 move);
-    // The finger has lifted: the glide starts from the last three moves. Ignored while touch is
-    // disabled.
+    // The finger has lifted: the glide starts from the last three moves, scaled to frames of 1/60 s by
+    // their frame times, and turns each frame by its share of such a frame, so that the same flick
+    // glides alike at any frame rate. Ignored while touch is disabled.
     virtual void EndTouch();
     // Called by the body after a solving turn: records the puzzle, tells the flow, starts the final
     // roll and the routine that plays the effect after it, and sends the analytics event.
@@ -87,8 +89,11 @@ private:
     bool animEndTouch = false;
     float timerAnimEndTouch = 0;
     float timeAnimEndTouch = 0;
-    std::vector<Vec2> lastMoveTouches;  // oldest first, at most 3 after every addition
-    Vec2 lastMovePuzzle{0, 0};          // the glide's move per frame at full strength
+    std::vector<Vec2> lastMoveTouches;      // oldest first, at most 3 after every addition
+    std::vector<float> lastMoveFrameTimes;  // seconds the travel of each recorded move took
+    double lastMoveAt = 0;                  // scene time of the newest recorded move, seconds
+    std::uint64_t lastMoveFrame = 0;        // its frame
+    Vec2 lastMovePuzzle{0, 0};              // the glide's move per 1/60 s frame at full strength
     int puzzleNum = 0;
 };
 

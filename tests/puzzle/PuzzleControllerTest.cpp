@@ -190,7 +190,9 @@ TEST_F(PuzzleGlide, ReleaseGlidesFromTheLastThreeMoves) {
         EXPECT_NEAR(glide.x, c.glideMove.x, 1e-6f) << c.moves.size() << " moves";
         EXPECT_NEAR(glide.y, c.glideMove.y, 1e-6f) << c.moves.size() << " moves";
         EXPECT_NEAR(PuzzleTestPeer::GlideTime(controller), c.glideTime, 1e-6f) << c.moves.size() << " moves";
-        backend.RunFor(0.5f, 0.05f);
+        // Frames of 1/60 s, the frame time the next case's moves are recorded with: the figures above
+        // hold at 60 frames a second (at other rates the start move is scaled, GlideFrameRateTest).
+        backend.RunFor(0.5f, 1.0f / 60);
         EXPECT_FALSE(PuzzleTestPeer::Gliding(controller));
     }
 }
@@ -201,15 +203,17 @@ TEST_F(PuzzleGlide, GlideTurnsByAShrinkingMoveEachFrameAndEndsAfterItsTime) {
     FinishCreation();
     SetBodyAngles({40, 40, 0});
     for (const Vec2 move : {Vec2(2, 0), Vec2(3, 0), Vec2(1, 0)}) controller.TouchMove(move);
-    controller.EndTouch();  // (2.4, 0) per frame over 0.45 s
+    controller.EndTouch();  // recorded at 60 frames a second: (2.4, 0) per 1/60 s frame over 0.45 s
 
     Quat expected = body.GetTransform().Rotation();
     const float step = 0.09f;  // five frames: f = 0.8, 0.6, 0.4, 0.2, then 0 and the glide ends
     for (const float f : {0.8f, 0.6f, 0.4f, 0.2f, 0.0f}) {
         ASSERT_TRUE(PuzzleTestPeer::Gliding(controller));
         backend.RunFrame(step);
-        expected = Turned({2.4f * f, 0}, expected);
-        EXPECT_LT(AngleBetween(body.GetTransform().Rotation(), expected), 0.01f) << "f = " << f;
+        // Each frame turns by its share of a 1/60 s frame: 5.4 of them. Turns of ten degrees may differ
+        // from the expected ones in the quaternion's last bit, which AngleBetween reads as 0.04 degrees.
+        expected = Turned({2.4f * f * (step * 60), 0}, expected);
+        EXPECT_LT(AngleBetween(body.GetTransform().Rotation(), expected), 0.05f) << "f = " << f;
     }
     const Quat end = body.GetTransform().Rotation();
     const int turns = log.turns;

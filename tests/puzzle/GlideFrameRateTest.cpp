@@ -1,0 +1,189 @@
+// The release glide at any frame rate: the start move is scaled to frames of 1/60 s by the frame
+// times of the recorded moves (a move reported after frames without a report spans them, up to one
+// 1/60 s frame), each glide frame turns by its share of such a frame, and so the same flick (the same
+// finger speed in pixels per second) turns the body alike at 30, 60 and 144 frames a second, while
+// frames of exactly 1/60 s keep the glide's own figures to the bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PuzzleTestKit.h"
+
+namespace ts::puzzletest {
+namespace {
+
+constexpr Vec3 kX{1, 0, 0};
+constexpr Vec3 kDown{0, -1, 0};
+
+using GlideFrameRate = PuzzleFixture;
+
+// How the finger's report of one move comes: after `frames` frames of `frameTime` (the earlier ones
+// without a report: the finger sent nothing then).
+struct Report {
+    float frameTime;
+    int frames = 1;
+};
+
+struct RecordedCase {
+    const char* what;
+    std::vector<Report> reports;  // one per recorded move (2, 0), (3, 0), (1, 0)
+    Vec2 glideMove;
+    float glideTime;
+};
+
+TEST_F(GlideFrameRate, TheStartMoveIsScaledToAFrameOfOneSixtiethBeforeItsDurationIsTaken) {
+    PlayOutsideTheTutorial();
+    constexpr float k60 = 1.0f / 60;
+    const RecordedCase cases[] = {
+        {"60 frames a second", {{k60}, {k60}, {k60}}, {2.4f, 0}, 0.45f},
+        {"30: moves twice as long, half the start move",
+         {{1.0f / 30}, {1.0f / 30}, {1.0f / 30}},
+         {1.2f, 0},
+         0.45f},
+        {"120: twice the start move", {{1.0f / 120}, {1.0f / 120}, {1.0f / 120}}, {4.8f, 0}, 0.45f},
+        {"mixed: a mean of 1/45 s", {{1.0f / 30}, {k60}, {k60}}, {1.8f, 0}, 0.45f},
+        {"1/6 s frames: a short glide", {{1.0f / 6}, {1.0f / 6}, {1.0f / 6}}, {0.24f, 0}, 0.108f},
+        {"frames of no time: the moves stand", {{0}, {0}, {0}}, {2.4f, 0}, 0.45f},
+        // Frames faster than the finger's reports: a move counts the frames it spans.
+        {"240, a report every fourth frame",
+         {{1.0f / 240, 4}, {1.0f / 240, 4}, {1.0f / 240, 4}},
+         {2.4f, 0},
+         0.45f},
+        {"144, a report every second frame: 1/72 s",
+         {{1.0f / 144, 2}, {1.0f / 144, 2}, {1.0f / 144, 2}},
+         {2.88f, 0},
+         0.45f},
+        // ... up to a 1/60 s frame, so a pause counts as at 60 frames a second, where it changes nothing.
+        {"60, the finger still for ten frames", {{k60}, {k60, 10}, {k60}}, {2.4f, 0}, 0.45f},
+        {"240, the finger still for a tenth of a second",
+         {{1.0f / 240, 4}, {1.0f / 240, 24}, {1.0f / 240, 4}},
+         {2.4f, 0},
+         0.45f},
+        {"30, every second frame", {{1.0f / 30, 2}, {1.0f / 30, 2}, {1.0f / 30, 2}}, {1.2f, 0}, 0.45f},
+    };
+    Create(1, RowOfPieces({0, 1}));
+    FinishCreation();
+    for (const auto& c : cases) {
+        SetBodyAngles({40, 40, 0});
+        // The gesture's first move (which has no report before it to span from), pushed out by three.
+        backend.RunFrame(c.reports[0].frameTime);
+        controller.TouchMove({40, 40});
+        const Vec2 moves[] = {{2, 0}, {3, 0}, {1, 0}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            backend.RunFrames(c.reports[i].frames, c.reports[i].frameTime);
+            controller.TouchMove(moves[i]);  // reported in the last of those frames
+        }
+        controller.EndTouch();
+        const Vec2 glide = PuzzleTestPeer::GlideMove(controller);
+        EXPECT_NEAR(glide.x, c.glideMove.x, 1e-5f) << c.what;
+        EXPECT_EQ(glide.y, 0) << c.what;
+        EXPECT_NEAR(PuzzleTestPeer::GlideTime(controller), c.glideTime, 1e-6f) << c.what;
+        backend.RunFor(0.5f, 1.0f / 60);
+        ASSERT_FALSE(PuzzleTestPeer::Gliding(controller)) << c.what;
+    }
+}
+
+TEST_F(GlideFrameRate, AtSixtyFramesASecondTheStartMoveIsTheSumTimesPointFourToTheBit) {
+    PlayOutsideTheTutorial();
+    Create(1, RowOfPieces({0, 1}));
+    FinishCreation(1.0f / 60);
+    SetBodyAngles({40, 40, 0});
+    const Vec2 moves[] = {{0.7f, -1.3f}, {2.9f, 0.1f}, {1.1f, -0.35f}};
+    Vec2 sum{0, 0};
+    for (const Vec2 move : moves) {
+        backend.RunFrame(1.0f / 60);
+        controller.TouchMove(move);
+        sum += move;
+    }
+    controller.EndTouch();
+    EXPECT_EQ(PuzzleTestPeer::GlideMove(controller), sum * 0.4f);
+    const Vec2 glide = sum * 0.4f;
+    EXPECT_EQ(PuzzleTestPeer::GlideTime(controller),
+              std::min(0.45f * std::max(std::abs(glide.x), std::abs(glide.y)), 0.45f));
+}
+
+// The signed turn in degrees about `axis` that takes `from` to `to`, for turns about that axis alone.
+float TurnAbout(const Quat& from, const Quat& to, Vec3 axis) {
+    const Quat d = to * glm::inverse(from);
+    const float along = d.x * axis.x + d.y * axis.y + d.z * axis.z;
+    return glm::degrees(2 * std::atan2(along, d.w));
+}
+
+// A flick: the finger's speed along one screen axis, in pixels per second.
+struct FlickCase {
+    const char* what;
+    Vec2 pixelsPerSecond;
+};
+
+// How often the flick is seen: frames a second, and the finger's report every `reportEvery` frames.
+struct Rate {
+    int framesPerSecond;
+    int reportEvery = 1;
+};
+
+// A finger put down in the lower part of the screen, drawn at a steady speed for a third of a second
+// (a whole number of frames at each rate), lifted, and the glide played out: the body's whole turn
+// about the flick's axis, in degrees along the flick.
+float FlickAt(HeadlessBackend& backend, PuzzleObject& body, Vec2 pixelsPerSecond, Rate rate) {
+    const float dt = 1.0f / static_cast<float>(rate.framesPerSecond);
+    const int dragFrames = rate.framesPerSecond / 3;
+    body.GetTransform().SetEulerAngles({40, 40, 0});
+    const Quat start = body.GetTransform().Rotation();
+    const Vec2 from{540, 500};
+    backend.TouchDown(from);
+    backend.RunFrame(dt);
+    Vec2 at = from;
+    for (int i = 1; i <= dragFrames; ++i) {
+        if (i % rate.reportEvery == 0) {
+            at = from + pixelsPerSecond * (static_cast<float>(i) * dt);
+            backend.TouchMove(at);
+        }
+        backend.RunFrame(dt);
+    }
+    backend.TouchUp(at);
+    backend.RunFrame(dt);
+    backend.RunFor(1.0f, dt);
+    const Vec3 axis = pixelsPerSecond.x != 0 ? kDown : kX;
+    const float along = pixelsPerSecond.x != 0 ? pixelsPerSecond.x : pixelsPerSecond.y;
+    return TurnAbout(start, body.GetTransform().Rotation(), axis) * (along < 0 ? -1.0f : 1.0f);
+}
+
+TEST_F(GlideFrameRate, TheSameFlickTurnsTheBodyAlikeAtThirtySixtyAndOneHundredFortyFourFrames) {
+    PlayOutsideTheTutorial();
+    backend.SetScreen(1080, 1920, 400);  // 5 pixels a degree
+    auto& swipe = scene.CreateObject("Swipe").AddComponent<SwipeManager>();
+    swipe.Controller = &controller;
+    PuzzleObject& body = Create(1, RowOfPieces({0, 1}));
+    FinishCreation();
+
+    const FlickCase flicks[] = {
+        {"slow, a short glide", {150, 0}},
+        {"steady, to the right", {600, 0}},
+        {"steady, to the left", {-600, 0}},
+        {"fast", {1200, 0}},
+        {"upwards", {0, 600}},
+        {"downwards, slow", {0, -200}},
+    };
+    // Beside 30 and 144 frames a second, frames faster than the finger reports: a 144 Hz display
+    // with a finger seen at 72 Hz, and a window drawing 240 frames a second from 60 reports.
+    const Rate rates[] = {{30}, {144}, {144, 2}, {240, 4}};
+    for (const FlickCase& c : flicks) {
+        const float at60 = FlickAt(backend, body, c.pixelsPerSecond, {60});
+        // The drag alone: a third of a second at the finger's speed, 5 pixels a degree.
+        const float drag = std::abs(c.pixelsPerSecond.x + c.pixelsPerSecond.y) / 3 / 5;
+        ASSERT_GT(at60, drag * 1.1f) << c.what << ": the body glides on after the finger lifts";
+        for (const Rate rate : rates) {
+            const float turn = FlickAt(backend, body, c.pixelsPerSecond, rate);
+            EXPECT_NEAR(turn, at60, 0.05f * at60) << c.what << " at " << rate.framesPerSecond
+                                                  << " frames a second, a report every " << rate.reportEvery;
+        }
+    }
+    EXPECT_TRUE(log.calls.empty() || log.calls.back().rfind("effect picture", 0) == 0)
+        << "no flick solved the puzzle";
+}
+
+}  // namespace
+}  // namespace ts::puzzletest
