@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlWindow.h"
@@ -34,6 +36,15 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// Seconds on the steady clock, counted from start-up, for the frame pacer.
+double SecondsSinceStart(Clock::time_point t) {
+    return SecondsBetween(kProgramStart, t);
+}
+
+void SleepFor(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
 bool EnvironmentFlag(const char* name) {
     const char* value = std::getenv(name);
     return value && *value && std::strcmp(value, "0") != 0;
@@ -43,8 +54,7 @@ bool EnvironmentFlag(const char* name) {
 
 int DesktopLoop::WaitBeforeFrame(const IdleState& state) {
     if (state.firstFrame) return 0;
-    const int paced =
-        state.secondsSinceFrame ? CeilMilliseconds(1.0 / kFramesPerSecond - *state.secondsSinceFrame) : 0;
+    const int paced = state.secondsToPacedFrame ? CeilMilliseconds(*state.secondsToPacedFrame) : 0;
     const bool idle = state.idleWaits && !state.fingerDown && !state.sceneMoves &&
                       state.secondsSinceInput * 1000.0 >= kAwakeAfterInputMilliseconds;
     if (!idle) return paced;
@@ -69,6 +79,7 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
     loop->quitAfterFirstFrame_ = EnvironmentFlag("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
     loop->window_ = SdlWindow::Open(window, error);
     if (!loop->window_) return nullptr;
+    loop->pacer_ = std::make_unique<FramePacer>(loop->window_->RefreshRate(), loop->window_->Vsync());
     loop->renderer_ = Renderer::Create(error);
     if (!loop->renderer_) return nullptr;
     loop->drawer_ = std::make_unique<SceneDrawer>(*loop->renderer_);
@@ -97,12 +108,14 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
     std::vector<PlatformEvent> events;
     auto lastFrame = Clock::now();
     auto lastInput = lastFrame;
-    // A window whose swap does not wait for the display paces itself; offscreen runs go flat out.
-    const bool paced = !settings_.offscreen && !window_->Vsync();
+    // A real-time run in a window paces itself where the swaps do not wait for the display; fixed
+    // steps, replays and offscreen runs are nobody's real time and go flat out.
+    const bool paced = !settings_.offscreen && settings_.idleWaits && !fixedStep;
     bool first = true;
     bool soundOpened = false;
     while (!loop.Finished()) {
         const auto before = Clock::now();
+        const bool pacing = paced && pacer_->Pacing();
         const int wait = WaitBeforeFrame({
             .idleWaits = settings_.idleWaits,
             .firstFrame = first,
@@ -110,15 +123,19 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
             .sceneMoves = SceneMoves(scene),
             .nextRoutine = scene.SecondsToNextRoutine(),
             .secondsSinceInput = SecondsBetween(lastInput, before),
-            .secondsSinceFrame = paced ? std::optional(SecondsBetween(lastFrame, before)) : std::nullopt,
+            .secondsToPacedFrame =
+                pacing ? std::optional(pacer_->SecondsToNextFrame(SecondsSinceStart(before))) : std::nullopt,
         });
         first = false;
         events.clear();
         PlatformEvent event;
         if (wait > 0 && window_->WaitEvent(event, wait)) events.push_back(event);
+        // An event does not cut the pace short: a mouse may report a thousand times a second.
+        if (pacing) SleepFor(pacer_->SecondsToNextFrame(SecondsSinceStart(Clock::now())));
         while (window_->PollEvent(event)) events.push_back(event);
 
         const auto now = Clock::now();
+        if (paced) pacer_->FrameBegins(SecondsSinceStart(now), wait > 0);
         if (!events.empty()) lastInput = now;
         const float real = std::chrono::duration<float>(now - lastFrame).count();
         lastFrame = now;

@@ -7,7 +7,12 @@
 // the scene moves (SceneMoves), the loop sleeps until the next event instead of drawing, at most
 // until the scene's next routine is due (never longer than kLongestWaitMilliseconds, so that the
 // scene's clock, which caps one frame at a third of a second, keeps up) or, with no routine
-// running, kIdleRefreshMilliseconds. Without vsync a window draws at most kFramesPerSecond.
+// running, kIdleRefreshMilliseconds.
+//
+// Pace: where the swaps do not wait for the display (Xvfb, some drivers; FramePacer learns it from
+// the frames), frames begin one refresh period of the display apart (60 a second when it reports no
+// refresh), and an event coming meanwhile does not cut the period short. Only real-time runs are
+// paced: fixed steps and replays (idle waits off) and offscreen runs go as fast as they can.
 //
 // The offscreen variant draws the same scene without a display, for screenshots of a headless
 // run: only the frames whose screenshots are due are drawn, since nobody sees the others, and
@@ -27,6 +32,7 @@
 namespace ts {
 
 class FrameLoop;
+class FramePacer;
 class Renderer;
 class Scene;
 class SceneDrawer;
@@ -37,7 +43,8 @@ struct DesktopSettings {
     std::optional<ScreenSize> size{};
     bool offscreen = false;  // SDL's offscreen driver: no display needed
     bool vsync = true;
-    // Wait for events when nothing moves; off for runs that must not depend on real time.
+    // Wait for events when nothing moves, and pace the frames where the swaps do not wait; off for
+    // runs that must not depend on real time.
     bool idleWaits = true;
     // Open the sound device once the first frame is shown: opening it can take a tenth of a second
     // (longer where there is no sound card), which the first frame should not wait for.
@@ -49,10 +56,10 @@ struct IdleState {
     bool idleWaits = true;    // DesktopSettings::idleWaits
     bool firstFrame = false;  // the first frame never waits
     bool fingerDown = false;
-    bool sceneMoves = false;                    // SceneMoves: the next frame is wanted at once
-    std::optional<double> nextRoutine{};        // Scene::SecondsToNextRoutine
-    double secondsSinceInput = 0;               // real seconds since the last event
-    std::optional<double> secondsSinceFrame{};  // since the last frame began, when frames are paced
+    bool sceneMoves = false;                      // SceneMoves: the next frame is wanted at once
+    std::optional<double> nextRoutine{};          // Scene::SecondsToNextRoutine
+    double secondsSinceInput = 0;                 // real seconds since the last event
+    std::optional<double> secondsToPacedFrame{};  // until the pace lets the next frame begin, when paced
 };
 
 class DesktopLoop {
@@ -63,8 +70,6 @@ public:
     static constexpr int kLongestWaitMilliseconds = 300;
     // Longest sleep with no routine running: the window is redrawn this often all the same.
     static constexpr int kIdleRefreshMilliseconds = 1000;
-    // Frames a second at most when the swap does not wait for the display.
-    static constexpr int kFramesPerSecond = 60;
     // The offscreen window's size when none is given: the headless screen.
     static constexpr ScreenSize kOffscreenSize{1080, 1920};
     // Seconds per offscreen frame when no fixed step is given: a headless run's.
@@ -89,6 +94,8 @@ public:
     Renderer& GetRenderer() { return *renderer_; }
     // Frames drawn so far.
     long FramesDrawn() const { return framesDrawn_; }
+    // What the loop knows of the window's swaps, and the pace it keeps.
+    const FramePacer& Pacer() const { return *pacer_; }
 
 private:
     DesktopLoop() = default;
@@ -98,6 +105,7 @@ private:
     bool quitAfterFirstFrame_ = false;
     long framesDrawn_ = 0;
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<FramePacer> pacer_;    // kept across runs: what it learnt of the swaps holds
     std::unique_ptr<Renderer> renderer_;   // after the window: it goes first
     std::unique_ptr<SceneDrawer> drawer_;  // holds GPU copies: goes before the renderer
 };

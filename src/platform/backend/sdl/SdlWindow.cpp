@@ -132,6 +132,13 @@ void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
 }
 
+int SdlWindow::RefreshRate() const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 const char* SdlWindow::VideoDriver() const {
     return SDL_GetCurrentVideoDriver();
 }

@@ -51,8 +51,11 @@ public:
     // Shows the frame just drawn.
     void SwapBuffers();
 
-    // Whether the swap waits for the display's refresh.
+    // Whether the driver took a swap interval. Some (Xvfb's) take it and still return from every
+    // swap at once: the window loop watches its frames to know.
     bool Vsync() const { return vsync_; }
+    // The refresh rate of the display the window is on, frames a second; 0 when unknown (Xvfb).
+    int RefreshRate() const;
     // Name of SDL's video driver in use ("x11", "wayland", "offscreen", ...).
     const char* VideoDriver() const;
 
