@@ -111,6 +111,11 @@ void PuzzleController::TouchMove(Vec2 move) {
         const auto since = static_cast<float>(clock.time - lastMoveAt);
         seconds = std::max(seconds, std::min(since, kGlideFrame));
     }
+    // The gesture's opening move (a touch-down's zero move) counts at most as long as the move after
+    // it: its frame may be a long one only because the window slept until the touch came.
+    if (lastMoveTouches.size() == 1 && openingMoveRecorded)
+        lastMoveFrameTimes.front() = std::min(lastMoveFrameTimes.front(), seconds);
+    openingMoveRecorded = lastMoveTouches.empty();
     lastMoveAt = clock.time;
     lastMoveFrame = clock.frameCount;
     lastMoveTouches.push_back(move);

@@ -86,6 +86,40 @@ TEST_F(GlideFrameRate, TheStartMoveIsScaledToAFrameOfOneSixtiethBeforeItsDuratio
     }
 }
 
+struct OpeningCase {
+    const char* what;
+    float touchDownFrame;  // the frame time of the touch-down's zero move
+    float frame;           // then two moves of `travel` in frames of this time
+    float travel;
+};
+
+TEST_F(GlideFrameRate, AQuickFlickAfterTheWindowSleptGlidesAsOneWithoutTheSleep) {
+    PlayOutsideTheTutorial();
+    // A touch-down, two moves, the release: the touch-down's zero move is among the three recorded.
+    // The same finger speed each time: 2 units a 1/60 s frame; the glide starts at 0.4 × (2 + 2).
+    const OpeningCase cases[] = {
+        {"60 frames a second", 1.0f / 60, 1.0f / 60, 2},
+        {"60, the touch-down after a sleep", FrameTime::kMaxDelta, 1.0f / 60, 2},
+        {"30 frames a second", 1.0f / 30, 1.0f / 30, 4},
+        {"30, the touch-down after a sleep", 0.25f, 1.0f / 30, 4},
+        {"120, the touch-down after a sleep", 0.2f, 1.0f / 120, 1},
+    };
+    Create(1, RowOfPieces({0, 1}));
+    FinishCreation();
+    for (const auto& c : cases) {
+        SetBodyAngles({40, 40, 0});
+        backend.RunFrame(c.touchDownFrame);
+        controller.TouchMove({0, 0});
+        for (int i = 0; i < 2; ++i) {
+            backend.RunFrame(c.frame);
+            controller.TouchMove({c.travel, 0});
+        }
+        controller.EndTouch();
+        EXPECT_NEAR(PuzzleTestPeer::GlideMove(controller).x, 1.6f, 1e-5f) << c.what;
+        backend.RunFor(0.5f, 1.0f / 60);
+    }
+}
+
 TEST_F(GlideFrameRate, AtSixtyFramesASecondTheStartMoveIsTheSumTimesPointFourToTheBit) {
     PlayOutsideTheTutorial();
     Create(1, RowOfPieces({0, 1}));
