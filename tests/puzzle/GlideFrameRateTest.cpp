@@ -2,7 +2,8 @@
 // times of the recorded moves (a move reported after frames without a report spans them, up to one
 // 1/60 s frame), each glide frame turns by its share of such a frame, and so the same flick (the same
 // finger speed in pixels per second) turns the body alike at 30, 60 and 144 frames a second, while
-// frames of exactly 1/60 s keep the glide's own figures to the bit.
+// frames of exactly 1/60 s keep the glide's own figures to the bit. A touch-down in a long frame (the
+// window slept until it came) does not shorten the glide of a quick flick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "PuzzleTestKit.h"
+#include "platform/core/Time.h"
 
 namespace ts::puzzletest {
 namespace {
