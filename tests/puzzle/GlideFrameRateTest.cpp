@@ -160,8 +160,8 @@ struct Rate {
     int reportEvery = 1;
 };
 
-// A finger put down in the lower part of the screen, drawn at a steady speed for a third of a second
-// (a whole number of frames at each rate), lifted, and the glide played out: the body's whole turn
+// A finger put down low on the screen (inside the swipe zone), drawn at a steady speed for a third of a
+// second (a whole number of frames at each rate), lifted, and the glide played out: the body's whole turn
 // about the flick's axis, in degrees along the flick.
 float FlickAt(HeadlessBackend& backend, PuzzleObject& body, Vec2 pixelsPerSecond, Rate rate) {
     const float dt = 1.0f / static_cast<float>(rate.framesPerSecond);
