@@ -7,7 +7,10 @@
 // DelayHelpButton seconds later and turns the body to 45 degrees; one swing solves; Next and Share;
 // Share saves the picture; Next returns to the menu, where tile 1 now shows its picture; the menu is
 // scrolled to a closed stage, whose tile says how many more puzzles open it; two back presses quit.
-// Second run: the menu straight away, both puzzles solved, the scroll position kept.
+// Second run: the menu straight away, both puzzles solved, the scroll position kept; the style button
+// turns the menu to night and the sound button turns the sound off (assets/Replays/later-run.txt).
+// Third run: still night, still silent. Along the way: the shared picture is the composed one, and the
+// analytics file holds each run's events.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
@@ -17,8 +20,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "ProgramFixture.h"
+#include "flow/SharePicture.h"
+#include "platform/graphics/Texture.h"
+
+#ifndef TURNSHARD_PREFS_TOOL
+#error "TURNSHARD_PREFS_TOOL must name the built turnshard-prefs program"
+#endif
 
 namespace ts {
 namespace {
@@ -63,6 +75,54 @@ constexpr Rgb kLock{148, 161, 191};
 constexpr Rgb kQuestion{255, 168, 56};
 constexpr Rgb kHeader{92, 107, 217};
 constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kNightBackground{23, 28, 48};
+// The scene's colours as floats, as the dumps give them.
+const Json kDayBack = {0.91, 0.93, 0.97, 1};
+const Json kNightBack = {0.09, 0.11, 0.19, 1};
+const Json kDayLabel = {0.13, 0.17, 0.32, 1};
+const Json kNightLabel = {0.88, 0.91, 0.98, 1};
+constexpr Color kShareColorDay{0.91f, 0.93f, 0.97f, 1};
+constexpr Color kShareColorNight{0.09f, 0.11f, 0.19f, 1};
+
+// A picture file decoded to rows of four bytes from the top; empty when it cannot be read.
+Texture DecodedPicture(const std::filesystem::path& file) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (!pixels) return Texture(1, 1, {});
+    std::vector<std::uint8_t> rgba(pixels, pixels + std::size_t(width) * height * 4);
+    stbi_image_free(pixels);
+    return Texture(width, height, std::move(rgba));
+}
+
+// The events of an analytics file as (event, param, value), and whether every line was whole JSON
+// with a time.
+struct Events {
+    std::vector<std::tuple<std::string, std::string, int>> all;
+    bool wellFormed = true;
+
+    // Only the events of the game's run and solve counting, in order.
+    std::vector<std::tuple<std::string, std::string, int>> Counted() const {
+        std::vector<std::tuple<std::string, std::string, int>> kept;
+        for (const auto& e : all)
+            if (std::get<0>(e) == "progress" || std::get<0>(e) == "session_complete") kept.push_back(e);
+        return kept;
+    }
+};
+
+Events ReadEvents(const std::filesystem::path& file) {
+    Events events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const Json e = Json::parse(line, nullptr, false);
+        if (e.is_discarded() || !e.is_object() || e.size() != 4 || !e["time"].is_string() ||
+            !e["event"].is_string() || !e["param"].is_string() || !e["value"].is_number_integer()) {
+            events.wellFormed = false;
+            continue;
+        }
+        events.all.emplace_back(e["event"], e["param"], e["value"]);
+    }
+    return events;
+}
 
 class WholeGame : public Program {
 protected:
@@ -135,6 +195,25 @@ protected:
     }
     static std::string Text(const Json& dump, const std::string& path) { return String(dump, path, "text"); }
     static Json Rect(const Json& dump, const std::string& path) { return Object(dump, path).value("rect", Json()); }
+    static Json Colour(const Json& dump, const std::string& path) { return Object(dump, path).value("color", Json()); }
+
+    // What turnshard-prefs reads for KEY from the test's data folder: "none" when the saved game has no
+    // entry for it, "" with a failure.
+    std::string Saved(const std::string& key) const {
+        const auto out = folder / "prefs.txt";
+        const std::string command = ShellQuoted(TURNSHARD_PREFS_TOOL) + " --data " +
+                                    ShellQuoted((folder / "data").string()) + " get " + ShellQuoted(key) +
+                                    " >" + ShellQuoted(out.string()) + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return "none";
+        if (status != 0) {
+            ADD_FAILURE() << "turnshard-prefs get " << key << " failed";
+            return "";
+        }
+        std::string text = ReadFile(out);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    }
 };
 
 TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllOnTheNextRun) {
@@ -202,8 +281,34 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_GT(solvedShot.Count(Rect(solved, "Canvas/Game/Next"), kNextButton), 20000);
 
     // Share at 30 s saved the picture, and the alert says where.
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "cache" / "turnshard" / "sharedimg.jpg"));
-    EXPECT_NE(Text(Dump(30.5), "Canvas/PopAlert/Text").find("sharedimg.jpg"), std::string::npos);
+    const auto sharedFile = folder / "cache" / "turnshard" / "sharedimg.jpg";
+    EXPECT_TRUE(std::filesystem::is_regular_file(sharedFile));
+    EXPECT_NE(Text(Dump(30.5), "Canvas/PopAlert/Text").find(sharedFile.string()), std::string::npos);
+    // The file is the pizza composed on the day background, as the share composes it, within what JPEG
+    // at quality 100 (full-resolution colour) changes; on the night background it would be far off.
+    const Texture sharedPicture = DecodedPicture(sharedFile);
+    const Texture pizza = DecodedPicture(shipped + "/Textures/1.png");
+    ASSERT_EQ(pizza.Width(), 1024);
+    const auto compare = [&](const Color& background) {
+        const RgbxImage composed = ComposeSharePicture(pizza, background);
+        EXPECT_EQ(sharedPicture.Width(), composed.width);
+        EXPECT_EQ(sharedPicture.Height(), composed.height);
+        const auto decoded = sharedPicture.Pixels();
+        if (decoded.size() != composed.rgbx.size()) return std::pair{255.0, 255};
+        long long sum = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < composed.rgbx.size(); i += 4)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int difference = std::abs(int(decoded[i + c]) - int(composed.rgbx[i + c]));
+                sum += difference;
+                largest = std::max(largest, difference);
+            }
+        return std::pair{double(sum) / double(composed.rgbx.size() / 4 * 3), largest};
+    };
+    const auto [dayMean, dayLargest] = compare(kShareColorDay);
+    EXPECT_LT(dayMean, 1.0) << "mean difference per channel";
+    EXPECT_LE(dayLargest, 8) << "at the sharpest edges";
+    EXPECT_GT(compare(kShareColorNight).first, 50.0) << "the day background, not the night one";
 
     // Next at 31 s: the menu, tile 1 with its picture now.
     const Json back = Dump(34.0);
@@ -230,9 +335,21 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_GT(closedShot.Count(Rect(closed, kContent + "Header 0"), kHeader, 10), 20000) << "the stage header";
     EXPECT_GT(closedShot.Count(Rect(closed, kContent + "Header 0/Progress"), kWhite, 40), 200) << "its 2/6";
 
+    // The first run's events: one "progress" for each solve, the tutorial's (0) first; no run before it.
+    using Event = std::tuple<std::string, std::string, int>;
+    const auto analytics = folder / "data" / "analytics.jsonl";
+    const Events firstEvents = ReadEvents(analytics);
+    EXPECT_TRUE(firstEvents.wellFormed) << ReadFile(analytics);
+    EXPECT_EQ(firstEvents.Counted(), (std::vector<Event>{{"progress", "complete", 0}, {"progress", "complete", 1}}))
+        << ReadFile(analytics);
+    EXPECT_EQ(Saved("Style"), "none") << "day, never switched";
+    EXPECT_EQ(Saved("sound"), "none") << "on, never switched";
+
     // The next run: the menu straight away, both puzzles solved, the scroll position where it was.
-    std::vector<std::string> second{"--headless", "--assets", shipped, "--quit-at", "2"};
-    const auto later = At({1.5}, {});
+    // Then the style button (2 s) and the sound button (2.5 s).
+    std::vector<std::string> second{"--headless", "--assets", shipped, "--replay", shipped + "/Replays/later-run.txt",
+                                    "--quit-at", "3.5"};
+    const auto later = At({1.5, 3.0}, {1.5, 3.0});
     second.insert(second.end(), later.begin(), later.end());
     const Outcome again = Run(second);
     EXPECT_EQ(again.code, 0) << again.err;
@@ -245,9 +362,53 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_NEAR(Rect(next, kContent + "Header 0")[1].get<double>(), Rect(closed, kContent + "Header 0")[1].get<double>(), 1)
         << "the menu scrolled as it was left";
 
+    // Day and sound on until the presses; then night colours on the camera's menu, the top bar and its
+    // title, the curtain (its alpha kept), the moon and the muted speaker.
+    const std::string bar = "Canvas/Menu/TopBar";
+    EXPECT_EQ(Colour(next, bar), kDayBack);
+    EXPECT_EQ(Colour(next, bar + "/Title"), kDayLabel);
+    EXPECT_EQ(String(next, bar + "/StyleButton/Icon", "sprite"), "UI/Icons/sun");
+    EXPECT_EQ(String(next, bar + "/SoundButton/Icon", "sprite"), "UI/Icons/sound-on");
+    const Json night = Dump(3.0);
+    const auto isNight = [&](const Json& dump, const char* when) {
+        EXPECT_EQ(Colour(dump, bar), kNightBack) << when;
+        EXPECT_EQ(Colour(dump, bar + "/Title"), kNightLabel) << when;
+        EXPECT_EQ(Colour(dump, "Canvas/Curtain"), Json::array({0.09, 0.11, 0.19, 0})) << when;
+        EXPECT_EQ(String(dump, bar + "/StyleButton/Icon", "sprite"), "UI/Icons/moon") << when;
+        EXPECT_EQ(String(dump, bar + "/SoundButton/Icon", "sprite"), "UI/Icons/sound-off") << when;
+    };
+    isNight(night, "after the presses");
+    const Shot dayShot = Screenshot(1.5);
+    const Shot nightShot = Screenshot(3.0);
+    EXPECT_GT(dayShot.Count(dayShot.Whole(), kBackground, 3), 500000);
+    EXPECT_LT(dayShot.Count(dayShot.Whole(), kNightBackground, 3), 1000);
+    EXPECT_GT(nightShot.Count(nightShot.Whole(), kNightBackground, 3), 500000) << "the camera and the top bar";
+    EXPECT_LT(nightShot.Count(nightShot.Whole(), kBackground, 3), 1000);
+    EXPECT_EQ(Saved("Style"), "1");
+    EXPECT_EQ(Saved("sound"), "0");
+
+    // A third run starts in night and silent, as it was left.
+    std::vector<std::string> third{"--headless", "--assets", shipped, "--quit-at", "1"};
+    const auto thirdAt = At({0.5}, {});
+    third.insert(third.end(), thirdAt.begin(), thirdAt.end());
+    const Outcome kept = Run(third);
+    EXPECT_EQ(kept.code, 0) << kept.err;
+    isNight(Dump(0.5), "on the next run");
+
+    // Each later run counts the runs before it and the solved puzzles: "session:1" then "session:2".
+    const Events events = ReadEvents(analytics);
+    EXPECT_TRUE(events.wellFormed) << ReadFile(analytics);
+    EXPECT_EQ(events.Counted(), (std::vector<Event>{{"progress", "complete", 0},
+                                                    {"progress", "complete", 1},
+                                                    {"session_complete", "session:1", 2},
+                                                    {"session_complete", "session:2", 2}}))
+        << ReadFile(analytics);
+    EXPECT_EQ(Saved("Session"), "3");
+
     const Outcome saved = Run({"--headless"});
     EXPECT_NE(saved.out.find("solved puzzles: 2"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("tutorial: played"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("night"), std::string::npos) << saved.out;
 }
 
 }  // namespace
