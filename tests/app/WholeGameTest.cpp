@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -409,6 +410,114 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_NE(saved.out.find("solved puzzles: 2"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("tutorial: played"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("night"), std::string::npos) << saved.out;
+}
+
+// The keys of a localization file read as the game reads them: the first space splits key from text,
+// the first line of a key wins.
+std::map<std::string, std::string> Words(const std::filesystem::path& file) {
+    std::map<std::string, std::string> words;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const auto space = line.find(' ');
+        if (space != std::string::npos) words.emplace(line.substr(0, space), line.substr(space + 1));
+    }
+    return words;
+}
+
+// Every object of the scene file that carries a LocalizationText, by its path, with its key.
+void LocalizedLabels(const Json& objects, const std::string& parent, std::map<std::string, std::string>& keys) {
+    if (!objects.is_array()) return;
+    for (const Json& o : objects) {
+        const std::string path = parent + o.value("name", "");
+        for (const Json& c : o.value("components", Json::array()))
+            if (c.value("kind", "") == "LocalizationText") keys[path] = c.value("Key", "");
+        LocalizedLabels(o.value("children", Json()), path + "/", keys);
+    }
+}
+
+TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
+    environment = {"XDG_CACHE_HOME=" + (folder / "cache").string()};
+    std::vector<std::string> run{"--headless", "--assets", shipped, "--lang", "ru",
+                                 "--replay", shipped + "/Replays/whole-game.txt", "--fixed-dt", "0.0166667",
+                                 "--quit-at", "38"};
+    // The launch panel, the tutorial, its solved screen, the menu, the Hint and the Help buttons, the
+    // help prompt, the saved picture's alert, the closed stage.
+    const std::initializer_list<double> times{0.2, 0.5, 3.0, 6.4, 14.6, 25.1, 26.6, 30.5, 37.5};
+    const auto moments = At(times, {3.0, 26.6, 37.5});
+    run.insert(run.end(), moments.begin(), moments.end());
+    const Outcome played = Run(run);
+    ASSERT_EQ(played.code, 0) << played.err;
+
+    const auto ru = Words(shipped + "/Localization/RU.txt");
+    const auto en = Words(shipped + "/Localization/EN.txt");
+    std::ifstream sceneFile(shipped + "/Scenes/main.json");
+    const Json scene = Json::parse(sceneFile, nullptr, false, true);
+    ASSERT_FALSE(scene.is_discarded());
+    std::map<std::string, std::string> keys;
+    LocalizedLabels(scene["objects"], "", keys);
+    ASSERT_GE(keys.size(), 8u);
+    const auto said = [&](const std::string& key) { return ru.count(key) ? ru.at(key) : std::string("(no " + key + ")"); };
+
+    std::set<std::string> seen;
+    for (const double t : times) {
+        const Json dump = Dump(t);
+        for (const Json& o : dump["objects"]) {
+            if (!o.value("visible", false) || !o.contains("text") || !o["text"].is_string()) continue;
+            const std::string path = o["path"];
+            const std::string text = o["text"];
+            const std::string at = path + " at " + std::to_string(t) + " s";
+            if (keys.count(path)) {
+                EXPECT_EQ(text, said(keys[path])) << at;
+                seen.insert(path);
+            } else if (path.starts_with(kContent + "Header ") && path.ends_with("/Stage")) {
+                const int header = std::stoi(path.substr(kContent.size() + 7));
+                EXPECT_EQ(text, said("Stage") + " " + std::to_string(header + 1)) << at;
+            } else if (path.starts_with(kContent + "Header ") && path.ends_with("/Progress")) {
+                EXPECT_EQ(text.find_first_not_of("0123456789/"), std::string::npos) << at << ": " << text;
+            } else if (path == "Canvas/PopAlert/Text") {
+                if (text.empty()) continue;
+                const bool saved = text.starts_with(said("PictureSaved") + " ");
+                const bool closed = text.starts_with(said("NeedOpenPuzzles1") + " ") &&
+                                    text.ends_with(" " + said("NeedOpenPuzzles2"));
+                EXPECT_TRUE(saved || closed) << at << ": " << text;
+                seen.insert(saved ? "alert: saved" : "alert: closed stage");
+            } else {
+                ADD_FAILURE() << "a label the game does not translate: " << at << ": " << text;
+            }
+        }
+    }
+    // Every translated label of the scene showed at one of the moments, and so did both alerts.
+    for (const auto& [path, key] : keys) {
+        EXPECT_TRUE(seen.count(path)) << path << " (" << key << ") never showed";
+        // A Russian text of its own, unless a name that stays as it is in every language.
+        if (key != "GameTitle") {
+            EXPECT_NE(said(key), en.at(key)) << key;
+        }
+    }
+    EXPECT_TRUE(seen.count("alert: saved"));
+    EXPECT_TRUE(seen.count("alert: closed stage"));
+
+    // The Russian screens are drawn: the solved screen's two button labels, the longest words on a
+    // button, stay inside their label rectangles, clear of the icon and of the pill's rounded end
+    // (nothing of the label's colour in the pill beside its label), and the closed stage's header reads.
+    const Json solved = Dump(3.0);
+    const Shot solvedShot = Screenshot(3.0);
+    for (const auto& [button, ink] : {std::pair{"Share", Rgb{33, 43, 82}}, {"Next", kWhite}}) {
+        const std::string path = std::string("Canvas/Game/") + button;
+        const Json pill = Rect(solved, path);
+        const Json label = Rect(solved, path + "/Label");
+        ASSERT_TRUE(pill.is_array() && pill.size() == 4 && label.is_array() && label.size() == 4) << path;
+        const double px = pill[0], pw = pill[2], lx = label[0], ly = label[1], lw = label[2], lh = label[3];
+        // The icon's pixels are the label's colour too.
+        const int icon = solvedShot.Count(Rect(solved, path + "/Icon"), ink, 12);
+        const int left = solvedShot.Count(Json::array({px, ly, lx - px, lh}), ink, 12);
+        const int right = solvedShot.Count(Json::array({lx + lw, ly, px + pw - lx - lw, lh}), ink, 12);
+        EXPECT_GT(solvedShot.Count(label, ink, 12), 500) << path << ": the word is drawn";
+        EXPECT_GT(icon, 100) << path << ": its icon";
+        EXPECT_EQ(left + right - icon, 0) << path << ": beside the label, " << left << " left, " << right << " right";
+    }
+    const Shot closedShot = Screenshot(37.5);
+    EXPECT_GT(closedShot.Count(Rect(Dump(37.5), kContent + "Header 0/Stage"), kWhite, 40), 200) << "Этап 1";
 }
 
 }  // namespace
