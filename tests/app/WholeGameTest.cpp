@@ -70,7 +70,7 @@ struct Shot {
 
 // Colours of the shipped scene, as bytes on the screen.
 constexpr Rgb kBackground{232, 237, 247};
-constexpr Rgb kHintOverBackground{152, 164, 199};  // the silhouette's colour at 0.42 over the background
+constexpr Rgb kHintOverBackground{157, 172, 225};  // the silhouette's colour at 0.5 over the background
 constexpr Rgb kNextButton{51, 92, 219};
 constexpr Rgb kLock{148, 161, 191};
 constexpr Rgb kQuestion{255, 168, 56};
