@@ -436,14 +436,15 @@ void LocalizedLabels(const Json& objects, const std::string& parent, std::map<st
 }
 
 TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
-    environment = {"XDG_CACHE_HOME=" + (folder / "cache").string()};
+    // The test's folder as the home folder too: the saved picture is then shown as "~/cache/...".
+    environment = {"XDG_CACHE_HOME=" + (folder / "cache").string(), "HOME=" + folder.Path().string()};
     std::vector<std::string> run{"--headless", "--assets", shipped, "--lang", "ru",
                                  "--replay", shipped + "/Replays/whole-game.txt", "--fixed-dt", "0.0166667",
                                  "--quit-at", "38"};
     // The launch panel, the tutorial, its solved screen, the menu, the Hint and the Help buttons, the
     // help prompt, the saved picture's alert, the closed stage.
     const std::initializer_list<double> times{0.2, 0.5, 3.0, 6.4, 14.6, 25.1, 26.6, 30.5, 37.5};
-    const auto moments = At(times, {3.0, 26.6, 37.5});
+    const auto moments = At(times, {3.0, 26.6, 30.5, 37.5});
     run.insert(run.end(), moments.begin(), moments.end());
     const Outcome played = Run(run);
     ASSERT_EQ(played.code, 0) << played.err;
@@ -516,6 +517,18 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
         EXPECT_GT(icon, 100) << path << ": its icon";
         EXPECT_EQ(left + right - icon, 0) << path << ": beside the label, " << left << " left, " << right << " right";
     }
+    // The saved picture's alert: the path shown from the home folder, the message on its banner.
+    const Json alert = Dump(30.5);
+    EXPECT_EQ(Text(alert, "Canvas/PopAlert/Text"), said("PictureSaved") + " ~/cache/turnshard/sharedimg.jpg");
+    const Json banner = Rect(alert, "Canvas/PopAlert");
+    ASSERT_TRUE(banner.is_array() && banner.size() == 4) << banner;
+    const Shot alertShot = Screenshot(30.5);
+    const double bx = banner[0], by = banner[1], bw = banner[2], bh = banner[3];
+    EXPECT_GT(alertShot.Count(banner, kWhite, 12), 1000) << "the message";
+    EXPECT_EQ(alertShot.Count(Json::array({0, by, bx, bh}), kWhite, 12) +
+                  alertShot.Count(Json::array({bx + bw, by, alertShot.width - bx - bw, bh}), kWhite, 12),
+              0)
+        << "nothing of the message beside its banner";
     const Shot closedShot = Screenshot(37.5);
     EXPECT_GT(closedShot.Count(Rect(Dump(37.5), kContent + "Header 0/Stage"), kWhite, 40), 200) << "Этап 1";
 }

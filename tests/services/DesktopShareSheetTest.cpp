@@ -1,5 +1,7 @@
 // The desktop's share sheet and cache folder, and replacing a file in one piece.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,7 +54,8 @@ TEST(DesktopShareSheet, OpensTheFileWithItsPathAsTheOnlyArgument) {
     testing::WriteFile(file, std::string("picture"));
     ShareRequest request;
     request.AddFile(file.string());
-    EXPECT_EQ(DesktopShareSheet(opener.string()).Share(request), file.string());
+    // Given back as the player is shown it (the scratch folder may lie in the home folder).
+    EXPECT_EQ(DesktopShareSheet(opener.string()).Share(request), PathForPeople(file.string(), std::getenv("HOME")));
     ASSERT_TRUE(Appears(folder.Path() / "opener.out"));
     EXPECT_EQ(Read(folder.Path() / "opener.out"), "1\n" + file.string() + "\n");
 }
@@ -64,6 +67,27 @@ TEST(DesktopShareSheet, WithoutAnOpenerThePathIsStillGivenBack) {
     EXPECT_EQ(DesktopShareSheet("").Share(request), "/tmp/sharedimg.jpg");
     EXPECT_FALSE(StartDetached("turnshard-no-such-opener", "/tmp/sharedimg.jpg"));
     EXPECT_EQ(DesktopShareSheet().Share(ShareRequest()), std::nullopt);
+}
+
+TEST(DesktopShareSheet, TheHomeFolderIsShownAsATilde) {
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/home/ann/.cache/turnshard/sharedimg.jpg", "/home/ann", "~/.cache/turnshard/sharedimg.jpg"},
+        {"/home/ann/.cache/turnshard/sharedimg.jpg", "/home/ann//", "~/.cache/turnshard/sharedimg.jpg"},
+        {"/home/anna/sharedimg.jpg", "/home/ann", "/home/anna/sharedimg.jpg"},  // another folder
+        {"/home/ann/", "/home/ann", "/home/ann/"},                              // no file under it
+        {"/tmp/sharedimg.jpg", "/home/ann", "/tmp/sharedimg.jpg"},
+        {"/tmp/sharedimg.jpg", "/", "/tmp/sharedimg.jpg"},  // a home of "/" would make every path "~"
+        {"/tmp/sharedimg.jpg", "", "/tmp/sharedimg.jpg"},
+        {"/home/ann/x.jpg", "home/ann", "/home/ann/x.jpg"},  // not absolute
+        {"/home/ann/x.jpg", nullptr, "/home/ann/x.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathForPeople(c.path, c.home), c.shown) << c.path << " under " << (c.home ? c.home : "(unset)");
 }
 
 TEST(DesktopShareSheet, ReapingTheOpenerLeavesOtherChildrenAlone) {

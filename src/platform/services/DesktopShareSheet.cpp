@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -87,7 +89,16 @@ std::optional<std::string> DesktopShareSheet::Share(const ShareRequest& request)
     if (error) file = request.Files().front().path;
     const std::string path = file.string();
     if (!opener_.empty()) StartDetached(opener_, path);
-    return path;
+    return PathForPeople(path, std::getenv("HOME"));
+}
+
+std::string PathForPeople(const std::string& path, const char* home) {
+    if (!home) return path;
+    std::string_view folder = home;
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    if (folder.size() < 2 || folder.front() != '/') return path;
+    if (path.size() <= folder.size() + 1 || !path.starts_with(folder) || path[folder.size()] != '/') return path;
+    return "~" + path.substr(folder.size());
 }
 
 }  // namespace ts
