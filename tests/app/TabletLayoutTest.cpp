@@ -23,9 +23,10 @@ protected:
     Json MenuRect(int width, int height, double time, std::vector<std::string> more = {}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         const std::string dump = (folder / ("menu-" + size + ".json")).string();
-        std::vector<std::string> arguments{"--headless", "--assets", shipped, "--size", size,
-                                           "--fixed-dt", "0.0166667", "--quit-at", std::to_string(time + 0.1),
-                                           "--dump-scene", std::to_string(time) + ":" + dump};
+        std::vector<std::string> arguments{"--headless", "--assets", shipped, "--size", size};
+        arguments.insert(arguments.end(), {"--fixed-dt", "0.0166667"});
+        arguments.insert(arguments.end(), {"--quit-at", std::to_string(time + 0.1), "--dump-scene",
+                                           std::to_string(time) + ":" + dump});
         arguments.insert(arguments.end(), more.begin(), more.end());
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.code, 0) << size << ": " << run.err;
@@ -33,7 +34,8 @@ protected:
         const Json scene = Json::parse(in, nullptr, false);
         if (scene.is_discarded() || !scene.contains("objects")) return Json();
         for (const Json& o : scene["objects"])
-            if (o.value("path", "") == "Canvas/Menu" && o.value("visible", false)) return o.value("rect", Json());
+            if (o.value("path", "") == "Canvas/Menu" && o.value("visible", false))
+                return o.value("rect", Json());
         return Json();
     }
 
@@ -74,7 +76,8 @@ TEST_F(TabletLayout, OnAFirstRunTheMenuTakesThePadAnchorsWhenItShowsAfterTheTuto
     // the tablet's screen: 210 canvas units right of the middle, 230 up, at 2048 / 1920 pixels a unit.
     std::string replay;
     for (int step = 0; step <= 15; ++step)
-        replay += std::to_string(1.5 + 0.02 * step) + (step ? " move " : " down ") + std::to_string(300 + 20 * step) + " 800\n";
+        replay += std::to_string(1.5 + 0.02 * step) + (step ? " move " : " down ") +
+                  std::to_string(300 + 20 * step) + " 800\n";
     replay += "1.850 up 600 800\n4.000 down 992 245\n4.050 up 992 245\n";
     ExpectAnchors(MenuRect(1536, 2048, 6.4, {"--replay", Write("tutorial.txt", replay)}), 1536, 2048, true);
 }

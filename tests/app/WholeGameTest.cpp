@@ -196,7 +196,9 @@ protected:
     }
     static std::string Text(const Json& dump, const std::string& path) { return String(dump, path, "text"); }
     static Json Rect(const Json& dump, const std::string& path) { return Object(dump, path).value("rect", Json()); }
-    static Json Colour(const Json& dump, const std::string& path) { return Object(dump, path).value("color", Json()); }
+    static Json Colour(const Json& dump, const std::string& path) {
+        return Object(dump, path).value("color", Json());
+    }
 
     // What turnshard-prefs reads for KEY from the test's data folder: "none" when the saved game has no
     // entry for it, "" with a failure.
@@ -341,15 +343,17 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const auto analytics = folder / "data" / "analytics.jsonl";
     const Events firstEvents = ReadEvents(analytics);
     EXPECT_TRUE(firstEvents.wellFormed) << ReadFile(analytics);
-    EXPECT_EQ(firstEvents.Counted(), (std::vector<Event>{{"progress", "complete", 0}, {"progress", "complete", 1}}))
+    EXPECT_EQ(firstEvents.Counted(),
+              (std::vector<Event>{{"progress", "complete", 0}, {"progress", "complete", 1}}))
         << ReadFile(analytics);
     EXPECT_EQ(Saved("Style"), "none") << "day, never switched";
     EXPECT_EQ(Saved("sound"), "none") << "on, never switched";
 
     // The next run: the menu straight away, both puzzles solved, the scroll position where it was.
     // Then the style button (2 s) and the sound button (2.5 s).
-    std::vector<std::string> second{"--headless", "--assets", shipped, "--replay", shipped + "/Replays/later-run.txt",
-                                    "--quit-at", "3.5"};
+    std::vector<std::string> second{
+        "--headless", "--assets", shipped, "--replay", shipped + "/Replays/later-run.txt",
+        "--quit-at",  "3.5"};
     const auto later = At({1.5, 3.0}, {1.5, 3.0});
     second.insert(second.end(), later.begin(), later.end());
     const Outcome again = Run(second);
@@ -383,7 +387,8 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const Shot nightShot = Screenshot(3.0);
     EXPECT_GT(dayShot.Count(dayShot.Whole(), kBackground, 3), 500000);
     EXPECT_LT(dayShot.Count(dayShot.Whole(), kNightBackground, 3), 1000);
-    EXPECT_GT(nightShot.Count(nightShot.Whole(), kNightBackground, 3), 500000) << "the camera and the top bar";
+    EXPECT_GT(nightShot.Count(nightShot.Whole(), kNightBackground, 3), 500000)
+        << "the camera and the top bar";
     EXPECT_LT(nightShot.Count(nightShot.Whole(), kBackground, 3), 1000);
     EXPECT_EQ(Saved("Style"), "1");
     EXPECT_EQ(Saved("sound"), "0");
@@ -425,7 +430,8 @@ std::map<std::string, std::string> Words(const std::filesystem::path& file) {
 }
 
 // Every object of the scene file that carries a LocalizationText, by its path, with its key.
-void LocalizedLabels(const Json& objects, const std::string& parent, std::map<std::string, std::string>& keys) {
+void LocalizedLabels(const Json& objects, const std::string& parent,
+                     std::map<std::string, std::string>& keys) {
     if (!objects.is_array()) return;
     for (const Json& o : objects) {
         const std::string path = parent + o.value("name", "");
@@ -438,9 +444,17 @@ void LocalizedLabels(const Json& objects, const std::string& parent, std::map<st
 TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     // The test's folder as the home folder too: the saved picture is then shown as "~/cache/...".
     environment = {"XDG_CACHE_HOME=" + (folder / "cache").string(), "HOME=" + folder.Path().string()};
-    std::vector<std::string> run{"--headless", "--assets", shipped, "--lang", "ru",
-                                 "--replay", shipped + "/Replays/whole-game.txt", "--fixed-dt", "0.0166667",
-                                 "--quit-at", "38"};
+    std::vector<std::string> run{"--headless",
+                                 "--assets",
+                                 shipped,
+                                 "--lang",
+                                 "ru",
+                                 "--replay",
+                                 shipped + "/Replays/whole-game.txt",
+                                 "--fixed-dt",
+                                 "0.0166667",
+                                 "--quit-at",
+                                 "38"};
     // The launch panel, the tutorial, its solved screen, the menu, the Hint and the Help buttons, the
     // help prompt, the saved picture's alert, the closed stage.
     const std::initializer_list<double> times{0.2, 0.5, 3.0, 6.4, 14.6, 25.1, 26.6, 30.5, 37.5};
@@ -457,7 +471,9 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     std::map<std::string, std::string> keys;
     LocalizedLabels(scene["objects"], "", keys);
     ASSERT_GE(keys.size(), 8u);
-    const auto said = [&](const std::string& key) { return ru.count(key) ? ru.at(key) : std::string("(no " + key + ")"); };
+    const auto said = [&](const std::string& key) {
+        return ru.count(key) ? ru.at(key) : std::string("(no " + key + ")");
+    };
 
     std::set<std::string> seen;
     for (const double t : times) {
@@ -490,8 +506,8 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     // Every translated label of the screens a first run shows came at one of the moments, and so did
     // both alerts. (What shows only on later runs is left to the tests of those runs.)
     for (const auto& [path, key] : keys) {
-        const bool firstRunScreen = path.starts_with("Canvas/LaunchPanel/") || path.starts_with("Canvas/Menu/") ||
-                                    path.starts_with("Canvas/Game/");
+        const bool firstRunScreen = path.starts_with("Canvas/LaunchPanel/") ||
+                                    path.starts_with("Canvas/Menu/") || path.starts_with("Canvas/Game/");
         if (firstRunScreen) {
             EXPECT_TRUE(seen.count(path)) << path << " (" << key << ") never showed";
         }
@@ -520,7 +536,8 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
         const int right = solvedShot.Count(Json::array({lx + lw, ly, px + pw - lx - lw, lh}), ink, 12);
         EXPECT_GT(solvedShot.Count(label, ink, 12), 500) << path << ": the word is drawn";
         EXPECT_GT(icon, 100) << path << ": its icon";
-        EXPECT_EQ(left + right - icon, 0) << path << ": beside the label, " << left << " left, " << right << " right";
+        EXPECT_EQ(left + right - icon, 0)
+            << path << ": beside the label, " << left << " left, " << right << " right";
     }
     // The saved picture's alert: the path shown from the home folder, the message on its banner.
     const Json alert = Dump(30.5);

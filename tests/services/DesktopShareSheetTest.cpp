@@ -1,13 +1,12 @@
 // The desktop's share sheet and cache folder, and replacing a file in one piece.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -55,7 +54,8 @@ TEST(DesktopShareSheet, OpensTheFileWithItsPathAsTheOnlyArgument) {
     ShareRequest request;
     request.AddFile(file.string());
     // Given back as the player is shown it (the scratch folder may lie in the home folder).
-    EXPECT_EQ(DesktopShareSheet(opener.string()).Share(request), PathForPeople(file.string(), std::getenv("HOME")));
+    EXPECT_EQ(DesktopShareSheet(opener.string()).Share(request),
+              PathForPeople(file.string(), std::getenv("HOME")));
     ASSERT_TRUE(Appears(folder.Path() / "opener.out"));
     EXPECT_EQ(Read(folder.Path() / "opener.out"), "1\n" + file.string() + "\n");
 }
@@ -87,7 +87,8 @@ TEST(DesktopShareSheet, TheHomeFolderIsShownAsATilde) {
         {"/home/ann/x.jpg", nullptr, "/home/ann/x.jpg"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PathForPeople(c.path, c.home), c.shown) << c.path << " under " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(PathForPeople(c.path, c.home), c.shown)
+            << c.path << " under " << (c.home ? c.home : "(unset)");
 }
 
 TEST(DesktopShareSheet, ReapingTheOpenerLeavesOtherChildrenAlone) {

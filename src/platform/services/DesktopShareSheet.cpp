@@ -97,7 +97,8 @@ std::string PathForPeople(const std::string& path, const char* home) {
     std::string_view folder = home;
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
     if (folder.size() < 2 || folder.front() != '/') return path;
-    if (path.size() <= folder.size() + 1 || !path.starts_with(folder) || path[folder.size()] != '/') return path;
+    if (path.size() <= folder.size() + 1 || !path.starts_with(folder) || path[folder.size()] != '/')
+        return path;
     return "~" + path.substr(folder.size());
 }
 
