@@ -5,8 +5,9 @@
 // First run: the tutorial opens by itself and a drag solves it; Next; the menu; tile 1 is pressed; the
 // Hint button comes 1 + DelayHintButton seconds after the press; Hint shows the silhouette; Help comes
 // DelayHelpButton seconds later and turns the body to 45 degrees; one swing solves; Next and Share;
-// Share saves the picture; Next returns to the menu, where tile 1 now shows its picture; the menu is
-// scrolled to a closed stage, whose tile says how many more puzzles open it; two back presses quit.
+// Share saves the picture; Not now closes the rating card that the second solve brought; Next returns to
+// the menu, where tile 1 now shows its picture; the menu is scrolled to a closed stage, whose tile says
+// how many more puzzles open it; two back presses quit.
 // Second run: the menu straight away, both puzzles solved, the scroll position kept; the style button
 // turns the menu to night and the sound button turns the sound off (assets/Replays/later-run.txt).
 // Third run: still night, still silent. Along the way: the shared picture is the composed one, and the
@@ -283,6 +284,10 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const Shot solvedShot = Screenshot(29.0);
     EXPECT_GT(solvedShot.Count(Rect(solved, "Canvas/Game/Next"), kNextButton), 20000);
 
+    // The second solve brought the rating card; Not now at 30.6 s closes it (its answer: 0 stars).
+    EXPECT_TRUE(Visible(solved, "Canvas/RateCard/Card"));
+    EXPECT_TRUE(Visible(Dump(30.5), "Canvas/RateCard/Card"));
+
     // Share at 30 s saved the picture, and the alert says where.
     const auto sharedFile = folder / "cache" / "turnshard" / "sharedimg.jpg";
     EXPECT_TRUE(std::filesystem::is_regular_file(sharedFile));
@@ -316,6 +321,7 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     // Next at 31 s: the menu, tile 1 with its picture now.
     const Json back = Dump(34.0);
     EXPECT_TRUE(Visible(back, "Canvas/Menu"));
+    EXPECT_FALSE(Visible(back, "Canvas/RateCard/Card"));
     EXPECT_EQ(Body(back).first, "");
     EXPECT_TRUE(Visible(back, kContent + "Tile 1/Picture"));
     EXPECT_FALSE(Visible(back, kContent + "Tile 1/Question"));
@@ -345,6 +351,9 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_TRUE(firstEvents.wellFormed) << ReadFile(analytics);
     EXPECT_EQ(firstEvents.Counted(),
               (std::vector<Event>{{"progress", "complete", 0}, {"progress", "complete", 1}}))
+        << ReadFile(analytics);
+    EXPECT_NE(std::find(firstEvents.all.begin(), firstEvents.all.end(), Event{"rate_answer", "stars", 0}),
+              firstEvents.all.end())
         << ReadFile(analytics);
     EXPECT_EQ(Saved("Style"), "none") << "day, never switched";
     EXPECT_EQ(Saved("sound"), "none") << "on, never switched";
