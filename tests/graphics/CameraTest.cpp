@@ -51,6 +51,49 @@ TEST_F(CameraProjection, RightIsRightAndUpIsUp) {
                {540, 1920, 10});
 }
 
+struct NarrowScreenCase {
+    int width;
+    int height;
+    float minimumAspect;
+};
+
+TEST_F(CameraProjection, ANarrowScreenKeepsTheHorizontalViewOfTheNarrowestDesignedOne) {
+    // A point on the side edge of a 9:16 view, at 10 units: 10 × tan 30° × 9/16 to the right.
+    const float edge = 10 * std::tan(glm::radians(30.0f)) * kAspect;
+    const NarrowScreenCase cases[] = {
+        {1080, 2340, kAspect},
+        {1080, 2400, kAspect},
+        {300, 900, kAspect},
+        {100, 1000, kAspect},
+    };
+    for (const auto& c : cases) {
+        camera.minimumAspect = c.minimumAspect;
+        const Vec3 side = camera.WorldToScreenPoint({edge, 0, 10}, c.width, c.height);
+        EXPECT_NEAR(side.x, static_cast<float>(c.width), 0.05f) << c.width << "x" << c.height;
+        // Square pixels: one world unit spans as many pixels up as across.
+        const Vec3 up = camera.WorldToScreenPoint({0, 1, 10}, c.width, c.height);
+        const Vec3 right = camera.WorldToScreenPoint({1, 0, 10}, c.width, c.height);
+        EXPECT_NEAR(up.y - c.height / 2.0f, right.x - c.width / 2.0f, 0.01f) << c.width << "x" << c.height;
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        EXPECT_GT(camera.VerticalFieldOfView(aspect), 60) << "wider up and down";
+    }
+}
+
+TEST_F(CameraProjection, ScreensAtLeastTheNarrowestDesignedOneKeepTheVerticalView) {
+    camera.minimumAspect = kAspect;
+    for (const float aspect : {kAspect, 0.75f, 1.0f, 16.0f / 9.0f})
+        EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(aspect), 60) << aspect;
+    ExpectNear(camera.WorldToScreenPoint({0, 10 * std::tan(glm::radians(30.0f)), 10}, 1920, 1080),
+               {960, 1080, 10});
+    // Without a narrowest screen (the default), and for a screen of no width, the view stays vertical.
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(0), 60);
+    camera.minimumAspect = 0;
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(0.3f), 60);
+    // However narrow, the view stays short of a half turn.
+    camera.minimumAspect = kAspect;
+    EXPECT_LT(camera.VerticalFieldOfView(1e-6f), 180);
+}
+
 TEST_F(CameraProjection, PointsBehindTheCameraHaveNegativeDepth) {
     EXPECT_NEAR(camera.WorldToScreenPoint({0, 0, -5}, kWidth, kHeight).z, -5, 1e-4);
     EXPECT_NEAR(camera.WorldToScreenPoint({2, 3, -0.5f}, kWidth, kHeight).z, -0.5f, 1e-4);
@@ -106,13 +149,13 @@ struct NameRecorder : Fields {
     void Field(std::string_view name, Color&) override { names.emplace_back(name); }
 };
 
-TEST(CameraSettings, DescribesItsFourDesignerSettings) {
+TEST(CameraSettings, DescribesItsFiveDesignerSettings) {
     Scene scene;
     Camera& camera = scene.CreateObject("c").AddComponent<Camera>();
     NameRecorder recorder;
     camera.Describe(recorder);
-    EXPECT_EQ(recorder.names,
-              (std::vector<std::string>{"fieldOfView", "nearClip", "farClip", "backgroundColor"}));
+    EXPECT_EQ(recorder.names, (std::vector<std::string>{"fieldOfView", "minimumAspect", "nearClip", "farClip",
+                                                        "backgroundColor"}));
     EXPECT_EQ(camera.KindName(), "Camera");
 }
 

@@ -41,6 +41,34 @@ TEST_F(CanvasTest, ScalesTheReferenceResolutionToPhoneAndTabletScreens) {
     }
 }
 
+TEST_F(CanvasTest, ExpandFitsTheWholeReferenceAndShrinkCoversTheScreen) {
+    const struct {
+        int width, height;
+        ScreenMatchMode mode;
+        float factor;
+        Vec2 size;  // canvas units
+    } cases[] = {
+        {1080, 1920, ScreenMatchMode::Expand, 1, {1080, 1920}},
+        {1080, 2340, ScreenMatchMode::Expand, 1, {1080, 2340}},  // a tall phone: taller, as wide
+        {300, 900, ScreenMatchMode::Expand, 300.0f / 1080, {1080, 3240}},
+        {1536, 2048, ScreenMatchMode::Expand, 2048.0f / 1920, {1440, 1920}},  // a tablet: wider, as tall
+        {1920, 1080, ScreenMatchMode::Expand, 1080.0f / 1920, {3413.333f, 1920}},
+        {1080, 2340, ScreenMatchMode::Shrink, 2340.0f / 1920, {886.1538f, 1920}},
+        {1536, 2048, ScreenMatchMode::Shrink, 1536.0f / 1080, {1080, 1440}},
+    };
+    canvas.matchWidthOrHeight = 0.5f;  // left aside by both
+    RectTransform& full = Element("Full", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " mode " << static_cast<int>(c.mode));
+        backend.SetScreen(c.width, c.height, 0);
+        canvas.screenMatchMode = c.mode;
+        EXPECT_NEAR(full.CanvasRect().width, c.size.x, 1e-2) << "a getter sees the mode's change";
+        EXPECT_NEAR(canvas.ScaleFactor(), c.factor, 1e-5);
+        EXPECT_NEAR(canvas.Size().y, c.size.y, 1e-2);
+    }
+}
+
 TEST_F(CanvasTest, GettersSeeAScreenChangeBeforeTheNextFrame) {
     RectTransform& full = Element("Full", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     EXPECT_NEAR(full.ScreenRect().width, 1080, 1e-3);

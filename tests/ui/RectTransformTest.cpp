@@ -140,15 +140,17 @@ TEST_F(RectTransformTest, WorldPositionsProjectOntoTheirScreenPixelsThroughTheMa
         Vec3 euler;
         float fov;
         int width, height;
+        float minimumAspect;  // a narrower screen widens the view up and down
     } views[] = {
-        {{0, 0, -10}, {0, 0, 0}, 60, 1080, 1920},
-        {{3, 5, -20}, {10, 30, 0}, 40, 720, 1280},
-        {{0, 1, 0}, {0, 180, 5}, 75, 1536, 2048},
+        {{0, 0, -10}, {0, 0, 0}, 60, 1080, 1920, 0},       {{3, 5, -20}, {10, 30, 0}, 40, 720, 1280, 0},
+        {{0, 1, 0}, {0, 180, 5}, 75, 1536, 2048, 0},       {{0, 0, -10}, {0, 0, 0}, 60, 1080, 2340, 0.5625f},
+        {{3, 5, -20}, {10, 30, 0}, 40, 300, 900, 0.5625f},
     };
     for (const auto& v : views) {
         eye.GetTransform().SetPosition(v.position);
         eye.GetTransform().SetEulerAngles(v.euler);
         camera.fieldOfView = v.fov;
+        camera.minimumAspect = v.minimumAspect;
         backend.SetScreen(v.width, v.height, 0);
         Frame();
         for (RectTransform* e : {&corner, &tile}) {

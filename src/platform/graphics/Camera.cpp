@@ -1,5 +1,6 @@
 #include "platform/graphics/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -11,6 +12,9 @@
 namespace ts {
 
 namespace {
+
+// However narrow the screen, the view stays short of a half turn, where the projection breaks down.
+constexpr float kWidestVerticalView = 170;
 
 Camera* FirstEnabledCamera(const SceneObject& object) {
     if (!object.ActiveSelf()) return nullptr;  // an inactive object hides its whole subtree
@@ -33,9 +37,16 @@ Mat4 Camera::ViewMatrix() const {
     return unturn * glm::translate(Mat4(1.0f), -transform.Position());
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (!(aspect > 0) || !(aspect < minimumAspect)) return fieldOfView;
+    // The same horizontal half-width at unit distance as on a minimumAspect screen.
+    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * minimumAspect / aspect;
+    return std::min(glm::degrees(2 * std::atan(halfHeight)), kWidestVerticalView);
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     // Camera space is left-handed like the world: +x right, +y up, +z into the screen.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
@@ -58,6 +69,7 @@ Camera* Camera::Main(Scene& scene) {
 
 void Camera::Describe(Fields& fields) {
     fields.Field("fieldOfView", fieldOfView);
+    fields.Field("minimumAspect", minimumAspect);
     fields.Field("nearClip", nearClip);
     fields.Field("farClip", farClip);
     fields.Field("backgroundColor", backgroundColor);

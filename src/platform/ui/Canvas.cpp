@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
@@ -21,6 +22,9 @@ namespace ts {
 namespace {
 
 constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
+
+// In ScreenMatchMode's order, as scene files name them.
+constexpr const char* kMatchModeNames[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
 
 std::vector<Canvas*>& LiveCanvases() {
     static std::vector<Canvas*> list;
@@ -152,13 +156,27 @@ void Canvas::UpdateScale() {
     screen_ = {static_cast<float>(std::max(1, input.ScreenWidth())),
                static_cast<float>(std::max(1, input.ScreenHeight()))};
     const Vec2 reference = glm::max(referenceResolution, Vec2(1, 1));
-    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    const float logWidth = std::log2(screen_.x / reference.x);
-    const float logHeight = std::log2(screen_.y / reference.y);
-    scaleFactor_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+    const float byWidth = screen_.x / reference.x;
+    const float byHeight = screen_.y / reference.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+            const float logWidth = std::log2(byWidth);
+            const float logHeight = std::log2(byHeight);
+            scaleFactor_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+            break;
+        }
+        case ScreenMatchMode::Expand:
+            scaleFactor_ = std::min(byWidth, byHeight);
+            break;
+        case ScreenMatchMode::Shrink:
+            scaleFactor_ = std::max(byWidth, byHeight);
+            break;
+    }
     size_ = screen_ / scaleFactor_;
     laidOutReference_ = referenceResolution;
     laidOutMatch_ = matchWidthOrHeight;
+    laidOutMode_ = screenMatchMode;
 }
 
 void Canvas::PlaceInWorld() {
@@ -169,8 +187,8 @@ void Canvas::PlaceInWorld() {
         const Quat turn = eye.Rotation();
         transform.SetPosition(eye.Position() + turn * Vec3(0, 0, planeDistance));
         transform.SetRotation(turn);
-        const float worldPerPixel =
-            2 * planeDistance * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / screen_.y;
+        const float view = camera->VerticalFieldOfView(screen_.x / screen_.y);
+        const float worldPerPixel = 2 * planeDistance * std::tan(glm::radians(view) * 0.5f) / screen_.y;
         unitScale = worldPerPixel * scaleFactor_;
     } else {
         transform.SetPosition({screen_.x * 0.5f, screen_.y * 0.5f, 0});
@@ -231,7 +249,8 @@ bool Canvas::Stale() const {
     return !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
            screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
                            static_cast<float>(std::max(1, input.ScreenHeight()))) ||
-           laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight;
+           laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight ||
+           laidOutMode_ != screenMatchMode;
 }
 
 void Canvas::Pass(bool frame, float deltaSeconds) {
@@ -516,6 +535,10 @@ Graphic* Canvas::Raycast(Vec2 pixel) {
 
 void Canvas::Describe(Fields& fields) {
     fields.Field("referenceResolution", referenceResolution);
+    std::string mode = kMatchModeNames[static_cast<int>(screenMatchMode)];
+    fields.Field("screenMatchMode", mode);
+    for (int i = 0; i < 3; ++i)
+        if (mode == kMatchModeNames[i]) screenMatchMode = static_cast<ScreenMatchMode>(i);
     fields.Field("matchWidthOrHeight", matchWidthOrHeight);
     fields.Field("planeDistance", planeDistance);
     fields.Field("sortingOrder", sortingOrder);

@@ -1,10 +1,14 @@
 #pragma once
 // The root of a UI tree: it scales the tree to the screen, lays it out and builds its draw list.
 //
-// Scaling: the canvas is designed for `referenceResolution` and scaled to the screen by one factor,
-// matched to the width (matchWidthOrHeight = 0), to the height (1), or in between, blended on a
-// logarithmic scale: factor = 2^lerp(log2(screenW / refW), log2(screenH / refH), match). The canvas is
-// then screen / factor canvas units wide and high, and one canvas unit is `factor` pixels.
+// Scaling: the canvas is designed for `referenceResolution` and scaled to the screen by one factor.
+// With screenMatchMode MatchWidthOrHeight it is matched to the width (matchWidthOrHeight = 0), to the
+// height (1), or in between, blended on a logarithmic scale:
+// factor = 2^lerp(log2(screenW / refW), log2(screenH / refH), match). Expand takes the smaller of the
+// width's and the height's factors, so that the whole reference rectangle fits on the screen and the
+// canvas grows in the other direction; Shrink the larger, so that the canvas covers the screen and the
+// reference rectangle is cut in the other direction. The canvas is then screen / factor canvas units
+// wide and high, and one canvas unit is `factor` pixels.
 //
 // Where the UI is in the world: the canvas stands in front of the camera (worldCamera, or the main
 // camera when that is empty), facing it, `planeDistance` world units along its view axis, and is
@@ -53,9 +57,12 @@ class Scene;
 class SceneObject;
 class ScrollRect;
 
+enum class ScreenMatchMode : std::uint8_t { MatchWidthOrHeight, Expand, Shrink };
+
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: match the width, 1: the height
     float planeDistance = 100;     // world units in front of the camera
     int sortingOrder = 0;          // higher draws later, on top, and gets touches first
@@ -144,6 +151,7 @@ private:
     bool layingOut_ = false;  // inside the full layout's walk
     Vec2 laidOutReference_{0, 0};
     float laidOutMatch_ = -1;
+    ScreenMatchMode laidOutMode_ = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 }  // namespace ts
