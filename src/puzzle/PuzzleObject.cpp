@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
@@ -57,6 +58,11 @@ void PuzzleObject::FindAllItems(std::shared_ptr<Material> material, float animCr
             renderer->castShadows = false;
         }
         const Vec3 centre = PieceCentre(*piece);
+        // Once its centre is known, the piece reaches past its outline, so that the solved picture
+        // has no hole where neighbours meet (its template's mesh stays as it is).
+        if (auto* renderer = piece->GetComponent<MeshRenderer>(); renderer && renderer->mesh)
+            if (auto widened = WidenedPiece(*renderer->mesh, kPieceOverlap))
+                renderer->mesh = std::move(widened);
         SceneObject& holder = GetScene().CreateObject(piece->Name() + " holder", &root);
         Transform& place = holder.GetTransform();
         place.SetLocalPosition(centre);
