@@ -24,10 +24,18 @@ void SwipeManager::Start() {
     input.SetMultiTouchEnabled(false);
     const float reported = input.ScreenDpi();
     DPI = reported <= kLowestTrustedDpi ? kFallbackDpi : reported;
-    const auto width = static_cast<float>(input.ScreenWidth());
-    const auto height = static_cast<float>(input.ScreenHeight());
-    disableZoneX = {disableZoneX.x * width, disableZoneX.y * width};
-    disableZoneY = {disableZoneY.x * height, disableZoneY.y * height};
+    zoneFractionX = disableZoneX;
+    zoneFractionY = disableZoneY;
+    MeasureZone();
+}
+
+void SwipeManager::MeasureZone() {
+    const Input& input = GetScene().GetInput();
+    zoneScreen = {input.ScreenWidth(), input.ScreenHeight()};
+    const auto width = static_cast<float>(zoneScreen.x);
+    const auto height = static_cast<float>(zoneScreen.y);
+    disableZoneX = zoneFractionX * width;
+    disableZoneY = zoneFractionY * height;
 }
 
 void SwipeManager::SetSwipeEnable(bool enable) {
@@ -48,6 +56,7 @@ bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
 void SwipeManager::Update() {
     if (!swipe_enabled) return;
     const Input& input = GetScene().GetInput();
+    if (zoneScreen != glm::ivec2(input.ScreenWidth(), input.ScreenHeight())) MeasureZone();
     if (input.TouchCount() == 0) return;
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {

@@ -4,6 +4,10 @@
 // of the screen) while no user-interface element is selected, and then until the finger lifts, wherever
 // it goes. Travel in pixels becomes units of 1/80 inch by the screen's density (200 dpi when the device
 // reports 10 or less); the controller turns the body one degree per unit.
+//
+// A phone's screen keeps its size; a desktop window may be resized, and the zone follows: when the
+// screen's size differs from the one the zone was measured on, the zone is measured again from its
+// fractions before the frame's touch is read.
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -28,7 +32,7 @@ public:
     std::string_view KindName() const override { return "SwipeManager"; }
 
 protected:
-    // Single touch, the density, and the active zone in pixels (fixed from then on).
+    // Single touch, the density, and the active zone in pixels.
     void Start() override;
     // Reads the first touch: Began may start a gesture, Moved sends the travel, Ended or Canceled
     // the release.
@@ -42,6 +46,8 @@ private:
     // Whether a gesture may begin at `position` (pixels from the bottom-left): no selected UI element
     // and inside the zone, its edges included.
     bool SwipeInActiveZone(Vec2 position) const;
+    // The zone in pixels from its fractions, for the screen's size now.
+    void MeasureZone();
     // Sends the travel (pixels) as a move vector.
     void MoveTouch(float changeX, float changeY);
     void EndTouch();
@@ -49,8 +55,11 @@ private:
     // Active zone: fractions of the screen until Start, pixels from then on.
     Vec2 disableZoneX{0, 1};     // left and right limits
     Vec2 disableZoneY{0, 0.7f};  // lower and upper limits
-    Vec2 fingerLast{0, 0};       // the finger's position at the previous report, pixels
-    float DPI = 0;               // screen density used for the conversion, dots per inch
+    Vec2 zoneFractionX{0, 1};    // the zone's limits as fractions of the screen, kept for a resize
+    Vec2 zoneFractionY{0, 0.7f};
+    glm::ivec2 zoneScreen{0, 0};  // the screen size the zone was measured on, pixels
+    Vec2 fingerLast{0, 0};        // the finger's position at the previous report, pixels
+    float DPI = 0;                // screen density used for the conversion, dots per inch
     bool swipe_enabled = true;
     bool touch_in_active_zone = false;  // the current gesture began in the zone and is followed
 };

@@ -99,12 +99,33 @@ TEST_F(SwipeFixture, AGestureIsFollowedOnlyIfItBeginsInTheLowerSeventyPercent) {
     }
 }
 
-TEST_F(SwipeFixture, TheZoneIsFixedWhenTheInputStarts) {
+TEST_F(SwipeFixture, TheZoneFollowsAResizeOfTheWindow) {
     Begin(500, 1000, 80);
-    backend.SetScreen(500, 2000, 80);
-    backend.TouchDown({250, 1000});
-    backend.RunFrame(0.1f);
-    EXPECT_TRUE(controller.calls.empty()) << "still 700 pixels high";
+    const struct {
+        glm::ivec2 screen;
+        Vec2 start;
+        bool followed;
+    } cases[] = {
+        {{500, 2000}, {250, 1000}, true},   // taller: 1400 pixels high now
+        {{500, 2000}, {250, 1401}, false},  //
+        {{500, 500}, {250, 351}, false},    // shorter: 350
+        {{500, 500}, {250, 350}, true},     //
+        {{300, 500}, {301, 100}, false},    // narrower: 300 wide
+        {{800, 500}, {700, 100}, true},     // wider: 800
+    };
+    for (const auto& c : cases) {
+        controller.calls.clear();
+        backend.SetScreen(c.screen.x, c.screen.y, 80);
+        backend.TouchDown(c.start);
+        backend.RunFrame(0.1f);
+        backend.TouchUp(c.start);
+        backend.RunFrame(0.1f);
+        const auto expected =
+            c.followed ? std::vector<std::string>{"move", "end"} : std::vector<std::string>{};
+        EXPECT_EQ(controller.calls, expected)
+            << c.screen.x << "x" << c.screen.y << " from " << c.start.x << ", " << c.start.y;
+    }
+    EXPECT_FLOAT_EQ(PuzzleTestPeer::Dpi(swipe), 80) << "the density stays";
 }
 
 TEST_F(SwipeFixture, AFingerThatBeganInTheZoneIsFollowedWhereverItGoes) {
