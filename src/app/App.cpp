@@ -64,6 +64,14 @@ std::string SecondsText(double seconds) {
 
 }  // namespace
 
+float ScreenDensity(const AppOptions& options, const ReplayScreen& replay, const DesktopLoop* desktop) {
+    if (options.dpi) return *options.dpi;
+    // A replay plays at its own screen's density, whatever this display's, so that its drags turn
+    // the body as they did when it was recorded.
+    if (options.replay) return replay.density.value_or(0);
+    return desktop ? desktop->DisplayDpi() : 0;
+}
+
 StoreFailureNotice::StoreFailureNotice(std::ostream& err) {
     PreferencePlatform::Store().OnFirstFailure([&err](const StoreFailure& failure) {
         err << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
@@ -134,11 +142,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
 
     std::unique_ptr<ReplayPlayer> player;
+    ReplayScreen replayScreen;
     if (options.replay) {
         std::string text;
         if (auto fault = ReadReplayFile(*options.replay, text)) return Fail(err, *fault, 2);
         std::vector<ReplayEvent> events;
-        if (auto fault = ParseReplay(text, options.replay->string(), events))
+        if (auto fault = ParseReplay(text, options.replay->string(), events, &replayScreen))
             return Fail(err, fault->Text(), 2);
         player = std::make_unique<ReplayPlayer>(std::move(events));
     }
@@ -162,16 +171,16 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         desktop = DesktopLoop::Open(
             {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
         if (!desktop)
-            return Fail(
-                err,
-                "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" + EscapedText(why) + ")",
-                1);
+            return Fail(err,
+                        "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" +
+                            EscapedText(why) + ")",
+                        1);
     }
 
     const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
     Scene scene(seed);
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
-    const float dpi = options.dpi.value_or(0);
+    const float dpi = ScreenDensity(options, replayScreen, desktop.get());
     scene.GetInput().SetScreen(screen.width, screen.height, dpi);
 
     std::unique_ptr<ReplayRecorder> recorder;
@@ -184,7 +193,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                     std::to_string(screen.width) + "x" + std::to_string(screen.height) + " --dpi " +
                     SecondsText(dpi) +
                     (options.fixedDt ? " --fixed-dt " + SecondsText(*options.fixedDt) : std::string()),
-            });
+            },
+            dpi);
     }
 
     // Sound only with a window, which opens the device after its first frame: a headless run stays

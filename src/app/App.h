@@ -22,6 +22,14 @@ inline constexpr int kPuzzleCount = 60;
 
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);
 
+class DesktopLoop;
+struct ReplayScreen;
+
+// The screen density the run tells the scene, dots per inch (0: none known, which the swipe input
+// counts as 200): --dpi; else, playing a replay, the density it was recorded at (0 for a replay that
+// does not say); else the display's under a window (`desktop`, null headless), 0 offscreen.
+float ScreenDensity(const AppOptions& options, const ReplayScreen& replay, const DesktopLoop* desktop);
+
 // While it lives, the first read or write of the installed preference store that fails is said once
 // on `err` (one line; later failures say nothing more) and the game plays on. `err` must outlive it,
 // and the store must stay installed as long.

@@ -208,7 +208,7 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --data DIR           folder of the saved game (default: the user's data folder)
   --assets DIR         folder of the game's assets (default: the build's assets folder)
   --size WxH           window size, or screen pixels when headless (e.g. 1080x1920)
-  --dpi N              screen density in dots per inch, instead of what the screen reports
+  --dpi N              screen density in dots per inch, instead of what the display reports
   --lang en|ru         language of the texts, instead of the device's
   --seed N             seed of the game's randomness (default: 1 headless, else from the clock)
   --fixed-dt S         advance every frame by S seconds (0.0001 to 1) instead of the real time

@@ -40,9 +40,9 @@ struct AppOptions {
     // The game's assets (--assets); none: the build's assets folder.
     std::optional<std::filesystem::path> assetsFolder{};
     // --size WxH: window units with a window, screen pixels headless; none: the backend's default
-    // (540x960 window units, 1080x1920 pixels headless).
+    // (540x960 window units or less, fitted to the display, 1080x1920 pixels headless).
     std::optional<ScreenSize> size{};
-    // --dpi: the density the screen reports instead of the platform's (0: unknown).
+    // --dpi: the density the screen reports instead of the display's or a replay's (0: unknown).
     std::optional<float> dpi{};
     // --lang en|ru: read instead of the device's language.
     std::optional<DeviceLanguage> language{};

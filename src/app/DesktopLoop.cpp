@@ -71,6 +71,8 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
                                                : std::nullopt) {
         window.width = size->width;
         window.height = size->height;
+    } else {
+        window.fitDisplay = true;
     }
     window.offscreen = settings.offscreen;
     window.vsync = settings.vsync;
@@ -94,6 +96,10 @@ DesktopLoop::~DesktopLoop() {
 ScreenSize DesktopLoop::DrawableSize() const {
     const auto size = window_->DrawableSize();
     return {size.x, size.y};
+}
+
+float DesktopLoop::DisplayDpi() const {
+    return settings_.offscreen ? 0 : window_->DisplayDpi();
 }
 
 void DesktopLoop::Draw(Scene& scene) {

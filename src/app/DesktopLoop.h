@@ -39,7 +39,8 @@ class SceneDrawer;
 class SdlWindow;
 
 struct DesktopSettings {
-    // Window units; none: 540x960 in a window, the headless screen (1080x1920 pixels) offscreen.
+    // Window units; none: 9:16 fitted to the display (FitWindowToDisplay) in a window, the headless
+    // screen (1080x1920 pixels) offscreen.
     std::optional<ScreenSize> size{};
     bool offscreen = false;  // SDL's offscreen driver: no display needed
     bool vsync = true;
@@ -84,6 +85,9 @@ public:
 
     // The drawable's size in pixels, for the scene's screen.
     ScreenSize DrawableSize() const;
+    // Dots per inch of the display the window is on; 0 when the system does not say, and offscreen,
+    // where there is no display.
+    float DisplayDpi() const;
 
     // Runs `loop` until it finishes. `fixedStep`: seconds per frame instead of the real time
     // (offscreen: instead of kOffscreenStep).

@@ -147,8 +147,9 @@ std::string ReplayError::Text() const {
 }
 
 std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
-                                       std::vector<ReplayEvent>& events) {
+                                       std::vector<ReplayEvent>& events, ReplayScreen* screen) {
     std::vector<ReplayEvent> read;
+    ReplayScreen said;
     int lineNumber = 0;
     double last = 0;
     std::size_t start = 0;
@@ -171,12 +172,22 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
                         QuotedText(words[0]));
         if (*time < last) return fail("the time goes back from " + Time(last) + " to " + Time(*time));
         if (words.size() < 2) return fail("expected an event after the time");
+        if (words[1] == "density") {
+            if (*time != 0 || !read.empty() || said.density)
+                return fail("the density comes once, first, at time 0");
+            const auto density = words.size() == 3 ? ParseNumber<float>(words[2]) : std::nullopt;
+            if (!density || !std::isfinite(*density) || *density < 0)
+                return fail("density takes dots per inch, a number of 0 or more");
+            said.density = *density;
+            continue;
+        }
         ReplayEvent event{*time, {}};
         if (auto problem = ParseEvent(words, event.event)) return fail(*problem);
         last = *time;
         read.push_back(event);
     }
     events = std::move(read);
+    if (screen) *screen = said;
     return std::nullopt;
 }
 
@@ -259,9 +270,12 @@ void ReplayPlayer::Feed(double frameTime, std::vector<PlatformEvent>& into) {
         into.push_back(events_[next_++].event);
 }
 
-ReplayRecorder::ReplayRecorder(std::ostream& out, const std::vector<std::string>& header) : out_(out) {
+ReplayRecorder::ReplayRecorder(std::ostream& out, const std::vector<std::string>& header,
+                               std::optional<float> density)
+    : out_(out) {
     // Escaped, so that a name holding a line break cannot end the comment.
     for (const auto& line : header) out_ << "# " << EscapedText(line) << '\n';
+    if (density) out_ << "0 density " << Shortest(*density) << '\n';
 }
 
 void ReplayRecorder::Record(double frameTime, const PlatformEvent& event) {

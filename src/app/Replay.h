@@ -2,6 +2,7 @@
 // Replays: what reached the scene, one event a line with its scene time in seconds.
 //
 //   # a drag across the puzzle, then back
+//   0 density 96            # the screen's density at the recording, dots per inch (0: none known)
 //   0.500 down 540 300      # finger 0 touches at (540, 300) pixels from the bottom-left
 //   0.516 move 545 310
 //   1.200 up 545 310
@@ -12,6 +13,10 @@
 //   3.100 pause on          # pause on | pause off
 //   3.200 resize 1080 1920  # the drawable is now this many pixels
 //   4.000 quit
+//
+// The density line, when there is one, comes before every event, at time 0; a replay is played at
+// that density unless the command line names one, and a replay without the line (as recorded before
+// the game asked the display) at none known, so at the 200 dots per inch the swipe input then counts.
 //
 // '#' starts a comment; blank lines are skipped. Times never go back and lie from 0 to
 // kMaxReplaySeconds; a resize is at most kMaxReplayScreenSide pixels a side. An event is fed in the first
@@ -48,9 +53,15 @@ struct ReplayError {
     std::string Text() const;
 };
 
-// Every event of a replay text, or the first fault; `label` names the file in the message.
+// What a replay says of the screen it was recorded on.
+struct ReplayScreen {
+    std::optional<float> density{};  // dots per inch; none: the replay does not say
+};
+
+// Every event of a replay text, or the first fault; `label` names the file in the message. What it
+// says of its screen goes to *screen when given.
 std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view label,
-                                       std::vector<ReplayEvent>& events);
+                                       std::vector<ReplayEvent>& events, ReplayScreen* screen = nullptr);
 
 // Reads a replay file into `text`: a regular file of at most kMaxReplayBytes. Otherwise a one-line
 // message naming the file (a folder, a device such as /dev/zero, missing, unreadable, too large).
@@ -78,8 +89,10 @@ private:
 // Writes events as they reach the scene, with the time of the frame that sees them.
 class ReplayRecorder {
 public:
-    // `out` must outlive the recorder. `header` lines are written first, each as a comment.
-    explicit ReplayRecorder(std::ostream& out, const std::vector<std::string>& header = {});
+    // `out` must outlive the recorder. `header` lines are written first, each as a comment, then the
+    // density line when `density` is given.
+    explicit ReplayRecorder(std::ostream& out, const std::vector<std::string>& header = {},
+                            std::optional<float> density = {});
     void Record(double frameTime, const PlatformEvent& event);
     // Pushes what was written to the file; the frame loop calls it once per frame with events.
     void Flush() { out_.flush(); }

@@ -56,11 +56,13 @@ protected:
                 const std::string& videoDriver = "") {
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
         for (const auto& setting : environment) command = "env " + ShellQuoted(setting) + " " + command;
-        if (fileSizeBlocks) command = "ulimit -f " + std::to_string(*fileSizeBlocks) + "; " + command;
         if (videoDriver == kNoDisplay)
             command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + command;
         else if (!videoDriver.empty())
             command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
+        // The settings above are the shell's, which the launcher runs through env.
+        if (!launcher.empty()) command = launcher + " env " + command;
+        if (fileSizeBlocks) command = "ulimit -f " + std::to_string(*fileSizeBlocks) + "; " + command;
         if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "data").string()});
         for (const auto& a : arguments) command += " " + ShellQuoted(a);
         command += " >" + ShellQuoted((folder / "out.txt").string()) + " 2>" +
@@ -92,6 +94,8 @@ protected:
 
     // NAME=VALUE settings of the environment for the next runs.
     std::vector<std::string> environment;
+    // A shell command the next runs start under (such as xvfb-run and its options); empty: none.
+    std::string launcher;
     // A file-size limit for the next runs, in the shell's blocks of 512 bytes.
     std::optional<int> fileSizeBlocks;
     test::TempFolder folder;

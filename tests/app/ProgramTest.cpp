@@ -254,4 +254,55 @@ TEST_F(Program, UnderAFileSizeLimitARecordingThatDoesNotFitFailsAndLeavesNoFile)
 }
 
 }  // namespace
+// The window's size and density as a recording states them: "--size WxH" and the density line.
+struct RecordedScreen {
+    std::string size;
+    std::optional<float> density;
+};
+
+RecordedScreen ReadRecordedScreen(const std::string& recording) {
+    RecordedScreen screen;
+    if (const auto at = recording.find("--size "); at != std::string::npos)
+        screen.size = recording.substr(at + 7, recording.find(' ', at + 7) - (at + 7));
+    if (const auto at = recording.find("\n0 density "); at != std::string::npos)
+        screen.density = std::stof(recording.substr(at + 11));
+    return screen;
+}
+
+TEST_F(Program, AWindowFitsItsDisplayAndTakesItsDensityUnlessToldOtherwise) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    const std::string recording = (folder / "screen.txt").string();
+    const std::string oldReplay = Write("old.txt", "# recorded before densities\n0.1 key other\n");
+    const std::string newReplay = Write("new.txt", "0 density 90\n0.1 key other\n");
+    const struct {
+        const char* display;  // Xvfb's screen: size and density
+        std::vector<std::string> arguments;
+        const char* size;  // the window's drawable, pixels
+        float density;
+    } cases[] = {
+        {"1366x768x24 -dpi 120", {}, "389x691", 120},  // a laptop: 90 % of its height
+        {"1920x1080x24 -dpi 96", {}, "540x960", 96},
+        {"1920x1080x24 -dpi 96", {"--dpi", "150"}, "540x960", 150},
+        {"1920x1080x24 -dpi 96", {"--size", "300x900"}, "300x900", 96},
+        // A replay plays at its own density, and one from before densities at none known.
+        {"1920x1080x24 -dpi 96", {"--replay", newReplay}, "540x960", 90},
+        {"1920x1080x24 -dpi 96", {"--replay", oldReplay}, "540x960", 0},
+        {"1920x1080x24 -dpi 96", {"--replay", newReplay, "--dpi", "200"}, "540x960", 200},
+    };
+    for (const auto& c : cases) {
+        launcher = "xvfb-run -a -s " + ShellQuoted(std::string("-screen 0 ") + c.display);
+        std::vector<std::string> arguments = {"--assets", shipped, "--quit-at", "0.3", "--record", recording};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::filesystem::remove(recording);
+        const Outcome o = Run(arguments, true, "x11");
+        if (o.err.find("running headless") != std::string::npos)
+            GTEST_SKIP() << "no window under Xvfb: " << o.err;
+        ASSERT_EQ(o.code, 0) << o.err;
+        const RecordedScreen screen = ReadRecordedScreen(ReadFile(recording));
+        EXPECT_EQ(screen.size, c.size) << c.display;
+        ASSERT_TRUE(screen.density) << ReadFile(recording);
+        EXPECT_NEAR(*screen.density, c.density, 0.5f) << c.display;
+    }
+}
+
 }  // namespace ts

@@ -102,6 +102,32 @@ TEST(Replay, EveryEventReadsBackAsWritten) {
     EXPECT_EQ(FormatReplayEvent({1.0 / 60, Event(Kind::FingerMove, 2.5f, 3, 4)}), "0.016667 move 2.5 3 4");
 }
 
+TEST(Replay, TheRecordingNamesItsDensityAndAnOlderReplayNamesNone) {
+    for (const float density : {96.0f, 0.0f, 157.5f}) {
+        std::ostringstream text;
+        ReplayRecorder recorder(text, {"recorded with --dpi " + std::to_string(density)}, density);
+        recorder.Record(0, Event(Kind::FingerDown, 1, 2));
+        recorder.Record(0.5, Event(Kind::FingerUp, 1, 2));
+        std::vector<ReplayEvent> events;
+        ReplayScreen screen;
+        const auto error = ParseReplay(text.str(), "recorded.txt", events, &screen);
+        ASSERT_FALSE(error) << error->Text();
+        EXPECT_EQ(screen.density, density) << text.str();
+        EXPECT_EQ(events.size(), 2u) << "the density is no event";
+    }
+    // A replay from before the density was recorded reads as it did, saying nothing of it.
+    std::vector<ReplayEvent> events;
+    ReplayScreen screen{.density = 7};
+    ASSERT_FALSE(ParseReplay("# recorded with --scene main --seed 1 --size 1080x1920 --dpi 0\n0.1 down 1 2\n",
+                             "old.txt", events, &screen));
+    EXPECT_EQ(screen.density, std::nullopt);
+    EXPECT_EQ(events.size(), 1u);
+    // Without a density the recorder writes none.
+    std::ostringstream bare;
+    ReplayRecorder{bare, {"header"}};
+    EXPECT_EQ(bare.str(), "# header\n");
+}
+
 TEST(Replay, AcceptsCarriageReturnsTabsAndAFileWithoutAFinalLineFeed) {
     std::vector<ReplayEvent> events;
     ASSERT_FALSE(ParseReplay("0.1\tdown\t1 2\r\n\r\n   # only a comment\n0.2 up 1 2", "x.txt", events));
@@ -139,6 +165,13 @@ TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
         {"0.5 resize 100 2000000000\n", 1, "resize takes WIDTH HEIGHT in pixels, from 1 to 16384"},
         {"0.5 quit now\n", 1, "quit takes nothing"},
         {"# start\n1.0 down 1 2\n\n0.5 up 1 2\n", 4, "the time goes back from 1.000 to 0.500"},
+        {"0.5 density 96\n", 1, "the density comes once, first, at time 0"},
+        {"0 down 1 2\n0 density 96\n", 2, "the density comes once, first, at time 0"},
+        {"0 density 96\n0 density 120\n", 2, "the density comes once, first, at time 0"},
+        {"0 density -1\n", 1, "density takes dots per inch, a number of 0 or more"},
+        {"0 density\n", 1, "density takes dots per inch, a number of 0 or more"},
+        {"0 density 96 120\n", 1, "density takes dots per inch, a number of 0 or more"},
+        {"0 density inf\n", 1, "density takes dots per inch, a number of 0 or more"},
     };
     for (const BadReplay& bad : cases) {
         std::vector<ReplayEvent> events;

@@ -9,6 +9,7 @@
 
 #include "platform/backend/sdl/SdlEventTranslator.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/sdl/WindowFit.h"
 #include "platform/core/Scene.h"
 
 namespace ts {
@@ -241,6 +242,24 @@ TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
         {"moved", Window(SDL_WINDOWEVENT_MOVED), std::nullopt},
         {"quit", Plain(SDL_QUIT), Notice(Kind::Quit)},
     });
+}
+
+TEST(WindowFit, TheWindowIsAPhoneUprightThatLeavesTheDisplayATenthAllRound) {
+    const struct {
+        glm::ivec2 usable;
+        glm::ivec2 window;
+    } cases[] = {
+        {{1920, 1080}, {540, 960}},  // room enough: the preferred size
+        {{1920, 1040}, {527, 936}},  // less its task bar: 90 % of the height
+        {{2560, 1400}, {540, 960}},  // never larger
+        {{1366, 728}, {368, 655}},   // a laptop
+        {{1366, 768}, {389, 691}},  {{800, 400}, {203, 360}},
+        {{300, 1000}, {270, 480}},                        // a display narrower than 9:16: 90 % of the width
+        {{0, 0}, {540, 960}},                             // nothing known: the preferred size
+        {{-5, 900}, {540, 960}},    {{10, 10}, {9, 16}},  // however small, a window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitWindowToDisplay(c.usable), c.window) << c.usable.x << "x" << c.usable.y;
 }
 
 TEST(SdlWindow, OffscreenWindowDeliversTranslatedEventsAndTimesOut) {

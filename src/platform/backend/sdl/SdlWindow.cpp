@@ -6,13 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/sdl/DisplayDensity.h"
 #include "platform/backend/sdl/SdlEventTranslator.h"
+#include "platform/backend/sdl/WindowFit.h"
 
 namespace ts {
 namespace {
 
 std::string Reason(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
+}
+
+// The first display's area less its task bars and docks, where a centred window opens; zero when the
+// system does not say.
+glm::ivec2 UsableDisplayArea() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {0, 0};
+    return {usable.w, usable.h};
 }
 
 }  // namespace
@@ -53,8 +63,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const glm::ivec2 size = settings.fitDisplay ? FitWindowToDisplay(UsableDisplayArea())
+                                                : glm::ivec2(settings.width, settings.height);
     window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       settings.width, settings.height, flags);
+                                       size.x, size.y, flags);
     if (!window->window_) {
         if (error) *error = Reason("window");
         return nullptr;
@@ -95,6 +107,10 @@ glm::ivec2 SdlWindow::WindowSize() const {
     glm::ivec2 size{0};
     SDL_GetWindowSize(window_, &size.x, &size.y);
     return size;
+}
+
+float SdlWindow::DisplayDpi() const {
+    return DisplayDensity(window_);
 }
 
 bool SdlWindow::PollEvent(PlatformEvent& event) {

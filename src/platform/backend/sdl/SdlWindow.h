@@ -23,6 +23,8 @@ struct SdlWindowSettings {
     std::string title = "Turnshard";
     int width = 540;  // window units (logical size); portrait 9:16
     int height = 960;
+    // Instead of width x height, the size FitWindowToDisplay gives for the first display's usable area.
+    bool fitDisplay = false;
     bool resizable = true;
     bool vsync = true;       // asks for it; runs without where the driver offers none
     bool offscreen = false;  // SDL's offscreen driver: no display needed
@@ -42,6 +44,8 @@ public:
     glm::ivec2 DrawableSize() const;
     // The window's size in SDL window units (differs from pixels on high-density screens).
     glm::ivec2 WindowSize() const;
+    // Dots per inch of the display the window is on, as the system reports it; 0 when it does not.
+    float DisplayDpi() const;
 
     // The next event that means something to the game, without waiting. False when none is queued.
     bool PollEvent(PlatformEvent& event);
