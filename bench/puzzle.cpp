@@ -3,7 +3,8 @@
 // same run: the same move on the 12-piece tutorial body and on a one-piece body, the body's turn alone
 // (its two turns about world axes and the Euler read-back, no holders), and the tutorial flag read that
 // every turn makes. Creating puzzle 59 from cold caches (glTF parse and picture decode included):
-// target under 30 ms, beside loading its two resources alone.
+// target under 30 ms, beside loading its two resources alone, and widening its pieces alone beside
+// copying them.
 //
 // The saved game sits on the real SQLite store in a temporary folder, as in the game.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/ModelTemplate.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
@@ -22,6 +24,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
 #include "platform/store/PreferencePlatform.h"
+#include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
@@ -176,5 +179,26 @@ void LoadPuzzle59Resources(benchmark::State& state) {
     state.counters["parses"] = benchmark::Counter(loads.templateLoads, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LoadPuzzle59Resources)->Unit(benchmark::kMillisecond);
+
+// The part of the creation that lets every piece reach past its outline (so that the solved picture
+// has no holes): puzzle 59's 120 pieces widened, beside copying them as they are.
+void WidenPuzzle59Pieces(benchmark::State& state) {
+    BenchGame game;
+    const auto model =
+        std::dynamic_pointer_cast<const ModelTemplate>(Resources::Shared().LoadTemplate("Objects/59"));
+    if (!model) {
+        state.SkipWithError("puzzle 59's model is missing");
+        return;
+    }
+    const bool widen = state.range(0) != 0;
+    for (auto _ : state) {
+        for (const auto& mesh : model->Meshes()) {
+            auto made = widen ? WidenedPiece(*mesh, kPieceOverlap) : std::make_shared<const Mesh>(*mesh);
+            benchmark::DoNotOptimize(made);
+        }
+    }
+    state.SetLabel(widen ? "widened" : "copied (baseline)");
+}
+BENCHMARK(WidenPuzzle59Pieces)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
