@@ -334,7 +334,7 @@ void PrintTo(const ScreenCase& screen, std::ostream* out) {
     *out << screen.width << "x" << screen.height << ", puzzle " << screen.puzzle;
 }
 
-class SolvedOnEveryScreen : public SolvedFixture<ScreenCase> {
+class EveryScreenSolvedPicture : public SolvedFixture<ScreenCase> {
 protected:
     void SetUp() override { OpenWindow(GetParam().width, GetParam().height); }
 };
@@ -395,7 +395,7 @@ std::vector<std::uint8_t> SolidInside(const Picture& picture, int radius) {
     return solid;
 }
 
-TEST_P(SolvedOnEveryScreen, TheWholePictureIsInViewAndItsPiecesMeet) {
+TEST_P(EveryScreenSolvedPicture, TheWholePictureIsInViewAndItsPiecesMeet) {
     const ScreenCase& screen = GetParam();
     MainScene game;
     ASSERT_TRUE(game.LoadMain(screen.width, screen.height, 0));
@@ -507,7 +507,7 @@ TEST_P(SolvedOnEveryScreen, TheWholePictureIsInViewAndItsPiecesMeet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, SolvedOnEveryScreen,
+    Screens, EveryScreenSolvedPicture,
     ::testing::Values(ScreenCase{"9x16", 540, 960, 37}, ScreenCase{"9x19_5", 540, 1170, 12},
                       ScreenCase{"9x20", 432, 960, 59}, ScreenCase{"300x900", 300, 900, 37},
                       ScreenCase{"3x4", 720, 960, 12}, ScreenCase{"16x9", 960, 540, 59},
