@@ -171,10 +171,10 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         desktop = DesktopLoop::Open(
             {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
         if (!desktop)
-            return Fail(err,
-                        "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" +
-                            EscapedText(why) + ")",
-                        1);
+            return Fail(
+                err,
+                "screenshots need a GL ES 3.0 renderer, and none could be had offscreen (" + EscapedText(why) + ")",
+                1);
     }
 
     const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());

@@ -176,8 +176,7 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
             if (*time != 0 || !read.empty() || said.density)
                 return fail("the density comes once, first, at time 0");
             const auto density = words.size() == 3 ? ParseNumber<float>(words[2]) : std::nullopt;
-            if (!density || !std::isfinite(*density) || *density < 0)
-                return fail("density takes dots per inch, a number of 0 or more");
+            if (!density || *density < 0) return fail("density takes dots per inch, a number of 0 or more");
             said.density = *density;
             continue;
         }
