@@ -43,7 +43,8 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 
 class Program : public ::testing::Test {
 protected:
-    // As a video driver: no display at all, and none named, so SDL picks what it falls back on.
+    // As a video driver: no display at all, none named, and no runtime folder (as in a bare ssh
+    // session or a service), so SDL picks what it falls back on.
     static constexpr const char* kNoDisplay = "(no display)";
 
     void SetUp() override { Singletons::ResetAll(); }
@@ -57,7 +58,7 @@ protected:
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
         for (const auto& setting : environment) command = "env " + ShellQuoted(setting) + " " + command;
         if (videoDriver == kNoDisplay)
-            command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + command;
+            command = "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + command;
         else if (!videoDriver.empty())
             command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
         // The settings above are the shell's, which the launcher runs through env.

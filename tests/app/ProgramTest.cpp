@@ -195,7 +195,14 @@ TEST_F(Program, WithoutADisplayOptionsForTheWindowDoNotStopTheSavedGameReport) {
     const Outcome o = Run({"--assets", shipped, "--puzzle", "0"}, true, kNoDisplay);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\n");
-    EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "turnshard: cannot open a window (no display); running headless\n")
+        << "nothing from the window system before the game's own line";
+}
+
+TEST_F(Program, WithoutADisplayAHeadlessRunSaysOnlyItsOwnLine) {
+    const Outcome o = Run({"--assets", shipped, "--quit-at", "0.2"}, true, kNoDisplay);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "turnshard: cannot open a window (no display); running headless\n");
 }
 
 TEST_F(Program, AWindowedRunFeedsTheReplayAndRecordsTheSameEvents) {

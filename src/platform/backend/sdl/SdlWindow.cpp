@@ -25,6 +25,29 @@ glm::ivec2 UsableDisplayArea() {
     return {usable.w, usable.h};
 }
 
+bool Absolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+// Without a runtime folder, and with neither a socket handed over nor a display named by its full
+// path, Wayland has nowhere to connect, and trying says "error: XDG_RUNTIME_DIR is invalid or not set"
+// on stderr before SDL moves on to the next driver. Then SDL tries every driver but Wayland, in its
+// own order. A driver named in SDL_VIDEODRIVER is left to SDL.
+void SkipUnreachableWayland() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked && *asked) || Absolute(std::getenv("XDG_RUNTIME_DIR")) || std::getenv("WAYLAND_SOCKET") ||
+        Absolute(std::getenv("WAYLAND_DISPLAY")))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, std::string* error) {
@@ -33,6 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     // The mouse is finger 0 by our own translation; SDL's made-up touches would only be dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!settings.offscreen) SkipUnreachableWayland();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = Reason("SDL video");
