@@ -58,7 +58,9 @@ protected:
         std::string command = "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM);
         for (const auto& setting : environment) command = "env " + ShellQuoted(setting) + " " + command;
         if (videoDriver == kNoDisplay)
-            command = "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + command;
+            command =
+                "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+                command;
         else if (!videoDriver.empty())
             command = "SDL_VIDEODRIVER=" + ShellQuoted(videoDriver) + " " + command;
         // The settings above are the shell's, which the launcher runs through env.
