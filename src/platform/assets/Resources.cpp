@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "platform/assets/AssetFile.h"
+#include "platform/assets/AssetsFolder.h"
 #include "platform/assets/DecodePool.h"
 #include "platform/assets/ModelTemplate.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"
-
-#ifndef TURNSHARD_ASSETS_DIR
-#define TURNSHARD_ASSETS_DIR "assets"
-#endif
 
 namespace ts {
 
@@ -167,7 +164,7 @@ Resources& Resources::Shared() {
     return Singletons::Get<Resources>();
 }
 
-Resources::Resources() : root_(TURNSHARD_ASSETS_DIR), cache_(std::make_shared<Cache>()) {}
+Resources::Resources() : root_(DefaultAssetsFolder()), cache_(std::make_shared<Cache>()) {}
 
 Resources::~Resources() = default;
 

@@ -60,7 +60,7 @@ public:
 class Resources {
 public:
     // The process-wide instance (Singletons: fresh after Singletons::ResetAll); its folder defaults
-    // to the build's assets folder.
+    // to the installed game's assets beside its program, else the build's (see AssetsFolder.h).
     static Resources& Shared();
 
     // Changing the folder empties the caches.
