@@ -13,6 +13,8 @@
 #include "app/FrameLoop.h"
 #include "app/FramePacer.h"
 #include "app/GameHooks.h"
+#include "platform/assets/PictureDecoder.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/QuotedText.h"
@@ -50,6 +52,16 @@ bool EnvironmentFlag(const char* name) {
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+// The game's icon, assets/UI/AppIcon.png, on the window. A missing or unsuitable file (refused by the
+// picture decoder, or larger than an icon) leaves the window system's own icon.
+void ShowGameIcon(SdlWindow& window) {
+    constexpr int kMaxIconSide = 512;
+    const auto file = Resources::Shared().Resolve("UI/AppIcon", ".png");
+    const auto icon = file ? DecodePictureFile(*file) : std::nullopt;
+    if (icon && icon->width <= kMaxIconSide && icon->height <= kMaxIconSide)
+        window.SetIcon(icon->width, icon->height, icon->rgba);
+}
+
 }  // namespace
 
 int DesktopLoop::WaitBeforeFrame(const IdleState& state) {
@@ -82,6 +94,7 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
     loop->window_ = SdlWindow::Open(window, error);
     if (!loop->window_) return nullptr;
     loop->pacer_ = std::make_unique<FramePacer>(loop->window_->RefreshRate(), loop->window_->Vsync());
+    if (!settings.offscreen) ShowGameIcon(*loop->window_);
     loop->renderer_ = Renderer::Create(error);
     if (!loop->renderer_) return nullptr;
     loop->drawer_ = std::make_unique<SceneDrawer>(*loop->renderer_);

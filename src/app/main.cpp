@@ -10,6 +10,9 @@
 int main(int argc, char** argv) {
     // Under a file-size limit a write beyond it fails, and is said, instead of killing the game.
     signal(SIGXFSZ, SIG_IGN);
+    // A connection whose other end has gone (the X server dropping the window's client) fails its
+    // write, and the window ends the game as a close does, instead of the signal killing it unsaved.
+    signal(SIGPIPE, SIG_IGN);
     auto parsed = ts::ParseAppOptions(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
         std::cerr << "turnshard: " << *message << " (see turnshard --help)\n";

@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/DisplayDensity.h"
 #include "platform/backend/sdl/SdlEventTranslator.h"
 #include "platform/backend/sdl/WindowFit.h"
+#include "platform/backend/sdl/X11ConnectionWatch.h"
 
 namespace ts {
 namespace {
@@ -104,6 +105,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
         if (error) *error = Reason("make context current");
         return nullptr;
     }
+    window->x11_ = X11ConnectionWatch::Watch(window->window_);
     if (settings.vsync) {
         // Adaptive vsync first (late frames tear rather than wait a whole refresh), then plain.
         window->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -116,6 +118,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
 SdlWindow::SdlWindow() : translator_(std::make_unique<SdlEventTranslator>()) {}
 
 SdlWindow::~SdlWindow() {
+    // On a lost X connection every request Xlib builds is refused, and SDL's teardown (the context,
+    // the window, the input extension's grabs) would go on with the refused ones and crash: the
+    // process is ending, so it keeps them.
+    if (x11_ && x11_->Lost()) return;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -138,6 +144,12 @@ float SdlWindow::DisplayDpi() const {
 }
 
 bool SdlWindow::PollEvent(PlatformEvent& event) {
+    if (x11_ && x11_->Lost()) {
+        if (lossReported_) return false;
+        lossReported_ = true;
+        event = PlatformEvent{.kind = PlatformEvent::Kind::Quit};
+        return true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (auto translated = translator_->Translate(e, WindowSize(), DrawableSize())) {
@@ -153,6 +165,7 @@ bool SdlWindow::WaitEvent(PlatformEvent& event, int timeoutMilliseconds) {
         SDL_GetTicks64() + static_cast<Uint64>(timeoutMilliseconds > 0 ? timeoutMilliseconds : 0);
     for (;;) {
         if (PollEvent(event)) return true;
+        if (x11_ && x11_->Lost()) return false;  // nothing more will come, and waiting would ask X
         const Uint64 now = SDL_GetTicks64();
         if (now >= deadline) return false;
         SDL_Event e;
@@ -169,6 +182,7 @@ void SdlWindow::SwapBuffers() {
     // Mesa's software rasteriser would keep every frame's commands queued, and memory would grow by
     // megabytes a second.
     if (pbuffer_) glFlush();
+    if (x11_ && x11_->Lost()) return;
     SDL_GL_SwapWindow(window_);
 }
 
@@ -177,6 +191,18 @@ int SdlWindow::RefreshRate() const {
     SDL_DisplayMode mode{};
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool SdlWindow::SetIcon(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
+        return false;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width,
+                                                           height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 const char* SdlWindow::VideoDriver() const {

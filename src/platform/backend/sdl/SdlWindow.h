@@ -3,12 +3,16 @@
 // where offered), and its events translated into PlatformEvent. Opening it makes the context current
 // on the calling thread; the Renderer is made after that and must go before the window does.
 //
+// An X11 window whose connection the server drops (its client killed from outside) reports Quit once,
+// then nothing; its swaps show nothing (see X11ConnectionWatch), so the game ends as a close does.
+//
 // For tests and tools, `offscreen` uses SDL's offscreen video driver: the same window and context,
 // through EGL on Mesa's software rasteriser, with no display server. The window needs no audio
 // device; sound is the audio layer's business.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/input/PlatformEvent.h"
@@ -18,6 +22,7 @@ struct SDL_Window;
 namespace ts {
 
 class SdlEventTranslator;
+class X11ConnectionWatch;
 
 struct SdlWindowSettings {
     std::string title = "Turnshard";
@@ -55,6 +60,10 @@ public:
     // Shows the frame just drawn.
     void SwapBuffers();
 
+    // The window's icon where the window system shows one: `rgba` is width × height × 4 bytes, rows
+    // top first. False when SDL could not take it (the window keeps the icon it had).
+    bool SetIcon(int width, int height, std::span<const std::uint8_t> rgba);
+
     // Whether the driver took a swap interval. Some (Xvfb's) take it and still return from every
     // swap at once: the window loop watches its frames to know.
     bool Vsync() const { return vsync_; }
@@ -73,6 +82,8 @@ private:
     bool vsync_ = false;
     bool pbuffer_ = false;  // the offscreen driver: swaps neither show nor flush
     std::unique_ptr<SdlEventTranslator> translator_;
+    std::unique_ptr<X11ConnectionWatch> x11_;  // x11 driver only
+    bool lossReported_ = false;
 };
 
 }  // namespace ts

@@ -1,0 +1,59 @@
+#include "platform/backend/sdl/X11ConnectionWatch.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <atomic>
+
+namespace ts {
+namespace {
+
+// One watched display at a time: SDL's x11 driver keeps one connection for all its windows.
+std::atomic<Display*> watched{nullptr};
+std::atomic<bool> lost{false};
+XIOErrorHandler previous = nullptr;
+
+// Called first on a broken connection. Returning from it is allowed; the exit handler comes next.
+int OnConnectionBroken(Display* display) {
+    if (display == watched.load()) return 0;
+    return previous ? previous(display) : 0;
+}
+
+// Called next, for the watched display only. Returning keeps the process: Xlib marks the connection
+// broken and every later call on it fails at once.
+void OnConnectionLost(Display*, void*) {
+    lost.store(true);
+}
+
+}  // namespace
+
+std::unique_ptr<X11ConnectionWatch> X11ConnectionWatch::Watch(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !info.info.x11.display)
+        return nullptr;
+    Display* display = info.info.x11.display;
+    lost.store(false);
+    watched.store(display);
+    previous = XSetIOErrorHandler(OnConnectionBroken);
+    XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
+    return std::unique_ptr<X11ConnectionWatch>(new X11ConnectionWatch());
+}
+
+X11ConnectionWatch::~X11ConnectionWatch() {
+    // The display's exit handler stays: SDL may close the display later, and on a lost connection
+    // that close notices the loss once more, which must not end the process. It sets only `lost`.
+    // After a loss the I/O handler stays too, for whatever still asks the broken connection before
+    // the process ends.
+    if (lost.load()) return;
+    XSetIOErrorHandler(previous);
+    previous = nullptr;
+    watched.store(nullptr);
+}
+
+bool X11ConnectionWatch::Lost() const {
+    return lost.load();
+}
+
+}  // namespace ts
