@@ -61,8 +61,12 @@ public:
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+    // A program still running is asked to end (an X server then removes its lock and socket files),
+    // and killed when it has not within five seconds.
     ~ChildProgram() {
-        if (running()) {
+        if (!running()) return;
+        kill(pid_, SIGTERM);
+        if (!Wait(std::chrono::seconds(5))) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
