@@ -173,21 +173,42 @@ TEST_F(DesktopWindow, ShowsTheGamesIcon) {
     XFree(hint.res_class);
 }
 
-TEST_F(DesktopWindow, ClosedFromOutsideItEndsAsACloseAndKeepsTheProgress) {
-    Prefs({"set", "Tutorial", "1"});  // the menu, whose scroll position is saved when the game ends
-    Prefs({"has", "ScrollViewPosY"}, 1);
-    auto game = StartGame();
-    ASSERT_TRUE(game->Started());
-    const Window window = GameWindow(*game);
-    ASSERT_NE(window, 0u) << Err();
+// The two ways a window is closed from outside: the close button (the window manager's WM_DELETE_WINDOW
+// message), and the client killed (xkill, `xdotool windowkill`: the server drops the connection).
+// Both end the game the same way.
+enum class Closing { CloseButton, ClientKilled };
 
-    XKillClient(x, window);
-    XSync(x, False);
-    const auto code = game->Wait(60s);
-    ASSERT_TRUE(code) << "the game went on after its connection was dropped";
-    EXPECT_EQ(*code, 0) << Err();
-    EXPECT_EQ(Err(), "") << "no X error";
-    Prefs({"has", "ScrollViewPosY"});
+TEST_F(DesktopWindow, ClosedFromOutsideItEndsAsACloseAndKeepsTheProgress) {
+    for (const Closing closing : {Closing::CloseButton, Closing::ClientKilled}) {
+        const char* how = closing == Closing::CloseButton ? "close button" : "client killed";
+        Prefs({"delete-all"});
+        Prefs({"set", "Tutorial", "1"});  // the menu, whose scroll position is saved when the game ends
+        Prefs({"has", "ScrollViewPosY"}, 1);
+        auto game = StartGame();
+        ASSERT_TRUE(game->Started());
+        const Window window = GameWindow(*game);
+        ASSERT_NE(window, 0u) << how << ": " << Err();
+        fs::remove(Dump());
+
+        if (closing == Closing::CloseButton) {
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = window;
+            close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x, window, False, NoEventMask, &close);
+        } else {
+            XKillClient(x, window);
+        }
+        XSync(x, False);
+        const auto code = game->Wait(60s);
+        ASSERT_TRUE(code) << how << ": the game went on";
+        EXPECT_EQ(*code, 0) << how << ": " << Err();
+        EXPECT_EQ(Err(), "") << how << ": nothing said, no X error";
+        Prefs({"has", "ScrollViewPosY"});
+    }
 }
 
 }  // namespace
