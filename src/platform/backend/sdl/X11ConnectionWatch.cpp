@@ -11,7 +11,8 @@ namespace {
 // One watched display at a time: SDL's x11 driver keeps one connection for all its windows.
 std::atomic<Display*> watched{nullptr};
 std::atomic<bool> lost{false};
-XIOErrorHandler previous = nullptr;
+XIOErrorHandler previous = nullptr;  // the handler found before the first watch
+int watches = 0;                     // watches alive; the last to go puts `previous` back
 
 // Called first on a broken connection. Returning from it is allowed; the exit handler comes next.
 int OnConnectionBroken(Display* display) {
@@ -36,7 +37,8 @@ std::unique_ptr<X11ConnectionWatch> X11ConnectionWatch::Watch(SDL_Window* window
     Display* display = info.info.x11.display;
     lost.store(false);
     watched.store(display);
-    previous = XSetIOErrorHandler(OnConnectionBroken);
+    const XIOErrorHandler found = XSetIOErrorHandler(OnConnectionBroken);
+    if (watches++ == 0) previous = found;
     XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
     return std::unique_ptr<X11ConnectionWatch>(new X11ConnectionWatch());
 }
@@ -46,7 +48,7 @@ X11ConnectionWatch::~X11ConnectionWatch() {
     // that close notices the loss once more, which must not end the process. It sets only `lost`.
     // After a loss the I/O handler stays too, for whatever still asks the broken connection before
     // the process ends.
-    if (lost.load()) return;
+    if (--watches > 0 || lost.load()) return;
     XSetIOErrorHandler(previous);
     previous = nullptr;
     watched.store(nullptr);

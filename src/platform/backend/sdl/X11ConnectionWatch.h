@@ -4,11 +4,13 @@
 // by default prints "X connection to :0 broken" and exits the process with 1, from inside whatever
 // call noticed, so nothing the game saves on quitting is saved. While a watch lives, that loss is
 // silent and the process goes on: Lost() turns true, and the window reports a quit, so the game ends
-// as a close does. Every later Xlib call on the broken connection returns at once.
+// as a close does. Xlib refuses every later request on the broken connection, and some callers crash
+// on the refusal (SDL's teardown of the window does): after a loss, the window asks X nothing more.
 //
 // Only for a window of SDL's x11 driver (Watch gives null for any other); main thread only. Xlib's
-// I/O error handler is process-wide: a watch puts back the one it found when it goes, and passes the
-// loss of any other display on to it.
+// I/O error handler is process-wide: the last watch to go puts back the one the first found (unless
+// the connection was lost: then the process is ending), and the loss of any other display is passed on
+// to it.
 #include <memory>
 
 struct SDL_Window;
