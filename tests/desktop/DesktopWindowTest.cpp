@@ -203,8 +203,10 @@ TEST_F(DesktopWindow, ClosedFromOutsideItEndsAsACloseAndKeepsTheProgress) {
             XKillClient(x, window);
         }
         XSync(x, False);
-        const auto code = game->Wait(60s);
-        ASSERT_TRUE(code) << how << ": the game went on";
+        // A close takes a frame or two; a game left spinning on its broken connection (a swap begun
+        // after XCB, but not Xlib, knew of the loss) took 12 s once in some twenty runs.
+        const auto code = game->Wait(10s);
+        ASSERT_TRUE(code) << how << ": the game went on after its window was gone";
         EXPECT_EQ(*code, 0) << how << ": " << Err();
         EXPECT_EQ(Err(), "") << how << ": nothing said, no X error";
         Prefs({"has", "ScrollViewPosY"});

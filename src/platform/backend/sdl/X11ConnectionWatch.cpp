@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+// After Xlib (through SDL_syswm.h): the XCB side of the same connection.
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 
@@ -55,6 +58,12 @@ X11ConnectionWatch::~X11ConnectionWatch() {
 }
 
 bool X11ConnectionWatch::Lost() const {
+    // The GL driver writes its frames through XCB on the same connection, so XCB can learn of the loss
+    // before Xlib does; a swap started on the broken connection then spins for seconds in Mesa.
+    if (!lost.load()) {
+        Display* display = watched.load();
+        if (display && xcb_connection_has_error(XGetXCBConnection(display))) lost.store(true);
+    }
     return lost.load();
 }
 
