@@ -2,7 +2,6 @@
 // second it shows once, "Not now" closes it and the analytics file holds the answer; none on the third.
 // Then the card as drawn, in English and in Russian: a screenshot of each, its pixels checked.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <array>
 #include <cstdint>
@@ -13,12 +12,12 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "ProgramShot.h"
 
 namespace ts {
 namespace {
 
 using Json = nlohmann::json;
-using Rgb = std::array<int, 3>;
 
 const std::string kCard = "Canvas/RateCard/Card";
 constexpr Rgb kCardDay{33, 43, 82};     // the card's background, day style
@@ -128,53 +127,6 @@ TEST_F(RatingCardProgram, ShowsOnceOnTheSecondRunAndNotNowClosesItWithTheAnswerI
     EXPECT_EQ(Count(Events(Data()), "rate_"), 2) << "nothing new";
 }
 
-// A screenshot as the program wrote it: rows from the top, as PNG files keep them.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-
-    // Pixels inside `rect` ([x, y, w, h] from the bottom-left, as dumps give them) near `colour`.
-    int Count(const Json& rect, Rgb colour, int tolerance = 8) const {
-        if (!rect.is_array() || rect.size() != 4 || rgba.empty()) return 0;
-        const int x0 = std::max(0, int(rect[0].get<double>()));
-        const int y0 = std::max(0, int(rect[1].get<double>()));
-        const int x1 = std::min(width, int(rect[0].get<double>() + rect[2].get<double>()));
-        const int y1 = std::min(height, int(rect[1].get<double>() + rect[3].get<double>()));
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::uint8_t* p = &rgba[(std::size_t(height - 1 - y) * width + x) * 4];
-                bool near = true;
-                for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - colour[c]) <= tolerance;
-                count += near;
-            }
-        return count;
-    }
-    // Which pixels of `rect` are near `colour`, row by row.
-    std::vector<bool> Mask(const Json& rect, Rgb colour) const {
-        std::vector<bool> mask;
-        const int x0 = int(rect[0].get<double>()), y0 = int(rect[1].get<double>());
-        for (int y = y0; y < y0 + int(rect[3].get<double>()); ++y)
-            for (int x = x0; x < x0 + int(rect[2].get<double>()); ++x)
-                mask.push_back(Count(Json::array({x, y, 1, 1}), colour, 40) == 1);
-        return mask;
-    }
-};
-
-Shot Load(const std::filesystem::path& file) {
-    Shot shot;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &shot.width, &shot.height, &channels, 4);
-    if (!pixels) {
-        ADD_FAILURE() << "no screenshot in " << file;
-        return shot;
-    }
-    shot.rgba.assign(pixels, pixels + std::size_t(shot.width) * shot.height * 4);
-    stbi_image_free(pixels);
-    return shot;
-}
-
 // Named as the picture tests are: the sanitizer build runs those without the leak check, as Mesa's
 // driver leaks a few blocks per context.
 using RatingCardPicture = RatingCardProgram;
@@ -212,21 +164,21 @@ TEST_F(RatingCardPicture, IsDrawnInEnglishAndInRussian) {
         ASSERT_TRUE(Visible(dump, kCard));
         EXPECT_EQ(Object(dump, kCard + "/Title").value("text", ""), language.question);
         EXPECT_EQ(Object(dump, kCard + "/NotNow/Label").value("text", ""), language.notNow);
-        const Shot shot = Load(shotFile);
+        const Shot shot = Shot::Load(shotFile);
         const Json card = Object(dump, kCard).value("rect", Json());
         ASSERT_EQ(card.size(), 4u);
         const double area = card[2].get<double>() * card[3].get<double>();
-        EXPECT_GT(shot.Count(card, kCardDay), area * 0.6) << "the card's background";
+        EXPECT_GT(shot.Count(card, kCardDay, 8), area * 0.6) << "the card's background";
         for (int i = 1; i <= 5; ++i) {
             const std::string star = kCard + "/Stars/Star" + std::to_string(i);
             EXPECT_GT(shot.Count(Object(dump, star)["rect"], kStar, 40), 150) << star;
         }
         const Json title = Object(dump, kCard + "/Title")["rect"];
         EXPECT_GT(shot.Count(title, kWhite, 40), 800) << "the question, in white";
-        EXPECT_GT(shot.Count(Object(dump, kCard + "/NotNow")["rect"], kWhite), 3000) << "Not now's button";
+        EXPECT_GT(shot.Count(Object(dump, kCard + "/NotNow")["rect"], kWhite, 8), 3000) << "Not now's button";
         EXPECT_GT(shot.Count(Object(dump, kCard + "/NotNow/Label")["rect"], kNotNowText, 40), 250)
             << "Not now's label";
-        questions.push_back(shot.Mask(title, kWhite));
+        questions.push_back(shot.Mask(title, kWhite, 40));
     }
     ASSERT_EQ(questions.size(), 2u);
     ASSERT_EQ(questions[0].size(), questions[1].size());

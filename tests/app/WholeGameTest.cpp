@@ -14,7 +14,6 @@
 // analytics file holds each run's events.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include <array>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "ProgramShot.h"
 #include "flow/SharePicture.h"
 #include "platform/graphics/Texture.h"
 
@@ -38,36 +38,8 @@ namespace ts {
 namespace {
 
 using Json = nlohmann::json;
-using Rgb = std::array<int, 3>;
 
 const std::string kContent = "Canvas/Menu/Viewport/Content/";
-
-// A screenshot as the program wrote it: rows from the top, as PNG files keep them.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-
-    // Pixels inside `rect` ([x, y, w, h] from the bottom-left, as dumps give rectangles) within
-    // `tolerance` of `colour` on every channel.
-    int Count(const Json& rect, Rgb colour, int tolerance = 6) const {
-        if (!rect.is_array() || rect.size() != 4) return 0;
-        const int x0 = std::max(0, int(rect[0].get<double>()));
-        const int y0 = std::max(0, int(rect[1].get<double>()));
-        const int x1 = std::min(width, int(rect[0].get<double>() + rect[2].get<double>()));
-        const int y1 = std::min(height, int(rect[1].get<double>() + rect[3].get<double>()));
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::uint8_t* p = &rgba[(std::size_t(height - 1 - y) * width + x) * 4];
-                bool near = true;
-                for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - colour[c]) <= tolerance;
-                count += near;
-            }
-        return count;
-    }
-    Json Whole() const { return Json::array({0, 0, width, height}); }
-};
 
 // Colours of the shipped scene, as bytes on the screen.
 constexpr Rgb kBackground{232, 237, 247};
@@ -155,18 +127,7 @@ protected:
         }
         return dump;
     }
-    Shot Screenshot(double time) const {
-        Shot shot;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load(ShotFile(time).c_str(), &shot.width, &shot.height, &channels, 4);
-        if (!pixels) {
-            ADD_FAILURE() << "no screenshot at " << time << " s";
-            return shot;
-        }
-        shot.rgba.assign(pixels, pixels + std::size_t(shot.width) * shot.height * 4);
-        stbi_image_free(pixels);
-        return shot;
-    }
+    Shot Screenshot(double time) const { return Shot::Load(ShotFile(time)); }
 
     static const Json& Object(const Json& dump, const std::string& path) {
         static const Json none = Json::object();
