@@ -1,7 +1,7 @@
 #include "app/GameHooks.h"
 
 #include "flow/UIManager.h"
-#include "platform/backend/sdl/SdlLocale.h"
+#include "platform/input/SystemLocale.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DeviceLocale.h"
 #include "puzzle/PuzzleController.h"
@@ -28,7 +28,7 @@ bool SceneMoves(Scene& scene) {
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> language) {
-    DeviceLocale::Shared().SetLanguage(!language ? LanguageOfLocale(SdlPreferredLocale())
+    DeviceLocale::Shared().SetLanguage(!language ? LanguageOfLocale(SystemPreferredLocale())
                                        : *language == DeviceLanguage::Russian ? SystemLanguage::Russian
                                                                               : SystemLanguage::English);
 }

@@ -89,9 +89,28 @@ void DecodePool::Post(const std::shared_ptr<PictureJob>& job) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
-        if (workers_.size() < workerCount_) workers_.emplace_back([this] { Work(); });
+        if (kHasWorkers && workers_.size() < workerCount_) workers_.emplace_back([this] { Work(); });
     }
     wake_.notify_one();
+}
+
+int DecodePool::RunQueued(std::chrono::microseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    int decoded = 0;
+    for (;;) {
+        std::weak_ptr<PictureJob> next;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return decoded;
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (const auto job = next.lock()) {
+            job->RunIfQueued();
+            ++decoded;
+        }
+        if (std::chrono::steady_clock::now() - start >= budget) return decoded;
+    }
 }
 
 void DecodePool::Work() {

@@ -3,6 +3,7 @@
 // Texture: a worker (or the main thread, when a synchronous load wants it first) reads and decodes
 // it, scales it down when asked to and makes its mip chain; the main thread then makes the Texture.
 // Each job is decoded exactly once, by whoever claims it first.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -62,6 +63,9 @@ private:
 // A few worker threads, started on the first job. Jobs run in the order posted. The pool holds its
 // jobs weakly: a job that everyone has given up before a worker reaches it is never decoded.
 // Destroying the pool cancels the jobs not yet started and joins the workers.
+//
+// Where there are no threads (the browser build, kHasWorkers false) no worker starts: the jobs wait
+// in the queue for RunQueued, which the page's frame loop calls with what is left of its frame.
 class DecodePool {
 public:
     explicit DecodePool(unsigned workers = 2) : workerCount_(workers == 0 ? 1 : workers) {}
@@ -70,6 +74,15 @@ public:
     DecodePool& operator=(const DecodePool&) = delete;
 
     void Post(const std::shared_ptr<PictureJob>& job);
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kHasWorkers = false;
+#else
+    static constexpr bool kHasWorkers = true;
+#endif
+    // Decodes queued jobs on this thread, one at least when any is queued, until `budget` is spent.
+    // The number decoded.
+    int RunQueued(std::chrono::microseconds budget);
 
 private:
     void Work();

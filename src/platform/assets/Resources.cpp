@@ -316,6 +316,10 @@ std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path,
     return request;
 }
 
+int Resources::RunQueuedDecodes(std::chrono::microseconds budget) {
+    return cache_->pool.RunQueued(budget);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     const auto file = Resolve(path, ".txt");
     if (!file) return std::nullopt;

@@ -30,6 +30,7 @@
 // asynchronous load in flight) joins that decode instead of starting another.
 //
 // Everything here runs on the main thread, except the decoding inside the asynchronous loads.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
     // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
     // the time it is returned, so its first Done() is true. Off by default.
     void SetLoadsAtOnce(bool atOnce) { loadsAtOnce_ = atOnce; }
+    // Decodes pictures waiting for the decode pool on this thread for about `budget`: what a build
+    // without threads (DecodePool::kHasWorkers false) calls once a frame. The number decoded.
+    int RunQueuedDecodes(std::chrono::microseconds budget);
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
     std::optional<std::string> LoadText(std::string_view path);
 

@@ -26,6 +26,20 @@ bool IsWholeChain(int width, int height, std::span<const TextureLevel> mips) {
     return format == TextureFormat::Rgba ? 4 : 1;
 }
 
+// WebGL 2 has no texture swizzle: there an Alpha texture is kept as RGBA, white with the coverage as
+// alpha, which samples the same.
+#ifdef __EMSCRIPTEN__
+constexpr bool kSwizzles = false;
+#else
+constexpr bool kSwizzles = true;
+#endif
+
+std::vector<std::uint8_t> WhiteWithAlpha(std::span<const std::uint8_t> coverage, std::size_t count) {
+    std::vector<std::uint8_t> rgba(count * 4, 255);
+    for (std::size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = coverage[i];
+    return rgba;
+}
+
 }  // namespace
 
 GpuTexture GpuTexture::Create(TextureFormat format, int width, int height,
@@ -59,16 +73,21 @@ GpuTexture GpuTexture::Create(TextureFormat format, int width, int height,
     }
     if (!mipmapped) mips = {};
     // Storage for every level at once: the driver allocates the texture once, at its final size.
-    const GLenum layout = format == TextureFormat::Rgba ? GL_RGBA : GL_RED;
-    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(mips.size() + 1),
-                   format == TextureFormat::Rgba ? GL_RGBA8 : GL_R8, width, height);
+    const bool red = format == TextureFormat::Alpha && kSwizzles;
+    const GLenum layout = red ? GL_RED : GL_RGBA;
+    std::vector<std::uint8_t> expanded;
+    if (format == TextureFormat::Alpha && !kSwizzles) {
+        expanded = WhiteWithAlpha(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        pixels = expanded;
+    }
+    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(mips.size() + 1), red ? GL_R8 : GL_RGBA8, width, height);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, layout, GL_UNSIGNED_BYTE, pixels.data());
     for (std::size_t i = 0; i < mips.size(); ++i) {
         const TextureLevel& level = mips[i];
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, level.width, level.height, layout,
                         GL_UNSIGNED_BYTE, level.rgba.data());
     }
-    if (format == TextureFormat::Alpha) {
+    if (red) {
         // Coverage as alpha under white: one sprite shader serves pictures and glyphs alike.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
@@ -99,6 +118,11 @@ void GpuTexture::Update(int x, int y, int width, int height, std::span<const std
     glBindTexture(GL_TEXTURE_2D, texture_.Name());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up top-first, so texel row y is the picture's y-th row from the top.
+    if (format_ == TextureFormat::Alpha && !kSwizzles) {
+        const auto rgba = WhiteWithAlpha(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return;
+    }
     const GLenum layout = format_ == TextureFormat::Rgba ? GL_RGBA : GL_RED;
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, layout, GL_UNSIGNED_BYTE, pixels.data());
     if (filter_ == TextureFilter::LinearMipmaps && format_ == TextureFormat::Rgba) glGenerateMipmap(GL_TEXTURE_2D);

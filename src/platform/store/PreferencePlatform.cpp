@@ -1,10 +1,7 @@
 #include "platform/store/PreferencePlatform.h"
 
 #include "platform/core/Shared.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/DeviceIdentifier.h"
 #include "platform/store/MemoryPreferenceStore.h"
-#include "platform/store/SqlitePreferenceStore.h"
 
 namespace ts {
 
@@ -38,26 +35,6 @@ void PreferencePlatform::Install(std::unique_ptr<PreferenceStore> store, std::st
 
 void PreferencePlatform::Reset() {
     Install(nullptr, std::string());
-}
-
-PreferencePlatform::UserStore PreferencePlatform::InstallUserStore(
-    std::optional<std::filesystem::path> folder, std::optional<std::string> deviceId) {
-    UserStore result;
-    if (!folder) folder = UserDataFolder();
-    std::unique_ptr<SqlitePreferenceStore> store;
-    if (folder) {
-        result.folder = *folder;
-        store = SqlitePreferenceStore::Open(*folder / SqlitePreferenceStore::kFileName);
-        if (!deviceId) deviceId = DeviceIdentifier::ForThisDevice(*folder);
-    } else if (!deviceId) {
-        deviceId = DeviceIdentifier::ForThisDevice(std::filesystem::path());
-    }
-    if (store) {
-        result.lasting = true;
-        result.movedAside = store->MovedAside();
-    }
-    Install(std::move(store), std::move(*deviceId));
-    return result;
 }
 
 }  // namespace ts

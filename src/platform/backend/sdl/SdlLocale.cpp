@@ -3,6 +3,8 @@
 #include <SDL2/SDL_locale.h>
 #include <SDL2/SDL_stdinc.h>
 
+#include "platform/input/SystemLocale.h"
+
 namespace ts {
 
 std::string SdlPreferredLocale() {
@@ -15,6 +17,10 @@ std::string SdlPreferredLocale() {
     }
     SDL_free(locales);
     return first;
+}
+
+std::string SystemPreferredLocale() {
+    return SdlPreferredLocale();
 }
 
 }  // namespace ts

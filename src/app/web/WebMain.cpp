@@ -1,0 +1,189 @@
+// turnshard in a browser: the page's frames drive the run (requestAnimationFrame), the page's canvas
+// shows it. What the desktop's command line chooses is fixed here: the main scene, the saved game in
+// the browser's storage, the browser's services, the device's language, a seed from the clock.
+//
+// Frames stop being drawn while nothing moves (no finger down, no input for a second, nothing in the
+// scene moving): a frame then runs only when the next routine is due, and at least once a second.
+// Decodes of pictures waiting for the decode pool (there are no threads here) take what is left of a
+// frame's time. The page reads, for its first-frame and frame-time figures:
+//   Module.turnshardFirstFrame   milliseconds from the page's start to the first frame drawn
+//   Module.turnshardFrameTimes   milliseconds of work of each recent frame drawn
+#include <emscripten/emscripten.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/FrameLoop.h"
+#include "app/GameComponents.h"
+#include "app/GameHooks.h"
+#include "platform/assets/Resources.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/services/WebServices.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonTemplateLoader.h"
+#include "platform/scene/SceneAssets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/PreferencePlatform.h"
+
+EM_JS(void, ts_page_says, (const char* text), {
+    if (Module.setStatus) Module.setStatus(UTF8ToString(text));
+});
+
+EM_JS(void, ts_page_frame, (double workMs, int first), {
+    if (first) Module.turnshardFirstFrame = performance.now();
+    const times = Module.turnshardFrameTimes || (Module.turnshardFrameTimes = []);
+    times.push(workMs);
+    if (times.length > 600) times.splice(0, times.length - 600);
+    if (first && Module.onFirstFrame) Module.onFirstFrame();
+});
+
+namespace ts {
+namespace {
+
+// After any event, frames keep coming this long (a touch's effects run on for a moment).
+constexpr double kAwakeAfterInputMs = 1000;
+// Longest pause while a routine waits on time, and with none waiting.
+constexpr double kLongestWaitMs = 300;
+constexpr double kIdleRefreshMs = 1000;
+// A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
+constexpr double kFrameBudgetMs = 12;
+constexpr double kLeastDecodeMs = 2;
+
+struct WebRun {
+    std::unique_ptr<WebPage> page;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<SceneDrawer> drawer;  // holds GPU copies: goes before the renderer
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<FrameLoop> loop;
+    double lastFrame = 0;
+    double lastInput = 0;
+    bool first = true;
+    bool soundOpened = false;
+    bool ended = false;
+};
+
+WebRun* run = nullptr;  // lives as long as the page
+
+bool Idle(const WebRun& r, double now, bool hadEvents) {
+    if (r.first || hadEvents) return false;
+    if (r.scene->GetInput().TouchCount() > 0 || SceneMoves(*r.scene)) return false;
+    if (now - r.lastInput < kAwakeAfterInputMs) return false;
+    const auto next = r.scene->SecondsToNextRoutine();
+    const double wait = next ? std::min(*next * 1000.0, kLongestWaitMs) : kIdleRefreshMs;
+    return now - r.lastFrame < wait;
+}
+
+void End(WebRun& r) {
+    if (r.ended) return;
+    r.ended = true;
+    r.scene->Shutdown();
+    emscripten_cancel_main_loop();
+    ts_page_says("The game has ended. Reload the page to play again.");
+}
+
+// One frame: the page's events, the scene, the waiting decodes, the drawing. `draw` false runs the
+// frame only (a notice handled while the page is going away).
+void Frame(WebRun& r, bool draw) {
+    if (r.ended) return;
+    const double now = emscripten_get_now();
+    std::vector<PlatformEvent>& events = r.page->TakeEvents();
+    if (draw && Idle(r, now, !events.empty())) return;
+    if (!events.empty()) r.lastInput = now;
+    const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
+    r.lastFrame = now;
+    for (const PlatformEvent& e : events)
+        if (e.kind == PlatformEvent::Kind::Resized)
+            r.scene->GetInput().SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+    r.loop->RunFrame(step, events);
+    for (const PlatformEvent& e : r.loop->FrameEvents())
+        if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) r.renderer->ToggleOverlay();
+    if (r.loop->Finished()) {
+        End(r);
+        return;
+    }
+    if (!draw || r.page->Hidden()) return;
+    const double used = emscripten_get_now() - now;
+    const double left = std::max(kLeastDecodeMs, kFrameBudgetMs - used);
+    Resources::Shared().RunQueuedDecodes(std::chrono::microseconds(static_cast<long long>(left * 1000)));
+    r.drawer->Draw(*r.scene, r.page->DrawableSize());
+    ts_page_frame(emscripten_get_now() - now, r.first ? 1 : 0);
+    if (r.first) {
+        r.first = false;
+        // The first frame does not wait for the sound; the page lets it be heard on the first touch.
+        AudioSystem::Shared().Open();
+        r.soundOpened = true;
+    }
+}
+
+void AnimationFrame(void* data) {
+    Frame(*static_cast<WebRun*>(data), true);
+}
+
+int Start() {
+    std::string why;
+    auto page = WebPage::Open(&why);
+    if (!page) {
+        ts_page_says(("Turnshard cannot run here: " + why + ".").c_str());
+        return 1;
+    }
+    auto renderer = Renderer::Create(&why);
+    if (!renderer) {
+        ts_page_says(("Turnshard cannot draw here: " + why + ".").c_str());
+        return 1;
+    }
+
+    const auto store = PreferencePlatform::InstallUserStore();
+    if (!store.lasting) std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
+    PreferencePlatform::Store().OnFirstFailure([](const StoreFailure& failure) {
+        std::cerr << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
+                  << failure.reason << "); playing on, but progress may not be kept\n";
+    });
+    InstallWebServices();
+    UseDeviceLanguage(std::nullopt);
+
+    Resources& resources = Resources::Shared();
+    resources.SetLoadsAtOnce(false);
+    std::random_device device;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    auto scene = std::make_unique<Scene>(seed);
+    const glm::ivec2 size = page->DrawableSize();
+    scene->GetInput().SetScreen(size.x, size.y, page->Dpi());
+
+    auto registry = std::make_shared<ComponentRegistry>();
+    RegisterGameComponents(*registry);
+    RegisterJsonTemplates(resources, registry);
+    if (auto fault = LoadScene(*scene, "main", *registry, SceneAssets::FromResources())) {
+        std::cerr << "turnshard: " << fault->Text() << '\n';
+        ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");
+        return 2;
+    }
+
+    run = new WebRun();
+    run->drawer = std::make_unique<SceneDrawer>(*renderer);
+    run->renderer = std::move(renderer);
+    run->page = std::move(page);
+    run->scene = std::move(scene);
+    run->loop = std::make_unique<FrameLoop>(*run->scene, FramePlan{.openPuzzle = OpenPuzzle});
+    // A hidden or closing page may get no frame again: its notices are handled there and then, so
+    // that the game saves.
+    run->page->OnUrgent([] { Frame(*run, false); });
+    run->lastFrame = run->lastInput = emscripten_get_now();
+    ts_page_says("");
+    emscripten_set_main_loop_arg(&AnimationFrame, run, 0, false);
+    return 0;
+}
+
+}  // namespace
+}  // namespace ts
+
+int main() {
+    return ts::Start();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The browser page the game runs in: the canvas "#canvas" filling the page at the device's pixel ratio,
+// its WebGL 2 context (OpenGL ES 3.0 to the renderer) and the page's events as PlatformEvent: touches
+// (every finger, cancel included), the mouse as finger 0 while its button is down, Escape and
+// Backspace as the back key, the arrows, the browser's back as the back key, the page's visibility as
+// the pause notices and its focus as the focus notices. Positions are drawable pixels from the
+// canvas's bottom-left corner, y up.
+//
+// One per page; made on the main thread, which is the only thread.
+#include <glm/vec2.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/PlatformEvent.h"
+
+namespace ts {
+
+class WebPage {
+public:
+    // Null when the page has no WebGL 2, with the browser's reason in *error.
+    static std::unique_ptr<WebPage> Open(std::string* error);
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    // Drawable pixels; follows the page's size (a Resized event says when it changed).
+    glm::ivec2 DrawableSize() const { return size_; }
+    // Dots per inch the game should assume: CSS's 96 a CSS pixel, times the device pixel ratio.
+    float Dpi() const { return dpi_; }
+
+    // Events since the last call, in the order they came; the list is reused.
+    std::vector<PlatformEvent>& TakeEvents();
+    // Whether a notice that must be handled before the page may stop came in (hidden, closing):
+    // the loop runs a frame for it at once, as the browser may run none later.
+    bool Urgent() const { return urgent_; }
+    bool Hidden() const { return hidden_; }
+    // Runs when an urgent notice comes, from inside the browser's event (the page may go after it).
+    void OnUrgent(std::function<void()> run) { onUrgent_ = std::move(run); }
+
+    // Called by the page's event handlers (WebPage.cpp); not for the game.
+    void Push(const PlatformEvent& event);
+    void SetUrgent() { urgent_ = true; }
+    void SetHidden(bool hidden) { hidden_ = hidden; }
+    void Resize();
+
+private:
+    WebPage() = default;
+
+    int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    std::function<void()> onUrgent_;
+    glm::ivec2 size_{0, 0};
+    float dpi_ = 96;
+    bool urgent_ = false;
+    bool hidden_ = false;
+    bool mouseDown_ = false;
+    std::vector<PlatformEvent> events_;
+    std::vector<PlatformEvent> handedOut_;
+
+    friend struct WebPageHandlers;
+};
+
+}  // namespace ts

@@ -1,0 +1,360 @@
+// The Web Audio mixer behind the audio layer's SDL_mixer calls in the browser build.
+//
+// Sounds are decoded here, at load, into 16-bit stereo at kRate (WAV: 8 or 16-bit PCM; OGG: stb_vorbis),
+// so that a clip's length is known at once, as the audio layer expects. The page side (the EM_JS
+// functions below) keeps one AudioContext, one gain node per channel and, per chunk, an AudioBuffer
+// made from its samples on first play. Browsers start an AudioContext only after a touch or a click:
+// the page resumes it on the first one (index.html), and sounds started before then are heard from
+// that moment, their positions having run on as the game's own state says.
+#include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+struct SDL_RWops {
+    std::vector<std::uint8_t> bytes;
+};
+
+EM_JS(int, ts_mixer_open, (int rate), {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    try {
+        const mixer = { context: new Context({sampleRate: rate}), channels: [], buffers: new Map() };
+        Module.turnshardMixer = mixer;
+        if (Module.turnshardStartSound) Module.turnshardStartSound();
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, ts_mixer_close, (), {
+    const mixer = Module.turnshardMixer;
+    if (!mixer) return;
+    for (const channel of mixer.channels) if (channel && channel.source) try { channel.source.stop(); } catch (e) {}
+    mixer.context.close();
+    Module.turnshardMixer = null;
+});
+
+EM_JS(void, ts_mixer_channels, (int count), {
+    const mixer = Module.turnshardMixer;
+    if (!mixer) return;
+    while (mixer.channels.length < count) {
+        const gain = mixer.context.createGain();
+        gain.connect(mixer.context.destination);
+        mixer.channels.push({ gain: gain, source: null, chunk: 0 });
+    }
+});
+
+EM_JS(void, ts_mixer_halt, (int channel), {
+    const mixer = Module.turnshardMixer;
+    const entry = mixer && mixer.channels[channel];
+    if (!entry || !entry.source) return;
+    try { entry.source.stop(); } catch (e) {}
+    entry.source.disconnect();
+    entry.source = null;
+    entry.chunk = 0;
+});
+
+EM_JS(void, ts_mixer_play, (int channel, const void* chunk, const std::int16_t* samples, int frames, int rate,
+                            int loop), {
+    const mixer = Module.turnshardMixer;
+    const entry = mixer && mixer.channels[channel];
+    if (!entry) return;
+    let buffer = mixer.buffers.get(chunk);
+    if (!buffer) {
+        buffer = mixer.context.createBuffer(2, Math.max(frames, 1), rate);
+        const left = buffer.getChannelData(0);
+        const right = buffer.getChannelData(1);
+        const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2);
+        for (let i = 0; i < frames; ++i) {
+            left[i] = pcm[2 * i] / 32768;
+            right[i] = pcm[2 * i + 1] / 32768;
+        }
+        mixer.buffers.set(chunk, buffer);
+    }
+    if (entry.source) try { entry.source.stop(); } catch (e) {}
+    const source = mixer.context.createBufferSource();
+    source.buffer = buffer;
+    source.loop = loop != 0;
+    source.connect(entry.gain);
+    source.start();
+    entry.source = source;
+    entry.chunk = chunk;
+});
+
+EM_JS(void, ts_mixer_expire, (int channel, int milliseconds), {
+    const mixer = Module.turnshardMixer;
+    const entry = mixer && mixer.channels[channel];
+    if (!entry || !entry.source) return;
+    entry.source.loop = false;
+    try { entry.source.stop(mixer.context.currentTime + milliseconds / 1000); } catch (e) {}
+});
+
+EM_JS(void, ts_mixer_volume, (int channel, double volume), {
+    const mixer = Module.turnshardMixer;
+    const entry = mixer && mixer.channels[channel];
+    if (entry) entry.gain.gain.value = volume;
+});
+
+// The whole mixer holds and goes on together: what the game's pause means.
+EM_JS(void, ts_mixer_pause, (int paused), {
+    const mixer = Module.turnshardMixer;
+    if (!mixer) return;
+    mixer.paused = paused != 0;
+    if (paused) mixer.context.suspend(); else if (mixer.started) mixer.context.resume();
+});
+
+EM_JS(void, ts_mixer_forget, (const void* chunk), {
+    const mixer = Module.turnshardMixer;
+    if (!mixer) return;
+    mixer.buffers.delete(chunk);
+    mixer.channels.forEach((entry, i) => { if (entry.chunk === chunk) _Mix_HaltChannel(i); });
+});
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr std::size_t kMaxSoundBytes = 64u << 20;  // a file beyond this is not one of ours
+constexpr std::size_t kMaxFrames = static_cast<std::size_t>(kRate) * 60 * 20;  // twenty minutes
+
+bool opened = false;
+int channelCount = 0;
+
+std::uint32_t Little32(const std::uint8_t* at) {
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+std::uint16_t Little16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+struct Pcm {
+    std::vector<std::int16_t> samples;  // interleaved, `channels` a frame
+    int channels = 0;
+    int rate = 0;
+};
+
+// RIFF WAVE with 8 or 16-bit PCM; anything else (other codings, cut-off chunks) is not read.
+bool DecodeWav(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return false;
+    int bits = 0;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint8_t* chunk = bytes.data() + at;
+        const std::size_t size = Little32(chunk + 4);
+        if (size > bytes.size() - at - 8) return false;
+        const std::uint8_t* body = chunk + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || Little16(body) != 1) return false;
+            pcm.channels = Little16(body + 2);
+            pcm.rate = static_cast<int>(Little32(body + 4));
+            bits = Little16(body + 14);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (pcm.channels < 1 || pcm.channels > 8 || pcm.rate < 1000 || pcm.rate > 384000) return false;
+            if (bits == 16) {
+                pcm.samples.resize(size / 2);
+                for (std::size_t i = 0; i < pcm.samples.size(); ++i)
+                    pcm.samples[i] = static_cast<std::int16_t>(Little16(body + 2 * i));
+            } else if (bits == 8) {
+                pcm.samples.resize(size);
+                for (std::size_t i = 0; i < size; ++i) pcm.samples[i] = static_cast<std::int16_t>((body[i] - 128) << 8);
+            } else {
+                return false;
+            }
+            pcm.samples.resize(pcm.samples.size() - pcm.samples.size() % static_cast<std::size_t>(pcm.channels));
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    short* output = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &pcm.channels, &pcm.rate, &output);
+    if (frames <= 0 || !output || pcm.channels < 1 || pcm.rate < 1000) {
+        std::free(output);
+        return false;
+    }
+    pcm.samples.assign(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm.channels));
+    std::free(output);
+    return true;
+}
+
+// Stereo at kRate: the first two channels (a mono sound on both sides), linearly resampled.
+std::vector<std::int16_t> ToDeviceFormat(const Pcm& pcm) {
+    const std::size_t frames = pcm.samples.size() / static_cast<std::size_t>(pcm.channels);
+    const double step = static_cast<double>(pcm.rate) / kRate;
+    const std::size_t outFrames = std::min(kMaxFrames, static_cast<std::size_t>(static_cast<double>(frames) / step));
+    std::vector<std::int16_t> out(outFrames * 2);
+    const std::size_t right = pcm.channels > 1 ? 1 : 0;
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        const double position = static_cast<double>(i) * step;
+        const std::size_t first = std::min(static_cast<std::size_t>(position), frames - 1);
+        const std::size_t second = std::min(first + 1, frames - 1);
+        const double t = position - static_cast<double>(first);
+        for (std::size_t side = 0; side < 2; ++side) {
+            const std::size_t channel = side == 0 ? 0 : right;
+            const double a = pcm.samples[first * pcm.channels + channel];
+            const double b = pcm.samples[second * pcm.channels + channel];
+            out[2 * i + side] = static_cast<std::int16_t>(a + (b - a) * t);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int SDL_InitSubSystem(Uint32) { return 0; }
+void SDL_QuitSubSystem(Uint32) {}
+const char* SDL_GetCurrentAudioDriver(void) { return opened ? "webaudio" : nullptr; }
+const char* SDL_GetHint(const char*) { return nullptr; }
+int SDL_SetHint(const char*, const char*) { return 1; }
+int SDL_SetHintWithPriority(const char*, const char*, SDL_HintPriority) { return 1; }
+void SDL_ResetHint(const char*) {}
+char* SDL_getenv(const char* name) { return std::getenv(name); }
+int SDL_strcmp(const char* a, const char* b) { return std::strcmp(a, b); }
+int snd_lib_error_set_handler(snd_lib_error_handler_t) { return 0; }
+
+SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
+    if (!file || !mode || mode[0] != 'r') return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    auto* source = new SDL_RWops();
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        source->bytes.insert(source->bytes.end(), block, block + in.gcount());
+        if (source->bytes.size() > kMaxSoundBytes) {
+            delete source;
+            return nullptr;
+        }
+    }
+    return source;
+}
+
+SDL_RWops* SDL_RWFromConstMem(const void* memory, int size) {
+    if (!memory || size <= 0 || static_cast<std::size_t>(size) > kMaxSoundBytes) return nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(memory);
+    return new SDL_RWops{std::vector<std::uint8_t>(bytes, bytes + size)};
+}
+
+int Mix_Init(int flags) { return flags & MIX_INIT_OGG; }
+void Mix_Quit(void) {}
+
+int Mix_OpenAudioDevice(int, Uint16, int, int, const char*, int) {
+    if (opened) return -1;
+    if (!ts_mixer_open(kRate)) return -1;
+    opened = true;
+    channelCount = 0;
+    return 0;
+}
+
+void Mix_CloseAudio(void) {
+    if (!opened) return;
+    ts_mixer_close();
+    opened = false;
+    channelCount = 0;
+}
+
+int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
+    if (!opened) return 0;
+    if (frequency) *frequency = kRate;
+    if (format) *format = AUDIO_S16SYS;
+    if (channels) *channels = 2;
+    return 1;
+}
+
+int Mix_AllocateChannels(int channels) {
+    if (channels < 0) return channelCount;
+    if (channels > channelCount) ts_mixer_channels(channels);
+    channelCount = std::max(channelCount, channels);  // channels are never taken back: none is freed here
+    return channelCount;
+}
+
+int Mix_ReserveChannels(int channels) { return std::min(channels, channelCount); }
+
+Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
+    if (!source) return nullptr;
+    Pcm pcm;
+    const bool decoded = DecodeWav(source->bytes, pcm) || DecodeOgg(source->bytes, pcm);
+    if (freeSource) delete source;
+    if (!decoded || pcm.samples.empty()) return nullptr;
+    const std::vector<std::int16_t> samples = ToDeviceFormat(pcm);
+    auto* chunk = static_cast<Mix_Chunk*>(std::calloc(1, sizeof(Mix_Chunk)));
+    if (!chunk) return nullptr;
+    chunk->alen = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+    chunk->abuf = static_cast<Uint8*>(std::malloc(std::max<std::size_t>(chunk->alen, 1)));
+    if (!chunk->abuf) {
+        std::free(chunk);
+        return nullptr;
+    }
+    std::memcpy(chunk->abuf, samples.data(), chunk->alen);
+    chunk->allocated = 1;
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+
+void Mix_FreeChunk(Mix_Chunk* chunk) {
+    if (!chunk) return;
+    if (opened) ts_mixer_forget(chunk);
+    std::free(chunk->abuf);
+    std::free(chunk);
+}
+
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    if (!opened || !chunk || channel < 0 || channel >= channelCount) return -1;
+    ts_mixer_play(channel, chunk, reinterpret_cast<const std::int16_t*>(chunk->abuf), static_cast<int>(chunk->alen / 4),
+                  kRate, loops != 0);
+    return channel;
+}
+
+int Mix_HaltChannel(int channel) {
+    if (!opened) return 0;
+    if (channel < 0) {
+        for (int i = 0; i < channelCount; ++i) ts_mixer_halt(i);
+    } else if (channel < channelCount) {
+        ts_mixer_halt(channel);
+    }
+    return 0;
+}
+
+int Mix_ExpireChannel(int channel, int milliseconds) {
+    if (!opened || channel < 0 || channel >= channelCount) return 0;
+    ts_mixer_expire(channel, milliseconds);
+    return 1;
+}
+
+int Mix_Volume(int channel, int volume) {
+    if (!opened || channel < 0 || channel >= channelCount) return 0;
+    if (volume >= 0) ts_mixer_volume(channel, std::min(volume, MIX_MAX_VOLUME) / static_cast<double>(MIX_MAX_VOLUME));
+    return volume;
+}
+
+// The audio layer pauses every channel at once (-1) or, when a paused device starts a sound, that
+// channel: the whole context holds either way.
+void Mix_Pause(int) {
+    if (opened) ts_mixer_pause(1);
+}
+
+void Mix_Resume(int) {
+    if (opened) ts_mixer_pause(0);
+}
+
+}  // extern "C"

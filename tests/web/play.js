@@ -1,0 +1,185 @@
+// The browser build played in Debian's headless Chromium, driven over the DevTools protocol:
+//   node tests/web/play.js --site build-web/site --out DIR [--reference DIR]
+// Serves the site from localhost, opens it on a phone-sized page (540x960 CSS pixels at a device
+// pixel ratio of 2: the 1080x1920 pixels of the desktop's headless screen), solves the tutorial with
+// one injected touch drag, presses Next, sees the menu, reloads the page and finds the menu again
+// (the tutorial played is kept in the browser's storage). Screenshots go to DIR; with --reference
+// (the desktop's screenshots of the same moments, tests/web/run) each is compared with its desktop
+// twin. Prints the first frame's time and the frame times; exits 0 when every check holds, 1 when
+// one fails, 77 when Chromium cannot start here.
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { Browser } = require("./cdp");
+const { readPng } = require("./png");
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+const site = path.resolve(args.site || "build-web/site");
+const out = path.resolve(args.out || fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-web-")));
+const chromium = args.chromium || "/usr/bin/chromium";
+fs.mkdirSync(out, { recursive: true });
+
+const kWidth = 540, kHeight = 960, kScale = 2;  // CSS pixels; 1080x1920 drawable pixels
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (!ok) failures.push(what);
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml",
+                ".data": "application/octet-stream" };
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(request.url.split("?")[0]);
+    const file = path.join(site, name.endsWith("/") ? name + "index.html" : name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                              "Cache-Control": "no-cache" });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Drawable pixels from the bottom-left (the game's and the replays' positions) to CSS pixels.
+const css = (x, y) => ({ x: x / kScale, y: (kHeight * kScale - y) / kScale });
+
+async function main() {
+  const server = await serve();
+  const url = "http://127.0.0.1:" + server.address().port + "/";
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-chromium-"));
+  let browser;
+  try {
+    browser = await Browser.start(chromium, [
+      "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
+      "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
+      "--autoplay-policy=no-user-gesture-required", "--window-size=" + kWidth + "," + kHeight]);
+  } catch (e) {
+    console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
+    server.close();
+    process.exit(77);
+  }
+  const logs = [];
+  browser.on((message) => {
+    if (message.method === "Runtime.consoleAPICalled")
+      logs.push(message.params.args.map((a) => a.value === undefined ? a.description : a.value).join(" "));
+    if (message.method === "Runtime.exceptionThrown") logs.push("exception: " + message.params.exceptionDetails.text +
+      " " + (message.params.exceptionDetails.exception || {}).description);
+  });
+  try {
+    const page = await browser.newPage(kWidth, kHeight, kScale);
+    const evaluate = async (expression) =>
+      (await page.call("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const waitFor = async (expression, seconds, what) => {
+      for (let waited = 0; waited < seconds * 1000; waited += 100) {
+        if (await evaluate(expression)) return true;
+        await sleep(100);
+      }
+      throw new Error("waited " + seconds + " s for " + what + "; the page said: " + logs.slice(-5).join(" | "));
+    };
+    const touch = (type, points) => page.call("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ ...css(x, y), id, radiusX: 4, radiusY: 4, force: 1 })) });
+    const tap = async (x, y) => {
+      await touch("touchStart", [[x, y]]);
+      await sleep(50);
+      await touch("touchEnd", []);
+    };
+    const shot = async (name) => {
+      const { data } = await page.call("Page.captureScreenshot", { format: "png" });
+      const file = path.join(out, name + ".png");
+      fs.writeFileSync(file, Buffer.from(data, "base64"));
+      return readPng(fs.readFileSync(file));
+    };
+    const load = async () => {
+      await page.call("Page.navigate", { url });
+      await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame");
+      return evaluate("Module.turnshardFirstFrame");
+    };
+
+    const firstFrame = await load();
+    console.log("first frame " + firstFrame.toFixed(0) + " ms after the page started loading");
+    // The tutorial takes a drag after its start (1.5 s in the desktop's replay): one drag to the right
+    // of 300 pixels in 0.35 s solves it.
+    await sleep(1700);
+    await touch("touchStart", [[300, 800]]);
+    for (let x = 320; x <= 600; x += 20) {
+      await sleep(20);
+      await touch("touchMove", [[x, 800]]);
+    }
+    await sleep(50);
+    await touch("touchEnd", []);
+    await sleep(2500);
+    const solved = await shot("tutorial-solved");
+    await tap(745, 230);  // Next
+    await sleep(3000);
+    const menu = await shot("menu");
+    const kept = await evaluate("Object.keys(localStorage).filter((k) => k.startsWith('turnshard.prefs/')).length");
+    check(kept > 0, "the saved game is in the browser's storage (" + kept + " entries)");
+
+    await page.call("Page.reload", { ignoreCache: false });
+    await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame after the reload");
+    await sleep(2500);
+    const reloaded = await shot("reloaded");
+    const times = (await evaluate("Module.turnshardFrameTimes")) || [];
+    const sorted = [...times].sort((a, b) => a - b);
+    if (sorted.length) console.log("frame work: median " + sorted[sorted.length >> 1].toFixed(2) + " ms over " +
+                                   sorted.length + " frames, 95th percentile " +
+                                   sorted[Math.floor(sorted.length * 0.95)].toFixed(2) + " ms");
+
+    check(solved.width === kWidth * kScale && solved.height === kHeight * kScale,
+          "screenshots are " + solved.width + "x" + solved.height + " (1080x1920 expected)");
+    const count = (image, [r, g, b], tolerance, [x0, y0, x1, y1] = [0, 0, image.width, image.height]) => {
+      let n = 0;
+      for (let y = y0; y < y1; ++y)
+        for (let x = x0; x < x1; ++x) {
+          const i = (y * image.width + x) * 4;
+          n += Math.abs(image.rgba[i] - r) <= tolerance && Math.abs(image.rgba[i + 1] - g) <= tolerance &&
+               Math.abs(image.rgba[i + 2] - b) <= tolerance;
+        }
+      return n;
+    };
+    const difference = (a, b) => {
+      if (a.width !== b.width || a.height !== b.height) return 255;
+      let sum = 0;
+      for (let i = 0; i < a.rgba.length; i += 4)
+        sum += Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]);
+      return sum / (a.rgba.length / 4 * 3);
+    };
+    // Colours of the shipped scene on the screen (as tests/app/WholeGameTest.cpp knows them).
+    const kNextButton = [51, 92, 219], kQuestion = [255, 168, 56];
+    check(count(solved, kNextButton, 10) > 20000, "the solved tutorial shows the Next button");
+    check(count(menu, kQuestion, 10) > 5000, "Next opened the menu (the question marks of the open puzzles)");
+    check(count(reloaded, kQuestion, 10) > 5000 && count(reloaded, kNextButton, 10) < 2000,
+          "after a reload the menu comes at once: the tutorial is kept as played");
+    check(difference(menu, reloaded) < 4, "the reloaded menu looks as it did (mean difference " +
+          difference(menu, reloaded).toFixed(2) + ")");
+    if (args.reference) {
+      for (const [name, image] of [["tutorial-solved", solved], ["menu", menu]]) {
+        const reference = readPng(fs.readFileSync(path.join(args.reference, name + ".png")));
+        const d = difference(image, reference);
+        check(d < 6, name + " matches the desktop's frame (mean difference " + d.toFixed(2) + " of 255)");
+      }
+    }
+    console.log("screenshots in " + out);
+  } catch (e) {
+    check(false, String(e.message || e));
+  } finally {
+    if (logs.length) fs.writeFileSync(path.join(out, "console.txt"), logs.join("\n") + "\n");
+    browser.close();
+    server.close();
+    await sleep(300);  // Chromium lets go of its profile as it ends
+    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) {}
+  }
+  process.exit(failures.length ? 1 : 0);
+}
+
+main();
