@@ -129,11 +129,44 @@ async function main() {
     await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame after the reload");
     await sleep(2500);
     const reloaded = await shot("reloaded");
-    const times = (await evaluate("Module.turnshardFrameTimes")) || [];
-    const sorted = [...times].sort((a, b) => a - b);
-    if (sorted.length) console.log("frame work: median " + sorted[sorted.length >> 1].toFixed(2) + " ms over " +
-                                   sorted.length + " frames, 95th percentile " +
-                                   sorted[Math.floor(sorted.length * 0.95)].toFixed(2) + " ms");
+
+    // The puzzle screen with the most pieces (puzzle 59, 120), its body turned by a finger for three
+    // seconds so that every frame is drawn: the time between frames, and each frame's own work.
+    await page.call("Page.navigate", { url: url + "?puzzle=59" });
+    await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the puzzle's first frame");
+    await sleep(3000);
+    const since = await evaluate("performance.now()");
+    await touch("touchStart", [[200, 900]]);
+    for (let i = 0; i < 180; ++i) {
+      await sleep(16);
+      await touch("touchMove", [[200 + 700 * Math.abs(Math.sin(i / 30)), 900 + 300 * Math.sin(i / 45)]]);
+    }
+    const until = await evaluate("performance.now()");
+    await shot("puzzle-59-turning");
+    await touch("touchEnd", []);
+    const frames = await evaluate(`(() => { const s = Module.turnshardFrameStamps, t = Module.turnshardFrameTimes;
+      const out = { gaps: [], work: [] };
+      for (let i = 1; i < s.length; ++i) if (s[i - 1] >= ${since} && s[i] <= ${until}) { out.gaps.push(s[i] - s[i - 1]); out.work.push(t[i]); }
+      return out; })()`);
+    const median = (list) => { const sorted = [...list].sort((a, b) => a - b); return sorted[sorted.length >> 1] || 0; };
+    const percentile = (list, p) => { const sorted = [...list].sort((a, b) => a - b); return sorted[Math.floor(sorted.length * p)] || 0; };
+    const fps = frames.gaps.length ? 1000 / median(frames.gaps) : 0;
+    console.log("puzzle 59 (120 pieces) turning: " + frames.gaps.length + " frames in " + ((until - since) / 1000).toFixed(1) +
+                " s, median gap " + median(frames.gaps).toFixed(2) + " ms (" + fps.toFixed(1) + " frames a second), 95th percentile " +
+                percentile(frames.gaps, 0.95).toFixed(2) + " ms; work median " + median(frames.work).toFixed(2) + " ms");
+    check(fps > 55, "the 120-piece puzzle holds 60 frames a second (" + fps.toFixed(1) + ")");
+
+    // Offline: with the server gone the service worker starts the game from its cache.
+    server.close();
+    server.closeAllConnections();
+    await page.call("Page.navigate", { url });
+    let offline = true;
+    try {
+      await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 30, "the first frame offline");
+    } catch (e) {
+      offline = false;
+    }
+    check(offline, "with no server the installed game starts from the service worker's cache");
 
     check(solved.width === kWidth * kScale && solved.height === kHeight * kScale,
           "screenshots are " + solved.width + "x" + solved.height + " (1080x1920 expected)");

@@ -8,6 +8,8 @@
 // frame's time. The page reads, for its first-frame and frame-time figures:
 //   Module.turnshardFirstFrame   milliseconds from the page's start to the first frame drawn
 //   Module.turnshardFrameTimes   milliseconds of work of each recent frame drawn
+//   Module.turnshardFrameStamps  performance.now() at the end of each recent frame drawn
+// "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle).
 #include <emscripten/emscripten.h>
 #include <emscripten/emscripten.h>
 
@@ -38,11 +40,23 @@ EM_JS(void, ts_page_says, (const char* text), {
 });
 
 EM_JS(void, ts_page_frame, (double workMs, int first), {
-    if (first) Module.turnshardFirstFrame = performance.now();
+    const now = performance.now();
+    if (first) Module.turnshardFirstFrame = now;
     const times = Module.turnshardFrameTimes || (Module.turnshardFrameTimes = []);
+    const stamps = Module.turnshardFrameStamps || (Module.turnshardFrameStamps = []);
     times.push(workMs);
-    if (times.length > 600) times.splice(0, times.length - 600);
+    stamps.push(now);
+    if (times.length > 1200) times.splice(0, times.length - 1200);
+    if (stamps.length > 1200) stamps.splice(0, stamps.length - 1200);
     if (first && Module.onFirstFrame) Module.onFirstFrame();
+});
+
+// "?puzzle=N" in the page's address opens puzzle N after the first frame, as the desktop's --puzzle
+// does; -1 without one.
+EM_JS(int, ts_page_puzzle, (), {
+    const value = new URLSearchParams(location.search).get("puzzle");
+    const number = value === null ? NaN : Number(value);
+    return Number.isInteger(number) && number >= 0 && number < 1000 ? number : -1;
 });
 
 namespace ts {
@@ -171,7 +185,9 @@ int Start() {
     run->renderer = std::move(renderer);
     run->page = std::move(page);
     run->scene = std::move(scene);
-    run->loop = std::make_unique<FrameLoop>(*run->scene, FramePlan{.openPuzzle = OpenPuzzle});
+    const int puzzle = ts_page_puzzle();
+    run->loop = std::make_unique<FrameLoop>(
+        *run->scene, FramePlan{.puzzle = puzzle >= 0 ? std::optional(puzzle) : std::nullopt, .openPuzzle = OpenPuzzle});
     // A hidden or closing page may get no frame again: its notices are handled there and then, so
     // that the game saves.
     run->page->OnUrgent([] { Frame(*run, false); });
