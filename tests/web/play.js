@@ -35,8 +35,9 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 function serve() {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(request.url.split("?")[0]);
-    const file = path.join(site, name.endsWith("/") ? name + "index.html" : name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = name === "/bare.html" ? path.join(__dirname, "bare.html")
+                                       : path.join(site, name.endsWith("/") ? name + "index.html" : name);
+    if (!(file.startsWith(site) || file === path.join(__dirname, "bare.html")) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -46,6 +47,18 @@ function serve() {
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// What a first visit downloads, each file compressed as a web server would send it (gzip, level 9).
+function siteSize() {
+  const zlib = require("zlib");
+  let raw = 0, sent = 0;
+  for (const name of fs.readdirSync(site)) {
+    const bytes = fs.readFileSync(path.join(site, name));
+    raw += bytes.length;
+    sent += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  return { raw, sent };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -105,8 +118,32 @@ async function main() {
       return evaluate("Module.turnshardFirstFrame");
     };
 
+    const size = siteSize();
+    console.log("first visit: " + (size.sent / 1e6).toFixed(2) + " MB compressed (" + (size.raw / 1e6).toFixed(2) + " MB as files)");
+    check(size.sent <= 15e6, "a first visit downloads at most 15 MB compressed");
+
+    const count = (image, [r, g, b], tolerance, [x0, y0, x1, y1] = [0, 0, image.width, image.height]) => {
+      let n = 0;
+      for (let y = y0; y < y1; ++y)
+        for (let x = x0; x < x1; ++x) {
+          const i = (y * image.width + x) * 4;
+          n += Math.abs(image.rgba[i] - r) <= tolerance && Math.abs(image.rgba[i + 1] - g) <= tolerance &&
+               Math.abs(image.rgba[i + 2] - b) <= tolerance;
+        }
+      return n;
+    };
+    const difference = (a, b) => {
+      if (a.width !== b.width || a.height !== b.height) return 255;
+      let sum = 0;
+      for (let i = 0; i < a.rgba.length; i += 4)
+        sum += Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]);
+      return sum / (a.rgba.length / 4 * 3);
+    };
+    // Colours of the shipped scene on the screen (as tests/app/WholeGameTest.cpp knows them).
+    const kNextButton = [51, 92, 219], kQuestion = [255, 168, 56];
+
     const firstFrame = await load();
-    console.log("first frame " + firstFrame.toFixed(0) + " ms after the page started loading");
+    console.log("first frame " + firstFrame.toFixed(0) + " ms after the page started loading (first visit)");
     // The tutorial takes a drag after its start (1.5 s in the desktop's replay): one drag to the right
     // of 300 pixels in 0.35 s solves it.
     await sleep(1700);
@@ -156,6 +193,28 @@ async function main() {
                 percentile(frames.gaps, 0.95).toFixed(2) + " ms; work median " + median(frames.work).toFixed(2) + " ms");
     check(fps > 55, "the 120-piece puzzle holds 60 frames a second (" + fps.toFixed(1) + ")");
 
+    // The browser's back on the puzzle screen is the back key: Back to the menu.
+    await sleep(1500);
+    await evaluate("history.back()");
+    await sleep(2500);
+    const backed = await shot("browser-back");
+    check(count(backed, kQuestion, 10) > 5000, "the browser's back on the puzzle screen leads back to the menu");
+
+    // The first frame of later visits (files from the service worker's cache), median of five, beside
+    // a bare WebGL 2 page's cleared first frame loaded the same way.
+    const firstFrames = async (address) => {
+      const list = [];
+      for (let i = 0; i < 5; ++i) {
+        await page.call("Page.navigate", { url: address });
+        await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "a first frame");
+        list.push(await evaluate("Module.turnshardFirstFrame"));
+      }
+      return median(list);
+    };
+    const gameFirst = await firstFrames(url), bareFirst = await firstFrames(url + "bare.html");
+    console.log("first frame, later visits: " + gameFirst.toFixed(0) + " ms (menu), bare WebGL 2 page " +
+                bareFirst.toFixed(0) + " ms, median of 5");
+
     // Offline: with the server gone the service worker starts the game from its cache.
     server.close();
     server.closeAllConnections();
@@ -170,25 +229,6 @@ async function main() {
 
     check(solved.width === kWidth * kScale && solved.height === kHeight * kScale,
           "screenshots are " + solved.width + "x" + solved.height + " (1080x1920 expected)");
-    const count = (image, [r, g, b], tolerance, [x0, y0, x1, y1] = [0, 0, image.width, image.height]) => {
-      let n = 0;
-      for (let y = y0; y < y1; ++y)
-        for (let x = x0; x < x1; ++x) {
-          const i = (y * image.width + x) * 4;
-          n += Math.abs(image.rgba[i] - r) <= tolerance && Math.abs(image.rgba[i + 1] - g) <= tolerance &&
-               Math.abs(image.rgba[i + 2] - b) <= tolerance;
-        }
-      return n;
-    };
-    const difference = (a, b) => {
-      if (a.width !== b.width || a.height !== b.height) return 255;
-      let sum = 0;
-      for (let i = 0; i < a.rgba.length; i += 4)
-        sum += Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]);
-      return sum / (a.rgba.length / 4 * 3);
-    };
-    // Colours of the shipped scene on the screen (as tests/app/WholeGameTest.cpp knows them).
-    const kNextButton = [51, 92, 219], kQuestion = [255, 168, 56];
     check(count(solved, kNextButton, 10) > 20000, "the solved tutorial shows the Next button");
     check(count(menu, kQuestion, 10) > 5000, "Next opened the menu (the question marks of the open puzzles)");
     check(count(reloaded, kQuestion, 10) > 5000 && count(reloaded, kNextButton, 10) < 2000,
@@ -199,7 +239,7 @@ async function main() {
       for (const [name, image] of [["tutorial-solved", solved], ["menu", menu]]) {
         const reference = readPng(fs.readFileSync(path.join(args.reference, name + ".png")));
         const d = difference(image, reference);
-        check(d < 6, name + " matches the desktop's frame (mean difference " + d.toFixed(2) + " of 255)");
+        check(d < 1, name + " matches the desktop's frame (mean difference " + d.toFixed(2) + " of 255)");
       }
     }
     console.log("screenshots in " + out);
