@@ -38,3 +38,8 @@ ts_web_library(PkgConfig::NETTLE ARCHIVE "${web_prefix}/lib/libnettle.a" INCLUDE
 # names them in std, and the compiler's note that the experimental names are going is not ours.
 include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/web-include")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Exceptions are caught as on the desktop (the scene and model loaders turn a damaged file's into one
+# line); Emscripten's default would end the program at the first throw instead.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

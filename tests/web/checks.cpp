@@ -1,7 +1,8 @@
 // What the browser build does its own way, checked in its own build under Node (tests/web/run):
 // the number texts of the saved game (the browser's C++ library lacks the floating-point from_chars
 // and to_chars; cmake/web-include/charconv gives them), the preference store on the page's storage
-// (tests/web/fake-storage.js stands in for it) and the Web Audio mixer's decoding of the game's sounds.
+// (tests/web/fake-storage.js stands in for it), the Web Audio mixer's decoding of the game's sounds,
+// and that a damaged scene file is one error, as on the desktop (the loader's exceptions are caught).
 // One line per failed case; the exit code is the number of failures.
 #include <SDL_mixer.h>
 #include <emscripten/emscripten.h>
@@ -14,6 +15,9 @@
 #include <string>
 
 #include "platform/backend/web/store/WebPreferenceStore.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
 #include "save/PrefsText.h"
 
 namespace {
@@ -133,12 +137,20 @@ void Sounds() {
     Expect(!Mix_LoadWAV_RW(SDL_RWFromConstMem(noise, sizeof noise - 1), 1), "other bytes are refused");
 }
 
+void DamagedScene() {
+    ts::Scene scene(1);
+    const ts::ComponentRegistry registry;
+    const auto error = ts::LoadSceneText(scene, "{\"objects\": [", "damaged", registry, ts::SceneAssets());
+    Expect(error.has_value(), "a damaged scene file is an error, not the end of the program");
+}
+
 }  // namespace
 
 int main() {
     NumberTexts();
     Store();
     Sounds();
+    DamagedScene();
     std::printf("web checks: %d failed\n", failures);
     return failures;
 }
