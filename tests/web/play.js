@@ -139,8 +139,17 @@ async function main() {
         sum += Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]);
       return sum / (a.rgba.length / 4 * 3);
     };
+    // The mean difference of two shots' rows from `top` to `bottom` (from the top): the menu's top bar
+    // (its title, the style and sound buttons) tells the menu from the puzzle screen whatever is solved.
+    const rowsDifference = (a, b, top, bottom) => difference(
+      { width: a.width, height: bottom - top, rgba: a.rgba.subarray(top * a.width * 4, bottom * a.width * 4) },
+      { width: b.width, height: bottom - top, rgba: b.rgba.subarray(top * b.width * 4, bottom * b.width * 4) });
+    const kTopBar = [0, 230], kTiles = [300, 1900];
     // Colours of the shipped scene on the screen (as tests/app/WholeGameTest.cpp knows them).
     const kNextButton = [51, 92, 219], kQuestion = [255, 168, 56];
+
+    const median = (list) => { const sorted = [...list].sort((a, b) => a - b); return sorted[sorted.length >> 1] || 0; };
+    const percentile = (list, p) => { const sorted = [...list].sort((a, b) => a - b); return sorted[Math.floor(sorted.length * p)] || 0; };
 
     const firstFrame = await load();
     console.log("first frame " + firstFrame.toFixed(0) + " ms after the page started loading (first visit)");
@@ -167,6 +176,45 @@ async function main() {
     await sleep(2500);
     const reloaded = await shot("reloaded");
 
+    // A saved game with all 60 puzzles solved, made by the desktop's tool (tests/web/run): its names and
+    // values put in the page's storage as they stand, beside the device id it was made for, open on a
+    // menu of pictures.
+    if (args.solved) {
+      const entries = fs.readFileSync(args.solved, "utf8").split("\n").filter((line) => line.includes("\t"))
+                        .map((line) => line.split("\t"));
+      await evaluate(`(() => {
+        for (const key of Object.keys(localStorage)) if (key.startsWith("turnshard.prefs/")) localStorage.removeItem(key);
+        localStorage.setItem("turnshard.device-id", ${JSON.stringify(args["device-id"])});
+        for (const [name, value] of ${JSON.stringify(entries)}) localStorage.setItem("turnshard.prefs/" + name, value);
+      })()`);
+      await load();
+      await sleep(2500);
+      const solvedMenu = await shot("menu-all-solved");
+      check(entries.length >= 61 && rowsDifference(solvedMenu, menu, ...kTopBar) < 1 &&
+            rowsDifference(solvedMenu, menu, ...kTiles) > 20,
+            "the desktop's saved game of 60 solved puzzles (" + entries.length + " entries) reads in the browser: pictures where the question marks were");
+    }
+
+    // The menu scrolled through its stages by a slow drag: the tiles' pictures load as they come (decoded
+    // in the frames' spare time, there being no threads): the frames' own work, and the longest.
+    const scrollFrom = await evaluate("performance.now()");
+    await touch("touchStart", [[540, 150]]);
+    for (let y = 150; y <= 1750; y += 10) {
+      await sleep(16);
+      await touch("touchMove", [[540, y]]);
+    }
+    await touch("touchEnd", []);
+    await sleep(1500);
+    const scrollTo = await evaluate("performance.now()");
+    const scrolled = await evaluate(`(() => { const s = Module.turnshardFrameStamps, t = Module.turnshardFrameTimes, out = [];
+      for (let i = 0; i < s.length; ++i) if (s[i] >= ${scrollFrom} && s[i] <= ${scrollTo}) out.push(t[i]);
+      return out; })()`);
+    await shot("menu-scrolled");
+    console.log("menu scrolled: " + scrolled.length + " frames, work median " + median(scrolled).toFixed(2) +
+                " ms, 95th percentile " + percentile(scrolled, 0.95).toFixed(2) + " ms, longest " +
+                Math.max(0, ...scrolled).toFixed(2) + " ms, " + scrolled.filter((t) => t > 16.7).length +
+                " over 16.7 ms (" + [...scrolled].sort((a, b) => b - a).slice(0, 8).map((t) => t.toFixed(1)).join(" ") + ")");
+
     // The puzzle screen with the most pieces (puzzle 59, 120), its body turned by a finger for three
     // seconds so that every frame is drawn: the time between frames, and each frame's own work.
     await page.call("Page.navigate", { url: url + "?puzzle=59" });
@@ -185,8 +233,6 @@ async function main() {
       const out = { gaps: [], work: [] };
       for (let i = 1; i < s.length; ++i) if (s[i - 1] >= ${since} && s[i] <= ${until}) { out.gaps.push(s[i] - s[i - 1]); out.work.push(t[i]); }
       return out; })()`);
-    const median = (list) => { const sorted = [...list].sort((a, b) => a - b); return sorted[sorted.length >> 1] || 0; };
-    const percentile = (list, p) => { const sorted = [...list].sort((a, b) => a - b); return sorted[Math.floor(sorted.length * p)] || 0; };
     const fps = frames.gaps.length ? 1000 / median(frames.gaps) : 0;
     console.log("puzzle 59 (120 pieces) turning: " + frames.gaps.length + " frames in " + ((until - since) / 1000).toFixed(1) +
                 " s, median gap " + median(frames.gaps).toFixed(2) + " ms (" + fps.toFixed(1) + " frames a second), 95th percentile " +
@@ -198,7 +244,7 @@ async function main() {
     await evaluate("history.back()");
     await sleep(2500);
     const backed = await shot("browser-back");
-    check(count(backed, kQuestion, 10) > 5000, "the browser's back on the puzzle screen leads back to the menu");
+    check(rowsDifference(backed, menu, ...kTopBar) < 1, "the browser's back on the puzzle screen leads back to the menu");
 
     // The first frame of later visits (files from the service worker's cache), median of five, beside
     // a bare WebGL 2 page's cleared first frame loaded the same way.
