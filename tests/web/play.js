@@ -210,6 +210,8 @@ async function main() {
       for (let i = 0; i < s.length; ++i) if (s[i] >= ${scrollFrom} && s[i] <= ${scrollTo}) out.push(t[i]);
       return out; })()`);
     await shot("menu-scrolled");
+    if (args.solved)
+      check(Math.max(0, ...scrolled) < 16.7, "no frame of the menu scrolled through 60 pictures works a display frame or more");
     console.log("menu scrolled: " + scrolled.length + " frames, work median " + median(scrolled).toFixed(2) +
                 " ms, 95th percentile " + percentile(scrolled, 0.95).toFixed(2) + " ms, longest " +
                 Math.max(0, ...scrolled).toFixed(2) + " ms, " + scrolled.filter((t) => t > 16.7).length +

@@ -1,5 +1,6 @@
 #include "platform/assets/DecodePool.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/graphics/Texture.h"
@@ -95,9 +96,12 @@ void DecodePool::Post(const std::shared_ptr<PictureJob>& job) {
 }
 
 int DecodePool::RunQueued(std::chrono::microseconds budget) {
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     int decoded = 0;
     for (;;) {
+        // After the first, a job starts only when one as long as the longest so far still fits.
+        if (decoded > 0 && Clock::now() - start + longestRun_ > budget) return decoded;
         std::weak_ptr<PictureJob> next;
         {
             std::lock_guard lock(mutex_);
@@ -106,10 +110,11 @@ int DecodePool::RunQueued(std::chrono::microseconds budget) {
             queue_.pop_front();
         }
         if (const auto job = next.lock()) {
+            const auto before = Clock::now();
             job->RunIfQueued();
+            longestRun_ = std::max(longestRun_, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before));
             ++decoded;
         }
-        if (std::chrono::steady_clock::now() - start >= budget) return decoded;
     }
 }
 

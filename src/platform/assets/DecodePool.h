@@ -80,8 +80,8 @@ public:
 #else
     static constexpr bool kHasWorkers = true;
 #endif
-    // Decodes queued jobs on this thread, one at least when any is queued, until `budget` is spent.
-    // The number decoded.
+    // Decodes queued jobs on this thread, one at least when any is queued, and more while one as long
+    // as the longest decoded so far still fits in `budget`. The number decoded.
     int RunQueued(std::chrono::microseconds budget);
 
 private:
@@ -93,6 +93,7 @@ private:
     std::deque<std::weak_ptr<PictureJob>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    std::chrono::microseconds longestRun_{0};  // RunQueued's longest job so far
 };
 
 }  // namespace ts

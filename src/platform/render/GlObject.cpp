@@ -112,4 +112,19 @@ Program LinkProgram(std::string_view vertexSource, std::string_view fragmentSour
     return {};
 }
 
+void ClearErrors() {
+#ifndef __EMSCRIPTEN__
+    while (glGetError() != GL_NO_ERROR) {
+    }
+#endif
+}
+
+bool Failed() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return glGetError() != GL_NO_ERROR;
+#endif
+}
+
 }  // namespace ts::gl

@@ -78,4 +78,12 @@ Shader CompileShader(std::uint32_t type, std::string_view source, std::string* l
 Program LinkProgram(std::string_view vertexSource, std::string_view fragmentSource,
                     std::string* log = nullptr);
 
+// Whether an upload the driver refused (out of memory, a size it will not take) shows in glGetError.
+// On a native driver: ClearErrors before the upload, Failed after it. In WebGL each glGetError waits
+// for the browser's GPU process to run everything queued (a frame's drawing, on a software rasteriser
+// tens of milliseconds), so the browser build asks nothing (both do nothing there): WebGL tells a
+// device out of memory by losing the context instead.
+void ClearErrors();
+bool Failed();
+
 }  // namespace ts::gl

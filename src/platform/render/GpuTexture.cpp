@@ -63,8 +63,7 @@ GpuTexture GpuTexture::Create(TextureFormat format, int width, int height,
 
     glBindTexture(GL_TEXTURE_2D, result.texture_.Name());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    gl::ClearErrors();
     const bool mipmapped = settings.filter == TextureFilter::LinearMipmaps && format == TextureFormat::Rgba;
     std::vector<TextureLevel> made;
     if (mipmapped && !IsWholeChain(width, height, mips)) {
@@ -94,7 +93,7 @@ GpuTexture GpuTexture::Create(TextureFormat format, int width, int height,
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
-    if (glGetError() != GL_NO_ERROR) return {};  // out of memory or a size the driver refused
+    if (gl::Failed()) return {};  // out of memory or a size the driver refused
 
     GLint minFilter = GL_LINEAR;
     GLint magFilter = GL_LINEAR;

@@ -20,8 +20,7 @@ MeshGroup MeshGroup::Create(const MeshGroupData& data) {
     group.indices_ = gl::CreateBuffer();
     if (!group.vertexArray_ || !group.vertices_ || !group.indices_) return {};
 
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    gl::ClearErrors();
     using Packed = MeshGroupData::PackedVertex;
     glBindVertexArray(group.vertexArray_.Name());
     glBindBuffer(GL_ARRAY_BUFFER, group.vertices_.Name());
@@ -50,7 +49,7 @@ MeshGroup MeshGroup::Create(const MeshGroupData& data) {
         group.batches_.push_back(std::move(batch));
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    if (glGetError() != GL_NO_ERROR) return {};
+    if (gl::Failed()) return {};
 
     group.matrices_.assign(data.PieceCount(), glm::mat4(1.0f));
     group.visibleBits_.assign(group.batches_.size() * kWordsPerBatch, 0);
