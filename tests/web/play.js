@@ -212,6 +212,20 @@ async function main() {
     await shot("menu-scrolled");
     if (args.solved)
       check(Math.max(0, ...scrolled) < 16.7, "no frame of the menu scrolled through 60 pictures works a display frame or more");
+
+    // The page sent to the background (as the browser says it: document.hidden and a visibilitychange)
+    // is the pause notice, handled at once: the menu's scroll position is in the storage right after.
+    const prefs = "JSON.stringify(Object.entries(localStorage).filter(([k]) => k.startsWith('turnshard.prefs/')).sort())";
+    const beforeHide = await evaluate(prefs);
+    const afterHide = await evaluate(`(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+      document.dispatchEvent(new Event("visibilitychange"));
+      return ${prefs};
+    })()`);
+    check(afterHide !== beforeHide, "hiding the page saves the game there and then (the menu's scroll position)");
+    await evaluate(`(() => { delete document.hidden; delete document.visibilityState;
+                             document.dispatchEvent(new Event("visibilitychange")); })()`);
     console.log("menu scrolled: " + scrolled.length + " frames, work median " + median(scrolled).toFixed(2) +
                 " ms, 95th percentile " + percentile(scrolled, 0.95).toFixed(2) + " ms, longest " +
                 Math.max(0, ...scrolled).toFixed(2) + " ms, " + scrolled.filter((t) => t > 16.7).length +
