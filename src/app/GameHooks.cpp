@@ -1,9 +1,9 @@
 #include "app/GameHooks.h"
 
 #include "flow/UIManager.h"
-#include "platform/input/SystemLocale.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DeviceLocale.h"
+#include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
 
 namespace ts {

@@ -49,39 +49,55 @@ void NumberTexts() {
         float value;
         const char* text;
     } written[] = {
-        {0.5f, "0.5"},           {-45.0f, "-45"},         {0.0f, "0"},          {100.0f, "100"},
-        {1.0f / 3.0f, "0.3333333"}, {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"},
-        {123456789.0f, "1.234568E+08"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"},
-        {3.4028235e38f, "3.402823E+38"}, {kInf, "Infinity"}, {-kInf, "-Infinity"},
+        {0.5f, "0.5"},
+        {-45.0f, "-45"},
+        {0.0f, "0"},
+        {100.0f, "100"},
+        {1.0f / 3.0f, "0.3333333"},
+        {1234567.0f, "1234567"},
+        {12345678.0f, "1.234568E+07"},
+        {123456789.0f, "1.234568E+08"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {3.4028235e38f, "3.402823E+38"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
     };
-    for (const auto& c : written) Expect(PrefsText::FromFloat(c.value) == c.text, std::string("FromFloat ") + c.text);
+    for (const auto& c : written)
+        Expect(PrefsText::FromFloat(c.value) == c.text, std::string("FromFloat ") + c.text);
     const struct {
         const char* text;
         std::optional<float> value;
     } read[] = {
-        {"0.5", 0.5f}, {" 2.5 ", 2.5f}, {"+1.5", 1.5f}, {"-1.5", -1.5f}, {"1e3", 1000.0f}, {"1.5E-2", 0.015f},
-        {".5", 0.5f},  {"5.", 5.0f},    {"42", 42.0f},  {"1,5", {}},     {"abc", {}},      {"", {}},
-        {"1.5f", {}},  {"+-1", {}},     {"1e39", {}},   {"0x1p3", {}},   {"Infinity", kInf}, {"-inf", -kInf},
+        {"0.5", 0.5f},      {" 2.5 ", 2.5f},    {"+1.5", 1.5f},  {"-1.5", -1.5f}, {"1e3", 1000.0f},
+        {"1.5E-2", 0.015f}, {".5", 0.5f},       {"5.", 5.0f},    {"42", 42.0f},   {"1,5", {}},
+        {"abc", {}},        {"", {}},           {"1.5f", {}},    {"+-1", {}},     {"1e39", {}},
+        {"0x1p3", {}},      {"Infinity", kInf}, {"-inf", -kInf},
     };
-    for (const auto& c : read) Expect(PrefsText::ToFloat(c.text) == c.value, std::string("ToFloat \"") + c.text + '"');
+    for (const auto& c : read)
+        Expect(PrefsText::ToFloat(c.text) == c.value, std::string("ToFloat \"") + c.text + '"');
     Expect(std::isnan(PrefsText::ToFloat("NaN").value_or(0)), "ToFloat NaN");
 
     // Shortest texts that read back: fixed or scientific, whichever is shorter.
     const struct {
         double value;
         const char* text;
-    } shortest[] = {{0.1, "0.1"},    {100, "100"},         {123456789, "123456789"}, {1e21, "1e+21"},
-                    {1e-5, "1e-05"}, {-2.5, "-2.5"},       {0.3, "0.3"},             {0, "0"},
-                    {1.0 / 3, "0.3333333333333333"},         {5e-324, "5e-324"},       {1e100, "1e+100"}};
-    for (const auto& c : shortest) Expect(Shortest(c.value) == c.text, std::string("to_chars ") + c.text + " gave " + Shortest(c.value));
+    } shortest[] = {{0.1, "0.1"},       {100, "100"},     {123456789, "123456789"},
+                    {1e21, "1e+21"},    {1e-5, "1e-05"},  {-2.5, "-2.5"},
+                    {0.3, "0.3"},       {0, "0"},         {1.0 / 3, "0.3333333333333333"},
+                    {5e-324, "5e-324"}, {1e100, "1e+100"}};
+    for (const auto& c : shortest)
+        Expect(Shortest(c.value) == c.text, std::string("to_chars ") + c.text + " gave " + Shortest(c.value));
     Expect(Shortest(0.1f) == "0.1", "to_chars 0.1f gave " + Shortest(0.1f));
     Expect(Shortest(16777216.0f) == "16777216", "to_chars 16777216f gave " + Shortest(16777216.0f));
     Expect(Shortest(1.0f / 3) == "0.33333334", "to_chars 1/3f gave " + Shortest(1.0f / 3));
     char small[3];
-    Expect(std::to_chars(small, small + sizeof small, 0.125).ec == std::errc::value_too_large, "to_chars too small");
+    Expect(std::to_chars(small, small + sizeof small, 0.125).ec == std::errc::value_too_large,
+           "to_chars too small");
     double big = 7;
     const char* huge = "1e400";
-    Expect(std::from_chars(huge, huge + 5, big).ec == std::errc::result_out_of_range && big == 7, "from_chars 1e400");
+    Expect(std::from_chars(huge, huge + 5, big).ec == std::errc::result_out_of_range && big == 7,
+           "from_chars 1e400");
 }
 
 void Store() {
@@ -90,12 +106,14 @@ void Store() {
     Expect(store != nullptr, "the store opens on the page's storage");
     if (!store) return;
     PageStorage::Set("turnshard.device-id", "kept beside the preferences");
-    Expect(store->SetText("b", "2") && store->SetText("a", "1") && store->SetText("\xd0\x96", "\xd0\x9f\xd0\xb0"),
+    Expect(store->SetText("b", "2") && store->SetText("a", "1") &&
+               store->SetText("\xd0\x96", "\xd0\x9f\xd0\xb0"),
            "writes");
     Expect(store->Find("a") == "1" && !store->Find("missing") && store->Has("b"), "reads");
     Expect(store->Find("\xd0\x96") == "\xd0\x9f\xd0\xb0", "UTF-8 names and values come back as they went in");
     const auto entries = store->Entries();
-    Expect(entries.size() == 3 && entries[0].name == "a" && entries[1].name == "b", "entries, ordered by name");
+    Expect(entries.size() == 3 && entries[0].name == "a" && entries[1].name == "b",
+           "entries, ordered by name");
     Expect(PageStorage::Get("turnshard.prefs/a") == "1", "a preference's key is the prefix and its name");
     // A set of writes that fails leaves what was there.
     Expect(!store->WriteTogether([&] {
@@ -122,7 +140,9 @@ void Sounds() {
     const struct {
         const char* file;
         Uint32 frames;  // mono at 44100: the same number of stereo frames
-    } sounds[] = {{"assets/Audio/click.wav", 1521}, {"assets/Audio/complete.wav", 48069}, {"assets/Audio/start.wav", 37926}};
+    } sounds[] = {{"assets/Audio/click.wav", 1521},
+                  {"assets/Audio/complete.wav", 48069},
+                  {"assets/Audio/start.wav", 37926}};
     for (const auto& sound : sounds) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.file, "rb"), 1);
         Expect(chunk && chunk->alen == sound.frames * 4, std::string("decodes ") + sound.file);

@@ -11,7 +11,6 @@
 //   Module.turnshardFrameStamps  performance.now() at the end of each recent frame drawn
 // "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle).
 #include <emscripten/emscripten.h>
-#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,10 +34,13 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/PreferencePlatform.h"
 
+// clang-format off
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_page_frame, (double workMs, int first), {
     const now = performance.now();
     if (first) Module.turnshardFirstFrame = now;
@@ -50,7 +52,9 @@ EM_JS(void, ts_page_frame, (double workMs, int first), {
     if (stamps.length > 1200) stamps.splice(0, stamps.length - 1200);
     if (first && Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
+// clang-format off
 // "?puzzle=N" in the page's address opens puzzle N after the first frame, as the desktop's --puzzle
 // does; -1 without one.
 EM_JS(int, ts_page_puzzle, (), {
@@ -58,6 +62,7 @@ EM_JS(int, ts_page_puzzle, (), {
     const number = value === null ? NaN : Number(value);
     return Number.isInteger(number) && number >= 0 && number < 1000 ? number : -1;
 });
+// clang-format on
 
 namespace ts {
 namespace {
@@ -155,7 +160,8 @@ int Start() {
     }
 
     const auto store = PreferencePlatform::InstallUserStore();
-    if (!store.lasting) std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
+    if (!store.lasting)
+        std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
     PreferencePlatform::Store().OnFirstFailure([](const StoreFailure& failure) {
         std::cerr << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
                   << failure.reason << "); playing on, but progress may not be kept\n";
@@ -187,7 +193,8 @@ int Start() {
     run->scene = std::move(scene);
     const int puzzle = ts_page_puzzle();
     run->loop = std::make_unique<FrameLoop>(
-        *run->scene, FramePlan{.puzzle = puzzle >= 0 ? std::optional(puzzle) : std::nullopt, .openPuzzle = OpenPuzzle});
+        *run->scene,
+        FramePlan{.puzzle = puzzle >= 0 ? std::optional(puzzle) : std::nullopt, .openPuzzle = OpenPuzzle});
     // A hidden or closing page may get no frame again: its notices are handled there and then, so
     // that the game saves.
     run->page->OnUrgent([] { Frame(*run, false); });

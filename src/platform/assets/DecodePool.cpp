@@ -112,7 +112,8 @@ int DecodePool::RunQueued(std::chrono::microseconds budget) {
         if (const auto job = next.lock()) {
             const auto before = Clock::now();
             job->RunIfQueued();
-            longestRun_ = std::max(longestRun_, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before));
+            longestRun_ = std::max(
+                longestRun_, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before));
             ++decoded;
         }
     }

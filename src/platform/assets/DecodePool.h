@@ -23,7 +23,8 @@ namespace ts {
 class PictureJob {
 public:
     // `maxSide` above 0: the picture comes out at most that many pixels on its longer side.
-    explicit PictureJob(std::filesystem::path file, int maxSide = 0) : file_(std::move(file)), maxSide_(maxSide) {}
+    explicit PictureJob(std::filesystem::path file, int maxSide = 0)
+        : file_(std::move(file)), maxSide_(maxSide) {}
 
     // Decodes here unless another thread has claimed the job; then waits for that thread. Any thread.
     void RunOrWait();

@@ -79,7 +79,8 @@ GpuTexture GpuTexture::Create(TextureFormat format, int width, int height,
         expanded = WhiteWithAlpha(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         pixels = expanded;
     }
-    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(mips.size() + 1), red ? GL_R8 : GL_RGBA8, width, height);
+    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(mips.size() + 1), red ? GL_R8 : GL_RGBA8, width,
+                   height);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, layout, GL_UNSIGNED_BYTE, pixels.data());
     for (std::size_t i = 0; i < mips.size(); ++i) {
         const TextureLevel& level = mips[i];
@@ -118,7 +119,8 @@ void GpuTexture::Update(int x, int y, int width, int height, std::span<const std
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up top-first, so texel row y is the picture's y-th row from the top.
     if (format_ == TextureFormat::Alpha && !kSwizzles) {
-        const auto rgba = WhiteWithAlpha(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const auto rgba =
+            WhiteWithAlpha(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/input/SystemLocale.h"
 
+// clang-format off
 EM_JS(char*, ts_page_language, (), {
     const language = (navigator.languages && navigator.languages[0]) || navigator.language || "";
     const size = lengthBytesUTF8(language) + 1;
@@ -12,11 +13,10 @@ EM_JS(char*, ts_page_language, (), {
     if (text) stringToUTF8(language, text, size);
     return text;
 });
+// clang-format on
 
 namespace ts {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string SystemPreferredLocale() {
     char* text = ts_page_language();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+// clang-format off
 // The browser's back button leaves the page; on the puzzle screen it is the back key instead. One
 // extra history entry catches it, and is put back each time.
 EM_JS(void, ts_page_catch_back, (), {
@@ -15,6 +16,7 @@ EM_JS(void, ts_page_catch_back, (), {
         _ts_web_back();
     });
 });
+// clang-format on
 
 namespace ts {
 namespace {
@@ -35,21 +37,26 @@ struct WebPageHandlers {
         double width = 0, height = 0;
         emscripten_get_element_css_size(kCanvas, &width, &height);
         const float scale = width > 0 ? static_cast<float>(page.size_.x / width) : 1.0f;
-        return {static_cast<float>(x) * scale, static_cast<float>(page.size_.y) - static_cast<float>(y) * scale};
+        return {static_cast<float>(x) * scale,
+                static_cast<float>(page.size_.y) - static_cast<float>(y) * scale};
     }
 
     static EM_BOOL Touch(int type, const EmscriptenTouchEvent* event, void* data) {
         auto& page = *static_cast<WebPage*>(data);
-        const PlatformEvent::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PlatformEvent::Kind::FingerDown
-                                         : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PlatformEvent::Kind::FingerMove
-                                         : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PlatformEvent::Kind::FingerUp
-                                                                              : PlatformEvent::Kind::FingerCancel;
+        const PlatformEvent::Kind kind =
+            type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PlatformEvent::Kind::FingerDown
+            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PlatformEvent::Kind::FingerMove
+            : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PlatformEvent::Kind::FingerUp
+                                                 : PlatformEvent::Kind::FingerCancel;
         for (int i = 0; i < event->numTouches && i < 32; ++i) {
             const EmscriptenTouchPoint& touch = event->touches[i];
             if (!touch.isChanged) continue;
             const glm::vec2 at = ToPixels(page, touch.targetX, touch.targetY);
             // Touch ids start at 0 as the mouse's does: touches count from 1, so both can be down at once.
-            page.Push({.kind = kind, .finger = static_cast<std::int64_t>(touch.identifier) + 1, .x = at.x, .y = at.y});
+            page.Push({.kind = kind,
+                       .finger = static_cast<std::int64_t>(touch.identifier) + 1,
+                       .x = at.x,
+                       .y = at.y});
         }
         return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
     }
@@ -69,7 +76,7 @@ struct WebPageHandlers {
         } else {
             page.mouseDown_ = false;
             out.kind = type == EMSCRIPTEN_EVENT_MOUSELEAVE ? PlatformEvent::Kind::FingerCancel
-                                                             : PlatformEvent::Kind::FingerUp;
+                                                           : PlatformEvent::Kind::FingerUp;
         }
         page.Push(out);
         return EM_TRUE;
@@ -79,10 +86,13 @@ struct WebPageHandlers {
         auto& page = *static_cast<WebPage*>(data);
         const glm::vec2 at = ToPixels(page, event->mouse.targetX, event->mouse.targetY);
         // A notch is about 100 CSS pixels, or 3 lines; positive turns away from the player.
-        const double notches = event->deltaMode == DOM_DELTA_PIXEL ? event->deltaY / 100.0
+        const double notches = event->deltaMode == DOM_DELTA_PIXEL  ? event->deltaY / 100.0
                                : event->deltaMode == DOM_DELTA_LINE ? event->deltaY / 3.0
                                                                     : event->deltaY;
-        page.Push({.kind = PlatformEvent::Kind::Wheel, .x = at.x, .y = at.y, .delta = static_cast<float>(-notches)});
+        page.Push({.kind = PlatformEvent::Kind::Wheel,
+                   .x = at.x,
+                   .y = at.y,
+                   .delta = static_cast<float>(-notches)});
         return EM_TRUE;
     }
 
@@ -90,17 +100,24 @@ struct WebPageHandlers {
         auto& page = *static_cast<WebPage*>(data);
         const char* name = event->key;
         Key key = Key::Other;
-        if (!std::strcmp(name, "Escape") || !std::strcmp(name, "Backspace")) key = Key::Escape;
-        else if (!std::strcmp(name, "F3")) key = Key::F3;
-        else if (!std::strcmp(name, "ArrowLeft")) key = Key::Left;
-        else if (!std::strcmp(name, "ArrowRight")) key = Key::Right;
-        else if (!std::strcmp(name, "ArrowUp")) key = Key::Up;
-        else if (!std::strcmp(name, "ArrowDown")) key = Key::Down;
+        if (!std::strcmp(name, "Escape") || !std::strcmp(name, "Backspace"))
+            key = Key::Escape;
+        else if (!std::strcmp(name, "F3"))
+            key = Key::F3;
+        else if (!std::strcmp(name, "ArrowLeft"))
+            key = Key::Left;
+        else if (!std::strcmp(name, "ArrowRight"))
+            key = Key::Right;
+        else if (!std::strcmp(name, "ArrowUp"))
+            key = Key::Up;
+        else if (!std::strcmp(name, "ArrowDown"))
+            key = Key::Down;
         if (key == Key::Other) return EM_FALSE;
         const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
         if (type == EMSCRIPTEN_EVENT_KEYUP && !arrow) return EM_TRUE;
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && event->repeat && !arrow) return EM_TRUE;
-        page.Push({.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? PlatformEvent::Kind::KeyDown : PlatformEvent::Kind::KeyUp,
+        page.Push({.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? PlatformEvent::Kind::KeyDown
+                                                            : PlatformEvent::Kind::KeyUp,
                    .key = key});
         return EM_TRUE;
     }
@@ -177,7 +194,8 @@ std::unique_ptr<WebPage> WebPage::Open(std::string* error) {
     emscripten_set_mouseup_callback(kCanvas, self, EM_TRUE, &WebPageHandlers::Mouse);
     emscripten_set_mouseleave_callback(kCanvas, self, EM_TRUE, &WebPageHandlers::Mouse);
     emscripten_set_wheel_callback(kCanvas, self, EM_TRUE, &WebPageHandlers::Wheel);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebPageHandlers::KeyChange);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE,
+                                    &WebPageHandlers::KeyChange);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebPageHandlers::KeyChange);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, &WebPageHandlers::Visibility);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &WebPageHandlers::Focus);
@@ -187,7 +205,8 @@ std::unique_ptr<WebPage> WebPage::Open(std::string* error) {
     page = self;
     ts_page_catch_back();
     EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) self->hidden_ = visibility.hidden;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        self->hidden_ = visibility.hidden;
     return opened;
 }
 
@@ -208,7 +227,9 @@ void WebPage::Resize() {
     size_ = size;
     emscripten_set_canvas_element_size(kCanvas, size.x, size.y);
     if (!first)
-        Push({.kind = PlatformEvent::Kind::Resized, .x = static_cast<float>(size.x), .y = static_cast<float>(size.y)});
+        Push({.kind = PlatformEvent::Kind::Resized,
+              .x = static_cast<float>(size.x),
+              .y = static_cast<float>(size.y)});
 }
 
 void WebPage::Push(const PlatformEvent& event) {

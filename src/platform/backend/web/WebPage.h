@@ -7,8 +7,8 @@
 // canvas's bottom-left corner, y up.
 //
 // One per page; made on the main thread, which is the only thread.
-#include <glm/vec2.hpp>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>

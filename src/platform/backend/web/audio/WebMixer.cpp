@@ -27,6 +27,7 @@ struct SDL_RWops {
     std::vector<std::uint8_t> bytes;
 };
 
+// clang-format off
 EM_JS(int, ts_mixer_open, (int rate), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -39,7 +40,9 @@ EM_JS(int, ts_mixer_open, (int rate), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_close, (), {
     const mixer = Module.turnshardMixer;
     if (!mixer) return;
@@ -47,7 +50,9 @@ EM_JS(void, ts_mixer_close, (), {
     mixer.context.close();
     Module.turnshardMixer = null;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_channels, (int count), {
     const mixer = Module.turnshardMixer;
     if (!mixer) return;
@@ -57,7 +62,9 @@ EM_JS(void, ts_mixer_channels, (int count), {
         mixer.channels.push({ gain: gain, source: null, chunk: 0 });
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_halt, (int channel), {
     const mixer = Module.turnshardMixer;
     const entry = mixer && mixer.channels[channel];
@@ -67,7 +74,9 @@ EM_JS(void, ts_mixer_halt, (int channel), {
     entry.source = null;
     entry.chunk = 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_play, (int channel, const void* chunk, const std::int16_t* samples, int frames, int rate,
                             int loop), {
     const mixer = Module.turnshardMixer;
@@ -94,7 +103,9 @@ EM_JS(void, ts_mixer_play, (int channel, const void* chunk, const std::int16_t* 
     entry.source = source;
     entry.chunk = chunk;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_expire, (int channel, int milliseconds), {
     const mixer = Module.turnshardMixer;
     const entry = mixer && mixer.channels[channel];
@@ -102,13 +113,17 @@ EM_JS(void, ts_mixer_expire, (int channel, int milliseconds), {
     entry.source.loop = false;
     try { entry.source.stop(mixer.context.currentTime + milliseconds / 1000); } catch (e) {}
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_volume, (int channel, double volume), {
     const mixer = Module.turnshardMixer;
     const entry = mixer && mixer.channels[channel];
     if (entry) entry.gain.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 // The whole mixer holds and goes on together: what the game's pause means.
 EM_JS(void, ts_mixer_pause, (int paused), {
     const mixer = Module.turnshardMixer;
@@ -116,13 +131,16 @@ EM_JS(void, ts_mixer_pause, (int paused), {
     mixer.paused = paused != 0;
     if (paused) mixer.context.suspend(); else if (mixer.started) mixer.context.resume();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_mixer_forget, (const void* chunk), {
     const mixer = Module.turnshardMixer;
     if (!mixer) return;
     mixer.buffers.delete(chunk);
     mixer.channels.forEach((entry, i) => { if (entry.chunk === chunk) _Mix_HaltChannel(i); });
 });
+// clang-format on
 
 namespace {
 
@@ -148,7 +166,8 @@ struct Pcm {
 
 // RIFF WAVE with 8 or 16-bit PCM; anything else (other codings, cut-off chunks) is not read.
 bool DecodeWav(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
     int bits = 0;
     std::size_t at = 12;
@@ -170,11 +189,13 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
                     pcm.samples[i] = static_cast<std::int16_t>(Little16(body + 2 * i));
             } else if (bits == 8) {
                 pcm.samples.resize(size);
-                for (std::size_t i = 0; i < size; ++i) pcm.samples[i] = static_cast<std::int16_t>((body[i] - 128) << 8);
+                for (std::size_t i = 0; i < size; ++i)
+                    pcm.samples[i] = static_cast<std::int16_t>((body[i] - 128) << 8);
             } else {
                 return false;
             }
-            pcm.samples.resize(pcm.samples.size() - pcm.samples.size() % static_cast<std::size_t>(pcm.channels));
+            pcm.samples.resize(pcm.samples.size() -
+                               pcm.samples.size() % static_cast<std::size_t>(pcm.channels));
             return true;
         }
         at += 8 + size + (size & 1);
@@ -185,13 +206,14 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
 bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
     short* output = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &pcm.channels, &pcm.rate, &output);
+    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &pcm.channels,
+                                                &pcm.rate, &output);
     if (frames <= 0 || !output || pcm.channels < 1 || pcm.rate < 1000) {
         std::free(output);
         return false;
     }
-    pcm.samples.assign(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm.channels));
+    pcm.samples.assign(output,
+                       output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm.channels));
     std::free(output);
     return true;
 }
@@ -200,7 +222,8 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Pcm& pcm) {
 std::vector<std::int16_t> ToDeviceFormat(const Pcm& pcm) {
     const std::size_t frames = pcm.samples.size() / static_cast<std::size_t>(pcm.channels);
     const double step = static_cast<double>(pcm.rate) / kRate;
-    const std::size_t outFrames = std::min(kMaxFrames, static_cast<std::size_t>(static_cast<double>(frames) / step));
+    const std::size_t outFrames =
+        std::min(kMaxFrames, static_cast<std::size_t>(static_cast<double>(frames) / step));
     std::vector<std::int16_t> out(outFrames * 2);
     const std::size_t right = pcm.channels > 1 ? 1 : 0;
     for (std::size_t i = 0; i < outFrames; ++i) {
@@ -222,16 +245,32 @@ std::vector<std::int16_t> ToDeviceFormat(const Pcm& pcm) {
 
 extern "C" {
 
-int SDL_InitSubSystem(Uint32) { return 0; }
+int SDL_InitSubSystem(Uint32) {
+    return 0;
+}
 void SDL_QuitSubSystem(Uint32) {}
-const char* SDL_GetCurrentAudioDriver(void) { return opened ? "webaudio" : nullptr; }
-const char* SDL_GetHint(const char*) { return nullptr; }
-int SDL_SetHint(const char*, const char*) { return 1; }
-int SDL_SetHintWithPriority(const char*, const char*, SDL_HintPriority) { return 1; }
+const char* SDL_GetCurrentAudioDriver(void) {
+    return opened ? "webaudio" : nullptr;
+}
+const char* SDL_GetHint(const char*) {
+    return nullptr;
+}
+int SDL_SetHint(const char*, const char*) {
+    return 1;
+}
+int SDL_SetHintWithPriority(const char*, const char*, SDL_HintPriority) {
+    return 1;
+}
 void SDL_ResetHint(const char*) {}
-char* SDL_getenv(const char* name) { return std::getenv(name); }
-int SDL_strcmp(const char* a, const char* b) { return std::strcmp(a, b); }
-int snd_lib_error_set_handler(snd_lib_error_handler_t) { return 0; }
+char* SDL_getenv(const char* name) {
+    return std::getenv(name);
+}
+int SDL_strcmp(const char* a, const char* b) {
+    return std::strcmp(a, b);
+}
+int snd_lib_error_set_handler(snd_lib_error_handler_t) {
+    return 0;
+}
 
 SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
     if (!file || !mode || mode[0] != 'r') return nullptr;
@@ -255,7 +294,9 @@ SDL_RWops* SDL_RWFromConstMem(const void* memory, int size) {
     return new SDL_RWops{std::vector<std::uint8_t>(bytes, bytes + size)};
 }
 
-int Mix_Init(int flags) { return flags & MIX_INIT_OGG; }
+int Mix_Init(int flags) {
+    return flags & MIX_INIT_OGG;
+}
 void Mix_Quit(void) {}
 
 int Mix_OpenAudioDevice(int, Uint16, int, int, const char*, int) {
@@ -288,7 +329,9 @@ int Mix_AllocateChannels(int channels) {
     return channelCount;
 }
 
-int Mix_ReserveChannels(int channels) { return std::min(channels, channelCount); }
+int Mix_ReserveChannels(int channels) {
+    return std::min(channels, channelCount);
+}
 
 Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
     if (!source) return nullptr;
@@ -320,8 +363,8 @@ void Mix_FreeChunk(Mix_Chunk* chunk) {
 
 int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
     if (!opened || !chunk || channel < 0 || channel >= channelCount) return -1;
-    ts_mixer_play(channel, chunk, reinterpret_cast<const std::int16_t*>(chunk->abuf), static_cast<int>(chunk->alen / 4),
-                  kRate, loops != 0);
+    ts_mixer_play(channel, chunk, reinterpret_cast<const std::int16_t*>(chunk->abuf),
+                  static_cast<int>(chunk->alen / 4), kRate, loops != 0);
     return channel;
 }
 
@@ -343,7 +386,8 @@ int Mix_ExpireChannel(int channel, int milliseconds) {
 
 int Mix_Volume(int channel, int volume) {
     if (!opened || channel < 0 || channel >= channelCount) return 0;
-    if (volume >= 0) ts_mixer_volume(channel, std::min(volume, MIX_MAX_VOLUME) / static_cast<double>(MIX_MAX_VOLUME));
+    if (volume >= 0)
+        ts_mixer_volume(channel, std::min(volume, MIX_MAX_VOLUME) / static_cast<double>(MIX_MAX_VOLUME));
     return volume;
 }
 

@@ -25,7 +25,8 @@ std::optional<std::vector<std::uint8_t>> EncodeJpeg(const RgbxImage& image, int 
         const auto* from = static_cast<const std::uint8_t*>(data);
         bytes->insert(bytes->end(), from, from + size);
     };
-    if (!stbi_write_jpg_to_func(append, &out, image.width, image.height, 3, rgb.data(), quality) || out.empty())
+    if (!stbi_write_jpg_to_func(append, &out, image.width, image.height, 3, rgb.data(), quality) ||
+        out.empty())
         return std::nullopt;
     return out;
 }

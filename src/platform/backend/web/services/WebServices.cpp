@@ -18,6 +18,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
 
+// clang-format off
 // Hands the bytes to the browser's share sheet when it takes files, else downloads them under
 // `name`. Returns at once; the share sheet answers later, and nothing of it comes back.
 EM_JS(void, ts_share_file, (const std::uint8_t* bytes, int size, const char* name, const char* type), {
@@ -42,6 +43,7 @@ EM_JS(void, ts_share_file, (const std::uint8_t* bytes, int size, const char* nam
     }
     if (Module.onShared) Module.onShared(fileName, size);
 });
+// clang-format on
 
 namespace ts {
 namespace {
@@ -87,7 +89,9 @@ public:
 // No store to rate in: the request is noted as the desktop notes it.
 class WebRatingPrompt final : public RatingPrompt {
 public:
-    void ShowRate() override { KeepLine(JsonLinesAnalytics::Line(std::chrono::system_clock::now(), "rate_prompt", "", 0)); }
+    void ShowRate() override {
+        KeepLine(JsonLinesAnalytics::Line(std::chrono::system_clock::now(), "rate_prompt", "", 0));
+    }
 };
 
 class WebCacheFolder final : public CacheFolder {

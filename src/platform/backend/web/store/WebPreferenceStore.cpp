@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+// clang-format off
 // Texts cross into the page as UTF-8 with their lengths; what comes back is malloc'd by the page and
 // freed here. Every call catches what the browser throws (storage off, quota reached) and answers
 // with a failure instead.
@@ -18,7 +19,9 @@ EM_JS(int, ts_storage_available, (), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, ts_storage_get, (const char* key, int keyLength), {
     try {
         const value = window.localStorage.getItem(UTF8ToString(key, keyLength));
@@ -32,7 +35,9 @@ EM_JS(char*, ts_storage_get, (const char* key, int keyLength), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ts_storage_set, (const char* key, int keyLength, const char* value, int valueLength), {
     try {
         window.localStorage.setItem(UTF8ToString(key, keyLength), UTF8ToString(value, valueLength));
@@ -41,7 +46,9 @@ EM_JS(int, ts_storage_set, (const char* key, int keyLength, const char* value, i
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ts_storage_remove, (const char* key, int keyLength), {
     try {
         window.localStorage.removeItem(UTF8ToString(key, keyLength));
@@ -50,7 +57,9 @@ EM_JS(int, ts_storage_remove, (const char* key, int keyLength), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 // The keys under a prefix, each written as its byte length, a colon and the key.
 EM_JS(char*, ts_storage_keys, (const char* prefix, int prefixLength), {
     try {
@@ -69,6 +78,7 @@ EM_JS(char*, ts_storage_keys, (const char* prefix, int prefixLength), {
         return 0;
     }
 });
+// clang-format on
 
 namespace ts {
 namespace {
@@ -167,7 +177,8 @@ std::vector<PreferenceEntry> WebPreferenceStore::Entries() {
     std::vector<PreferenceEntry> entries;
     const std::string_view prefix = kPrefix;
     for (const std::string& key : PageStorage::Keys(prefix)) {
-        if (auto value = PageStorage::Get(key)) entries.push_back({key.substr(prefix.size()), std::move(*value)});
+        if (auto value = PageStorage::Get(key))
+            entries.push_back({key.substr(prefix.size()), std::move(*value)});
     }
     std::sort(entries.begin(), entries.end(),
               [](const PreferenceEntry& a, const PreferenceEntry& b) { return a.name < b.name; });
