@@ -168,6 +168,22 @@ async function main() {
     await tap(745, 230);  // Next
     await sleep(3000);
     const menu = await shot("menu");
+    // Sound: Web Audio runs after the touches, the music loops on its channel; the sound button mutes
+    // it (the channel's gain 0, the music running on) and unmutes it.
+    const music = "(() => { const m = Module.turnshardMixer; if (!m) return null;" +
+      " const c = m.channels.find((e) => e.source && e.source.loop); return c ? {state: m.context.state, gain: c.gain.gain.value} : {state: m.context.state}; })()";
+    const playing = await evaluate(music);
+    check(playing && playing.state === "running" && playing.gain > 0,
+          "the music plays through Web Audio (" + JSON.stringify(playing) + ")");
+    await tap(958, 1796);  // the sound button, top right
+    await sleep(500);
+    const muted = await evaluate(music);
+    await tap(958, 1796);
+    await sleep(500);
+    const unmuted = await evaluate(music);
+    check(muted && muted.gain === 0 && unmuted && unmuted.gain > 0,
+          "the sound button mutes and unmutes the music (" + JSON.stringify([muted, unmuted]) + ")");
+    await sleep(1000);
     const kept = await evaluate("Object.keys(localStorage).filter((k) => k.startsWith('turnshard.prefs/')).length");
     check(kept > 0, "the saved game is in the browser's storage (" + kept + " entries)");
 
@@ -295,8 +311,9 @@ async function main() {
     check(count(menu, kQuestion, 10) > 5000, "Next opened the menu (the question marks of the open puzzles)");
     check(count(reloaded, kQuestion, 10) > 5000 && count(reloaded, kNextButton, 10) < 2000,
           "after a reload the menu comes at once: the tutorial is kept as played");
-    check(difference(menu, reloaded) < 4, "the reloaded menu looks as it did (mean difference " +
-          difference(menu, reloaded).toFixed(2) + ")");
+    // Below the top rows, where a later start may show the rating card over the menu.
+    const below = rowsDifference(menu, reloaded, 520, 1920);
+    check(below < 1, "the reloaded menu looks as it did below its top (mean difference " + below.toFixed(2) + ")");
     if (args.reference) {
       for (const [name, image] of [["tutorial-solved", solved], ["menu", menu]]) {
         const reference = readPng(fs.readFileSync(path.join(args.reference, name + ".png")));

@@ -138,7 +138,13 @@ EM_JS(void, ts_mixer_forget, (const void* chunk), {
     const mixer = Module.turnshardMixer;
     if (!mixer) return;
     mixer.buffers.delete(chunk);
-    mixer.channels.forEach((entry, i) => { if (entry.chunk === chunk) _Mix_HaltChannel(i); });
+    for (const entry of mixer.channels) {
+        if (entry.chunk !== chunk || !entry.source) continue;
+        try { entry.source.stop(); } catch (e) {}
+        entry.source.disconnect();
+        entry.source = null;
+        entry.chunk = 0;
+    }
 });
 // clang-format on
 

@@ -14,6 +14,7 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/CacheFolder.h"
 #include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/RatingCard.h"
 #include "platform/services/RatingPrompt.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
@@ -86,11 +87,12 @@ public:
     }
 };
 
-// No store to rate in: the request is noted as the desktop notes it.
+// No store to rate in: as on the desktop, the request is noted and the game's own rating card shows.
 class WebRatingPrompt final : public RatingPrompt {
 public:
     void ShowRate() override {
         KeepLine(JsonLinesAnalytics::Line(std::chrono::system_clock::now(), "rate_prompt", "", 0));
+        if (RatingCard* card = RatingCard::Offered()) card->ShowCard();
     }
 };
 
