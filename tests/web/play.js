@@ -75,7 +75,7 @@ async function main() {
     browser = await Browser.start(chromium, [
       "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
       "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
-      "--autoplay-policy=no-user-gesture-required", "--window-size=" + kWidth + "," + kHeight]);
+      "--window-size=" + kWidth + "," + kHeight]);
   } catch (e) {
     console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
     server.close();
@@ -153,6 +153,9 @@ async function main() {
 
     const firstFrame = await load();
     console.log("first frame " + firstFrame.toFixed(0) + " ms after the page started loading (first visit)");
+    // Browsers start no sound before the player touches the page: the mixer waits, held.
+    const beforeTouch = await evaluate("Module.turnshardMixer ? Module.turnshardMixer.context.state : 'none'");
+    check(beforeTouch === "suspended", "before any touch the page's sound is held (" + beforeTouch + ")");
     // The tutorial takes a drag after its start (1.5 s in the desktop's replay): one drag to the right
     // of 300 pixels in 0.35 s solves it.
     await sleep(1700);
@@ -168,7 +171,7 @@ async function main() {
     await tap(745, 230);  // Next
     await sleep(3000);
     const menu = await shot("menu");
-    // Sound: Web Audio runs after the touches, the music loops on its channel; the sound button mutes
+    // Sound: Web Audio runs after the first touch, the music loops on its channel; the sound button mutes
     // it (the channel's gain 0, the music running on) and unmutes it.
     const music = "(() => { const m = Module.turnshardMixer; if (!m) return null;" +
       " const c = m.channels.find((e) => e.source && e.source.loop); return c ? {state: m.context.state, gain: c.gain.gain.value} : {state: m.context.state}; })()";
