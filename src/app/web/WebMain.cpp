@@ -38,6 +38,12 @@
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
+
+// The game quit (the back key twice on the menu): the page goes back to where the player came from,
+// past the history entry that catches the back button, as a phone leaves a game that quits.
+EM_JS(void, ts_page_leave, (), {
+    if (history.length > 2) history.go(-2);
+});
 // clang-format on
 
 // clang-format off
@@ -106,6 +112,7 @@ void End(WebRun& r) {
     r.scene->Shutdown();
     emscripten_cancel_main_loop();
     ts_page_says("The game has ended. Reload the page to play again.");
+    ts_page_leave();
 }
 
 // One frame: the page's events, the scene, the waiting decodes, the drawing. `draw` false runs the
