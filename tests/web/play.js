@@ -168,6 +168,14 @@ async function main() {
     await touch("touchEnd", []);
     await sleep(2500);
     const solved = await shot("tutorial-solved");
+    // Share: headless Chromium's page has no share sheet for files, so the picture downloads as
+    // "sharedimg.jpg" (the page reports each share to Module.onShared).
+    await evaluate("Module.onShared = (name, size) => { Module.sharedFiles = (Module.sharedFiles || []).concat([[name, size]]); }; 0");
+    await tap(335, 230);  // Share
+    await sleep(1500);
+    const shared = await evaluate("Module.sharedFiles || []");
+    check(shared.length === 1 && shared[0][0] === "sharedimg.jpg" && shared[0][1] > 10000,
+          "Share hands the browser the picture as sharedimg.jpg (" + JSON.stringify(shared) + ")");
     await tap(745, 230);  // Next
     await sleep(3000);
     const menu = await shot("menu");
@@ -187,6 +195,20 @@ async function main() {
     check(muted && muted.gain === 0 && unmuted && unmuted.gain > 0,
           "the sound button mutes and unmutes the music (" + JSON.stringify([muted, unmuted]) + ")");
     await sleep(1000);
+    // Analytics: the desktop's JSON lines, kept in the page's storage.
+    const lines = ((await evaluate("localStorage.getItem('turnshard.analytics')")) || "").split("\n").filter((l) => l);
+    let wellFormed = lines.length > 0;
+    for (const line of lines) {
+      try {
+        const event = JSON.parse(line);
+        wellFormed = wellFormed && typeof event.time === "string" && typeof event.event === "string" &&
+                     typeof event.param === "string" && Number.isInteger(event.value);
+      } catch (e) {
+        wellFormed = false;
+      }
+    }
+    check(wellFormed, "analytics events are JSON lines in the page's storage (" + lines.length + ": " +
+          lines.map((l) => JSON.parse(l).event).join(", ") + ")");
     const kept = await evaluate("Object.keys(localStorage).filter((k) => k.startsWith('turnshard.prefs/')).length");
     check(kept > 0, "the saved game is in the browser's storage (" + kept + " entries)");
 
