@@ -21,6 +21,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/DesktopCacheFolder.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/SavedGame.h"
@@ -53,6 +54,15 @@ std::uint64_t ClockSeed() {
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return (static_cast<std::uint64_t>(device()) << 32) ^ ticks;
+}
+
+// The user's cache folder for the renderer's linked shader programs, made if missing; empty when
+// there is none to be had (the programs are then compiled on every start).
+std::filesystem::path ProgramFolder() {
+    const auto cache = DesktopCacheFolder().Path();
+    if (!cache) return {};
+    std::filesystem::path folder = *cache / "programs";
+    return MakePrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 std::string SecondsText(double seconds) {
@@ -102,7 +112,11 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     std::unique_ptr<DesktopLoop> desktop;
     if (!options.headless) {
         std::string why;
-        desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic, .sound = true}, &why);
+        desktop = DesktopLoop::Open({.size = options.size,
+                                     .idleWaits = !deterministic,
+                                     .sound = true,
+                                     .programFolder = ProgramFolder()},
+                                    &why);
         if (!desktop) {
             // The reason can name what the environment asked for (SDL_VIDEODRIVER): escaped.
             err << "turnshard: cannot open a window (" << EscapedText(why) << "); running headless\n";
@@ -169,7 +183,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     if (options.headless && !options.screenshots.empty()) {
         std::string why;
         desktop = DesktopLoop::Open(
-            {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
+            {.size = options.size,
+             .offscreen = true,
+             .vsync = false,
+             .idleWaits = false,
+             .programFolder = ProgramFolder()},
+            &why);
         if (!desktop)
             return Fail(
                 err,
