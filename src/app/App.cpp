@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "app/DesktopLoop.h"
 #include "app/FrameLoop.h"
@@ -110,17 +111,43 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     const bool deterministic = options.fixedDt || options.replay;
     resources.SetLoadsAtOnce(deterministic);
     std::unique_ptr<DesktopLoop> desktop;
+    // While the window opens (on a software renderer the largest part of a start), a helper thread
+    // opens the saved game and builds the scene; the scene wakes only later, here, once the window
+    // has given the screen its size, exactly as if it had been loaded then. The two sides share
+    // nothing meanwhile: the window is SDL and GL, the helper the store, Resources and the scene,
+    // which nothing on this thread touches until the helper is joined. Without a window (or when it
+    // cannot be had) everything runs on this thread, in the order below.
+    auto registry = std::make_shared<ComponentRegistry>();
+    bool registered = false;
+    std::unique_ptr<Scene> early;  // built while the window opened, not yet woken
+    std::optional<std::uint64_t> earlySeed;
+    std::optional<PreferencePlatform::UserStore> earlyStore;
+    std::optional<SceneError> earlyFault;
     if (!options.headless) {
+        earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
+        early = std::make_unique<Scene>(*earlySeed);
+        std::thread helper([&] {
+            earlyStore = PreferencePlatform::InstallUserStore(options.dataFolder);
+            RegisterGameComponents(*registry);
+            RegisterJsonTemplates(resources, registry);
+            early->BeginLoading();  // the load leaves the waking to EndLoading below
+            earlyFault = LoadScene(*early, options.scene, *registry, SceneAssets::FromResources());
+        });
         std::string why;
         desktop = DesktopLoop::Open({.size = options.size,
                                      .idleWaits = !deterministic,
                                      .sound = true,
                                      .programFolder = ProgramFolder()},
                                     &why);
+        helper.join();
+        registered = true;
         if (!desktop) {
             // The reason can name what the environment asked for (SDL_VIDEODRIVER): escaped.
             err << "turnshard: cannot open a window (" << EscapedText(why) << "); running headless\n";
             options.headless = true;
+            // A headless run has a seed of its own: its scene is built again below.
+            early.reset();
+            earlyFault.reset();
         }
     }
 
@@ -138,7 +165,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             return Fail(err, std::string(needsRun) + " needs --quit-at or --replay with --headless", 2);
     }
 
-    const auto store = PreferencePlatform::InstallUserStore(options.dataFolder);
+    const PreferencePlatform::UserStore store = earlyStore ? *earlyStore : PreferencePlatform::InstallUserStore(options.dataFolder);
     InstallDesktopServices({.dataFolder = store.folder, .openFiles = !options.headless});
     if (!store.lasting) {
         err << "turnshard: no saved game can be kept"
@@ -196,8 +223,10 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                 1);
     }
 
-    const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
-    Scene scene(seed);
+    const std::uint64_t seed =
+        early ? *earlySeed : options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
+    const std::unique_ptr<Scene> ownScene = early ? std::move(early) : std::make_unique<Scene>(seed);
+    Scene& scene = *ownScene;
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, replayScreen, desktop.get());
     scene.GetInput().SetScreen(screen.width, screen.height, dpi);
@@ -222,11 +251,16 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         ~SilenceAtEnd() { AudioSystem::Shared().Use(nullptr); }  // before the window takes SDL down
     } silenceAtEnd;
 
-    auto registry = std::make_shared<ComponentRegistry>();
-    RegisterGameComponents(*registry);
-    RegisterJsonTemplates(resources, registry);
-    if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources()))
+    if (!registered) {
+        RegisterGameComponents(*registry);
+        RegisterJsonTemplates(resources, registry);
+    }
+    if (scene.Loading()) {  // built while the window opened: it wakes now
+        if (earlyFault) return Fail(err, earlyFault->Text(), 2);
+        scene.EndLoading();
+    } else if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources())) {
         return Fail(err, fault->Text(), 2);
+    }
 
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = options.puzzle,
