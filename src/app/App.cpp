@@ -123,10 +123,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     std::optional<std::uint64_t> earlySeed;
     std::optional<PreferencePlatform::UserStore> earlyStore;
     std::optional<SceneError> earlyFault;
+    std::shared_ptr<const void> puzzlePicture;  // --puzzle's picture, decoding until the puzzle opens
     if (!options.headless) {
         earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
         early = std::make_unique<Scene>(*earlySeed);
         std::thread helper([&] {
+            if (options.puzzle) puzzlePicture = PrefetchPuzzle(*options.puzzle);
             earlyStore = PreferencePlatform::InstallUserStore(options.dataFolder);
             RegisterGameComponents(*registry);
             RegisterJsonTemplates(resources, registry);
@@ -268,7 +270,11 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                                     .sceneDumps = options.sceneDumps,
                                     .replay = player.get(),
                                     .recorder = recorder.get(),
-                                    .openPuzzle = OpenPuzzle});
+                                    .openPuzzle = [&puzzlePicture](Scene& opened, int puzzle) {
+                                        const bool found = OpenPuzzle(opened, puzzle);
+                                        puzzlePicture.reset();  // the puzzle holds its picture now
+                                        return found;
+                                    }});
     int code = 0;
     if (desktop) {
         code = desktop->Run(scene, loop, options.fixedDt, err);

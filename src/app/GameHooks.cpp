@@ -1,6 +1,7 @@
 #include "app/GameHooks.h"
 
 #include "flow/UIManager.h"
+#include "platform/assets/Resources.h"
 #include "platform/backend/sdl/SdlLocale.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DeviceLocale.h"
@@ -18,6 +19,10 @@ bool OpenPuzzle(Scene& scene, int puzzle) {
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);
     return true;
+}
+
+std::shared_ptr<const void> PrefetchPuzzle(int puzzle) {
+    return Resources::Shared().PrefetchSprite(PuzzleController::PicturePath(puzzle));
 }
 
 bool SceneMoves(Scene& scene) {

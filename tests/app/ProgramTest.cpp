@@ -269,8 +269,9 @@ TEST_F(Program, AWindowedStartWakesTheSceneItBuiltWhileTheWindowOpenedAsAHeadles
     const std::string windowed = (folder / "windowed.json").string();
     const std::string headless = (folder / "headless.json").string();
     const auto run = [&](const std::string& data, const std::string& dump, bool window) {
+        // Russian: the words are read when the scene starts, after the window has opened.
         std::vector<std::string> arguments{"--data", (folder / data).string(), "--assets", shipped,
-                                           "--size", "540x960", "--seed", "7", "--fixed-dt", "0.05",
+                                           "--lang", "ru", "--size", "540x960", "--seed", "7", "--fixed-dt", "0.05",
                                            "--quit-at", "0.6", "--dump-scene", "0.5:" + dump};
         if (!window) arguments.insert(arguments.begin(), "--headless");
         return Run(arguments, false, window ? "offscreen" : "");
