@@ -25,6 +25,7 @@
 #include "platform/services/DesktopCacheFolder.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/ui/FontLibrary.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -134,6 +135,9 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             RegisterJsonTemplates(resources, registry);
             early->BeginLoading();  // the load leaves the waking to EndLoading below
             earlyFault = LoadScene(*early, options.scene, *registry, SceneAssets::FromResources());
+            // The labels' fonts, which the first frame would otherwise read from their files.
+            if (!earlyFault)
+                for (std::size_t i = 0; i < early->RootCount(); ++i) FontLibrary::Shared().LoadFontsOf(early->Root(i));
         });
         std::string why;
         desktop = DesktopLoop::Open({.size = options.size,
