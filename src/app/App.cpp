@@ -125,6 +125,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     std::optional<PreferencePlatform::UserStore> earlyStore;
     std::optional<SceneError> earlyFault;
     std::shared_ptr<const void> puzzlePicture;  // --puzzle's picture, decoding until the puzzle opens
+    std::shared_ptr<const void> preloaded;      // what the first frame needs, read while the window opened
     if (!options.headless) {
         earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
         early = std::make_unique<Scene>(*earlySeed);
@@ -135,9 +136,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             RegisterJsonTemplates(resources, registry);
             early->BeginLoading();  // the load leaves the waking to EndLoading below
             earlyFault = LoadScene(*early, options.scene, *registry, SceneAssets::FromResources());
-            // The labels' fonts, which the first frame would otherwise read from their files.
-            if (!earlyFault)
-                for (std::size_t i = 0; i < early->RootCount(); ++i) FontLibrary::Shared().LoadFontsOf(early->Root(i));
+            if (earlyFault) return;
+            // What the first frame would otherwise read from files: the labels' fonts and the glyph
+            // atlas they draw from, the menu's templates.
+            for (std::size_t i = 0; i < early->RootCount(); ++i) FontLibrary::Shared().LoadFontsOf(early->Root(i));
+            FontLibrary::Shared().Atlas();
+            preloaded = PreloadFirstFrame(*early);
         });
         std::string why;
         desktop = DesktopLoop::Open({.size = options.size,

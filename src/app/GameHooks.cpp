@@ -1,6 +1,11 @@
 #include "app/GameHooks.h"
 
+#include <string>
+#include <vector>
+
 #include "flow/UIManager.h"
+#include "menu/MainScrollView.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/sdl/SdlLocale.h"
 #include "platform/core/Scene.h"
@@ -23,6 +28,16 @@ bool OpenPuzzle(Scene& scene, int puzzle) {
 
 std::shared_ptr<const void> PrefetchPuzzle(int puzzle) {
     return Resources::Shared().PrefetchSprite(PuzzleController::PicturePath(puzzle));
+}
+
+std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene) {
+    auto held = std::make_shared<std::vector<std::shared_ptr<const ObjectTemplate>>>();
+    if (const auto* menu = scene.FindComponent<MainScrollView>()) {
+        for (const std::string* path : {&menu->ItemTemplate, &menu->GroupTemplate})
+            if (auto made = path->empty() ? nullptr : Resources::Shared().LoadTemplate(*path))
+                held->push_back(std::move(made));
+    }
+    return held;
 }
 
 bool SceneMoves(Scene& scene) {

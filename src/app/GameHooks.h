@@ -21,6 +21,11 @@ bool OpenPuzzle(Scene& scene, int puzzle);
 // OpenPuzzle has taken the picture. Null when there is nothing to start.
 std::shared_ptr<const void> PrefetchPuzzle(int puzzle);
 
+// Loads what the scene's first frame would otherwise read from files and can be had before the
+// screen has its size: the menu's tile and stage header templates. A start calls it while its window
+// opens; the token keeps them (a few kilobytes) for the run.
+std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene);
+
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must
 // keep drawing instead of waiting for an event: Scene::WantsFrames. A finger down and recent input
 // are checked by the loop itself.
