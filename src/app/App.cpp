@@ -139,7 +139,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             if (earlyFault) return;
             // What the first frame would otherwise read from files: the labels' fonts and the glyph
             // atlas they draw from, the menu's templates.
-            for (std::size_t i = 0; i < early->RootCount(); ++i) FontLibrary::Shared().LoadFontsOf(early->Root(i));
+            for (std::size_t i = 0; i < early->RootCount(); ++i)
+                FontLibrary::Shared().LoadFontsOf(early->Root(i));
             FontLibrary::Shared().Atlas();
             preloaded = PreloadFirstFrame(*early);
         });
@@ -175,7 +176,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             return Fail(err, std::string(needsRun) + " needs --quit-at or --replay with --headless", 2);
     }
 
-    const PreferencePlatform::UserStore store = earlyStore ? *earlyStore : PreferencePlatform::InstallUserStore(options.dataFolder);
+    const PreferencePlatform::UserStore store =
+        earlyStore ? *earlyStore : PreferencePlatform::InstallUserStore(options.dataFolder);
     InstallDesktopServices({.dataFolder = store.folder, .openFiles = !options.headless});
     if (!store.lasting) {
         err << "turnshard: no saved game can be kept"
@@ -219,13 +221,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // Screenshots of a headless run draw in an offscreen window: the same renderer, no display.
     if (options.headless && !options.screenshots.empty()) {
         std::string why;
-        desktop = DesktopLoop::Open(
-            {.size = options.size,
-             .offscreen = true,
-             .vsync = false,
-             .idleWaits = false,
-             .programFolder = ProgramFolder()},
-            &why);
+        desktop = DesktopLoop::Open({.size = options.size,
+                                     .offscreen = true,
+                                     .vsync = false,
+                                     .idleWaits = false,
+                                     .programFolder = ProgramFolder()},
+                                    &why);
         if (!desktop)
             return Fail(
                 err,

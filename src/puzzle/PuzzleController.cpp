@@ -67,7 +67,8 @@ void PuzzleController::CreatePuzzleObject(int num) {
     }
 
     // A missing or undecodable picture leaves the material without one.
-    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture(PicturePath(num)));
+    if (ObjectsMaterial)
+        ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture(PicturePath(num)));
 
     if (puzzleObject) puzzleObject->StartObjct(ObjectsMaterial, TimeCreate, SphereCurve);
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);

@@ -1,9 +1,9 @@
 // The built `turnshard` program: exit codes and one-line messages, the saved game it prints
 // headless, and headless scene runs with replays.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ProgramFixture.h"
 #include "platform/store/PreferencePlatform.h"
@@ -270,9 +270,14 @@ TEST_F(Program, AWindowedStartWakesTheSceneItBuiltWhileTheWindowOpenedAsAHeadles
     const std::string headless = (folder / "headless.json").string();
     const auto run = [&](const std::string& data, const std::string& dump, bool window) {
         // Russian: the words are read when the scene starts, after the window has opened.
-        std::vector<std::string> arguments{"--data", (folder / data).string(), "--assets", shipped,
-                                           "--lang", "ru", "--size", "540x960", "--seed", "7", "--fixed-dt", "0.05",
-                                           "--quit-at", "0.6", "--dump-scene", "0.5:" + dump};
+        std::vector<std::string> arguments{"--data",       (folder / data).string(),
+                                           "--assets",     shipped,
+                                           "--lang",       "ru",
+                                           "--size",       "540x960",
+                                           "--seed",       "7",
+                                           "--fixed-dt",   "0.05",
+                                           "--quit-at",    "0.6",
+                                           "--dump-scene", "0.5:" + dump};
         if (!window) arguments.insert(arguments.begin(), "--headless");
         return Run(arguments, false, window ? "offscreen" : "");
     };
@@ -291,8 +296,8 @@ TEST_F(Program, AWindowedStartWakesTheSceneItBuiltWhileTheWindowOpenedAsAHeadles
         programs += entry.path().filename().string().starts_with("program-");
     EXPECT_EQ(programs, 2) << "the mesh and the sprite programs";
 
-    const Outcome faulty = Run({"--assets", AssetsWithScene("main", "{\"objects\": [{}]}"), "--quit-at", "0.1"},
-                               true, "offscreen");
+    const Outcome faulty = Run(
+        {"--assets", AssetsWithScene("main", "{\"objects\": [{}]}"), "--quit-at", "0.1"}, true, "offscreen");
     EXPECT_EQ(faulty.code, 2) << faulty.err;
     EXPECT_EQ(Lines(faulty.err), 1) << faulty.err;
     EXPECT_EQ(faulty.err.rfind("turnshard: ", 0), 0u) << faulty.err;

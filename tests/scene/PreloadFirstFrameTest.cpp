@@ -13,7 +13,7 @@ namespace {
 TEST(PreloadFirstFrame, TheMenusGridBuildsFromTemplatesReadBeforeTheFirstFrame) {
     MainScene main;
     SavedGame::Shared().SetTutorial();  // past the tutorial: the first frame shows the menu, no puzzle
-    main.scene->BeginLoading();  // as a windowed start builds it: woken only after the preload
+    main.scene->BeginLoading();         // as a windowed start builds it: woken only after the preload
     ASSERT_TRUE(main.LoadMain(1080, 1920, 0));
     const auto held = PreloadFirstFrame(*main.scene);
     ASSERT_NE(held, nullptr);
@@ -21,7 +21,8 @@ TEST(PreloadFirstFrame, TheMenusGridBuildsFromTemplatesReadBeforeTheFirstFrame) 
     EXPECT_GE(loadsBefore, 2) << "the tile and the stage header";
     main.scene->EndLoading();
     main.scene->RunFrame(1.0f / 60);
-    EXPECT_EQ(Resources::Shared().Stats().templateLoads, loadsBefore) << "the first frame read no template file";
+    EXPECT_EQ(Resources::Shared().Stats().templateLoads, loadsBefore)
+        << "the first frame read no template file";
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST_F(SpritePrefetch, EveryPathDecodesEarlyAndItsTokenLastsUntilTheSpriteIsSet)
     EXPECT_EQ(heldAtLoad[0], 2);
     EXPECT_EQ(ProbeOf("A").Icon->texture, lock);
     EXPECT_EQ(ProbeOf("B").Icon->texture, star);
-    for (const auto& token : tokens) EXPECT_TRUE(token.expired()) << "the loader keeps no token after the load";
+    for (const auto& token : tokens)
+        EXPECT_TRUE(token.expired()) << "the loader keeps no token after the load";
 }
 
 TEST_F(SpritePrefetch, TheLastValueOfASettingWins) {
@@ -94,7 +95,8 @@ TEST_F(SpritePrefetch, AMissingSpriteIsTheFilesFaultAndLoadsNothing) {
 
     const auto wrong = Load(R"({"objects": [{"name": "C", "components": [{"kind": "Probe", "Icon": 3}]}]})");
     ASSERT_TRUE(wrong);
-    EXPECT_NE(wrong->Text().find("expected a sprite path or null, found"), std::string::npos) << wrong->Text();
+    EXPECT_NE(wrong->Text().find("expected a sprite path or null, found"), std::string::npos)
+        << wrong->Text();
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "support/AllocationCounter.h"
-#include "support/TestFiles.h"
 #include "UiFixture.h"
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Texture.h"
@@ -14,6 +12,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldText.h"
+#include "support/AllocationCounter.h"
+#include "support/TestFiles.h"
 
 namespace ts::test {
 namespace {

@@ -20,16 +20,17 @@ std::optional<MixerLibrary> Load() {
     void* mixer = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!mixer) return std::nullopt;
     MixerLibrary m{};
-    const bool whole = Find(mixer, "Mix_Init", m.Init) && Find(mixer, "Mix_Quit", m.Quit) &&
-                       Find(mixer, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
-                       Find(mixer, "Mix_CloseAudio", m.CloseAudio) && Find(mixer, "Mix_QuerySpec", m.QuerySpec) &&
-                       Find(mixer, "Mix_AllocateChannels", m.AllocateChannels) &&
-                       Find(mixer, "Mix_ReserveChannels", m.ReserveChannels) &&
-                       Find(mixer, "Mix_LoadWAV_RW", m.LoadWAV_RW) && Find(mixer, "Mix_FreeChunk", m.FreeChunk) &&
-                       Find(mixer, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
-                       Find(mixer, "Mix_HaltChannel", m.HaltChannel) &&
-                       Find(mixer, "Mix_ExpireChannel", m.ExpireChannel) && Find(mixer, "Mix_Volume", m.Volume) &&
-                       Find(mixer, "Mix_Pause", m.Pause) && Find(mixer, "Mix_Resume", m.Resume);
+    const bool whole =
+        Find(mixer, "Mix_Init", m.Init) && Find(mixer, "Mix_Quit", m.Quit) &&
+        Find(mixer, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
+        Find(mixer, "Mix_CloseAudio", m.CloseAudio) && Find(mixer, "Mix_QuerySpec", m.QuerySpec) &&
+        Find(mixer, "Mix_AllocateChannels", m.AllocateChannels) &&
+        Find(mixer, "Mix_ReserveChannels", m.ReserveChannels) &&
+        Find(mixer, "Mix_LoadWAV_RW", m.LoadWAV_RW) && Find(mixer, "Mix_FreeChunk", m.FreeChunk) &&
+        Find(mixer, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
+        Find(mixer, "Mix_HaltChannel", m.HaltChannel) && Find(mixer, "Mix_ExpireChannel", m.ExpireChannel) &&
+        Find(mixer, "Mix_Volume", m.Volume) && Find(mixer, "Mix_Pause", m.Pause) &&
+        Find(mixer, "Mix_Resume", m.Resume);
     // A library without all of them is not the SDL_mixer 2 this was built for; it stays loaded
     // (unloading a library whose constructors ran is not worth the risk) but goes unused.
     if (!whole) return std::nullopt;

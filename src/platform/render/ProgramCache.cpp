@@ -81,12 +81,14 @@ std::string ProgramCache::Key(std::string_view vertexSource, std::string_view fr
     return key;
 }
 
-std::filesystem::path ProgramCache::FileFor(std::string_view vertexSource, std::string_view fragmentSource) const {
+std::filesystem::path ProgramCache::FileFor(std::string_view vertexSource,
+                                            std::string_view fragmentSource) const {
     if (folder_.empty()) return {};
     return folder_ / ("program-" + Md5Hex(Key(vertexSource, fragmentSource)) + ".bin");
 }
 
-gl::Program ProgramCache::Link(std::string_view vertexSource, std::string_view fragmentSource, std::string* log) {
+gl::Program ProgramCache::Link(std::string_view vertexSource, std::string_view fragmentSource,
+                               std::string* log) {
     const bool kept = binaries_ && !folder_.empty();
     const std::filesystem::path file = kept ? FileFor(vertexSource, fragmentSource) : std::filesystem::path();
     const std::string key = kept ? Key(vertexSource, fragmentSource) : std::string();
@@ -122,10 +124,12 @@ gl::Program ProgramCache::Load(const std::filesystem::path& file, const std::str
     return program;
 }
 
-void ProgramCache::Save(const gl::Program& program, const std::filesystem::path& file, const std::string& key) {
+void ProgramCache::Save(const gl::Program& program, const std::filesystem::path& file,
+                        const std::string& key) {
     GLint length = 0;
     glGetProgramiv(program.Name(), GL_PROGRAM_BINARY_LENGTH, &length);
-    if (glGetError() != GL_NO_ERROR || length <= 0 || static_cast<std::size_t>(length) > kMaxBinaryBytes) return;
+    if (glGetError() != GL_NO_ERROR || length <= 0 || static_cast<std::size_t>(length) > kMaxBinaryBytes)
+        return;
     std::vector<std::uint8_t> binary(static_cast<std::size_t>(length));
     GLsizei written = 0;
     GLenum format = 0;

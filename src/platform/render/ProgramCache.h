@@ -56,7 +56,7 @@ private:
     void Save(const gl::Program& program, const std::filesystem::path& file, const std::string& key);
 
     std::filesystem::path folder_;
-    std::string driver_;  // vendor, renderer, versions: part of every key
+    std::string driver_;     // vendor, renderer, versions: part of every key
     bool binaries_ = false;  // the driver can hand programs out and take them back
     Stats stats_;
 };

@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/RenderCamera.h"
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/MeshGroup.h"
 #include "platform/render/ProgramCache.h"
+#include "platform/render/RenderCamera.h"
 #include "platform/render/SpriteBatch.h"
 
 namespace ts {

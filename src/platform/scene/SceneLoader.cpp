@@ -444,7 +444,8 @@ public:
     void Field(std::string_view name, std::shared_ptr<Sprite>& sprite) override {
         const Json* j = Take(name, Pass::Values);
         if (!j) return;
-        std::erase_if(builder_.sprites_, [&](const Builder::PendingSprite& p) { return p.target == &sprite; });
+        std::erase_if(builder_.sprites_,
+                      [&](const Builder::PendingSprite& p) { return p.target == &sprite; });
         if (j->is_null()) {
             sprite = nullptr;
             return;
@@ -455,7 +456,8 @@ public:
         }
         auto path = j->get<std::string>();
         auto decoding = builder_.assets_.prefetchSprite ? builder_.assets_.prefetchSprite(path) : nullptr;
-        builder_.sprites_.push_back({&sprite, std::move(path), Place(name), record_.context, std::move(decoding)});
+        builder_.sprites_.push_back(
+            {&sprite, std::move(path), Place(name), record_.context, std::move(decoding)});
     }
     void Field(std::string_view name, std::shared_ptr<AudioClip>& clip) override {
         Asset(name, clip, builder_.assets_.clip, "sound clip");
