@@ -115,9 +115,10 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // While the window opens (on a software renderer the largest part of a start), a helper thread
     // opens the saved game and builds the scene; the scene wakes only later, here, once the window
     // has given the screen its size, exactly as if it had been loaded then. The two sides share
-    // nothing meanwhile: the window is SDL and GL, the helper the store, Resources and the scene,
-    // which nothing on this thread touches until the helper is joined. Without a window (or when it
-    // cannot be had) everything runs on this thread, in the order below.
+    // nothing they change meanwhile: the window is SDL and GL, and reads only the game icon's path
+    // from Resources (its folder, set above and left alone); the helper has the store, Resources'
+    // caches, the fonts and the scene, which nothing on this thread touches until it is joined.
+    // Without a window (or when it cannot be had) everything runs on this thread, in the order below.
     auto registry = std::make_shared<ComponentRegistry>();
     bool registered = false;
     std::unique_ptr<Scene> early;  // built while the window opened, not yet woken
