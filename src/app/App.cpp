@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "app/DesktopLoop.h"
 #include "app/FrameLoop.h"
@@ -21,8 +22,10 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/DesktopCacheFolder.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/ui/FontLibrary.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -53,6 +56,15 @@ std::uint64_t ClockSeed() {
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return (static_cast<std::uint64_t>(device()) << 32) ^ ticks;
+}
+
+// The user's cache folder for the renderer's linked shader programs, made if missing; empty when
+// there is none to be had (the programs are then compiled on every start).
+std::filesystem::path ProgramFolder() {
+    const auto cache = DesktopCacheFolder().Path();
+    if (!cache) return {};
+    std::filesystem::path folder = *cache / "programs";
+    return MakePrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 std::string SecondsText(double seconds) {
@@ -100,13 +112,54 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     const bool deterministic = options.fixedDt || options.replay;
     resources.SetLoadsAtOnce(deterministic);
     std::unique_ptr<DesktopLoop> desktop;
+    // While the window opens (on a software renderer the largest part of a start), a helper thread
+    // opens the saved game and builds the scene; the scene wakes only later, here, once the window
+    // has given the screen its size, exactly as if it had been loaded then. The two sides share
+    // nothing they change meanwhile: the window is SDL and GL, and reads only the game icon's path
+    // from Resources (its folder, set above and left alone); the helper has the store, Resources'
+    // caches, the fonts and the scene, which nothing on this thread touches until it is joined.
+    // Without a window (or when it cannot be had) everything runs on this thread, in the order below.
+    auto registry = std::make_shared<ComponentRegistry>();
+    bool registered = false;
+    std::unique_ptr<Scene> early;  // built while the window opened, not yet woken
+    std::optional<std::uint64_t> earlySeed;
+    std::optional<PreferencePlatform::UserStore> earlyStore;
+    std::optional<SceneError> earlyFault;
+    std::shared_ptr<const void> puzzlePicture;  // --puzzle's picture, decoding until the puzzle opens
+    std::shared_ptr<const void> preloaded;      // what the first frame needs, read while the window opened
     if (!options.headless) {
+        earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
+        early = std::make_unique<Scene>(*earlySeed);
+        std::thread helper([&] {
+            if (options.puzzle) puzzlePicture = PrefetchPuzzle(*options.puzzle);
+            earlyStore = PreferencePlatform::InstallUserStore(options.dataFolder);
+            RegisterGameComponents(*registry);
+            RegisterJsonTemplates(resources, registry);
+            early->BeginLoading();  // the load leaves the waking to EndLoading below
+            earlyFault = LoadScene(*early, options.scene, *registry, SceneAssets::FromResources());
+            if (earlyFault) return;
+            // What the first frame would otherwise read from files: the labels' fonts and the glyph
+            // atlas they draw from, the menu's templates.
+            for (std::size_t i = 0; i < early->RootCount(); ++i)
+                FontLibrary::Shared().LoadFontsOf(early->Root(i));
+            FontLibrary::Shared().Atlas();
+            preloaded = PreloadFirstFrame(*early);
+        });
         std::string why;
-        desktop = DesktopLoop::Open({.size = options.size, .idleWaits = !deterministic, .sound = true}, &why);
+        desktop = DesktopLoop::Open({.size = options.size,
+                                     .idleWaits = !deterministic,
+                                     .sound = true,
+                                     .programFolder = ProgramFolder()},
+                                    &why);
+        helper.join();
+        registered = true;
         if (!desktop) {
             // The reason can name what the environment asked for (SDL_VIDEODRIVER): escaped.
             err << "turnshard: cannot open a window (" << EscapedText(why) << "); running headless\n";
             options.headless = true;
+            // A headless run has a seed of its own: its scene is built again below.
+            early.reset();
+            earlyFault.reset();
         }
     }
 
@@ -124,7 +177,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             return Fail(err, std::string(needsRun) + " needs --quit-at or --replay with --headless", 2);
     }
 
-    const auto store = PreferencePlatform::InstallUserStore(options.dataFolder);
+    const PreferencePlatform::UserStore store =
+        earlyStore ? *earlyStore : PreferencePlatform::InstallUserStore(options.dataFolder);
     InstallDesktopServices({.dataFolder = store.folder, .openFiles = !options.headless});
     if (!store.lasting) {
         err << "turnshard: no saved game can be kept"
@@ -168,8 +222,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // Screenshots of a headless run draw in an offscreen window: the same renderer, no display.
     if (options.headless && !options.screenshots.empty()) {
         std::string why;
-        desktop = DesktopLoop::Open(
-            {.size = options.size, .offscreen = true, .vsync = false, .idleWaits = false}, &why);
+        desktop = DesktopLoop::Open({.size = options.size,
+                                     .offscreen = true,
+                                     .vsync = false,
+                                     .idleWaits = false,
+                                     .programFolder = ProgramFolder()},
+                                    &why);
         if (!desktop)
             return Fail(
                 err,
@@ -177,8 +235,10 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                 1);
     }
 
-    const std::uint64_t seed = options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
-    Scene scene(seed);
+    const std::uint64_t seed =
+        early ? *earlySeed : options.seed.value_or(options.headless || options.replay ? 1 : ClockSeed());
+    const std::unique_ptr<Scene> ownScene = early ? std::move(early) : std::make_unique<Scene>(seed);
+    Scene& scene = *ownScene;
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, replayScreen, desktop.get());
     scene.GetInput().SetScreen(screen.width, screen.height, dpi);
@@ -203,11 +263,16 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         ~SilenceAtEnd() { AudioSystem::Shared().Use(nullptr); }  // before the window takes SDL down
     } silenceAtEnd;
 
-    auto registry = std::make_shared<ComponentRegistry>();
-    RegisterGameComponents(*registry);
-    RegisterJsonTemplates(resources, registry);
-    if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources()))
+    if (!registered) {
+        RegisterGameComponents(*registry);
+        RegisterJsonTemplates(resources, registry);
+    }
+    if (scene.Loading()) {  // built while the window opened: it wakes now
+        if (earlyFault) return Fail(err, earlyFault->Text(), 2);
+        scene.EndLoading();
+    } else if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources())) {
         return Fail(err, fault->Text(), 2);
+    }
 
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = options.puzzle,
@@ -215,7 +280,11 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                                     .sceneDumps = options.sceneDumps,
                                     .replay = player.get(),
                                     .recorder = recorder.get(),
-                                    .openPuzzle = OpenPuzzle});
+                                    .openPuzzle = [&puzzlePicture](Scene& opened, int puzzle) {
+                                        const bool found = OpenPuzzle(opened, puzzle);
+                                        puzzlePicture.reset();  // the puzzle holds its picture now
+                                        return found;
+                                    }});
     int code = 0;
     if (desktop) {
         code = desktop->Run(scene, loop, options.fixedDt, err);

@@ -95,7 +95,7 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
     if (!loop->window_) return nullptr;
     loop->pacer_ = std::make_unique<FramePacer>(loop->window_->RefreshRate(), loop->window_->Vsync());
     if (!settings.offscreen) ShowGameIcon(*loop->window_);
-    loop->renderer_ = Renderer::Create(error);
+    loop->renderer_ = Renderer::Create(error, settings.programFolder);
     if (!loop->renderer_) return nullptr;
     loop->drawer_ = std::make_unique<SceneDrawer>(*loop->renderer_);
     return loop;

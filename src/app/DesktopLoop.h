@@ -22,6 +22,7 @@
 // For start-up measurements, TURNSHARD_QUIT_AFTER_FIRST_FRAME=1 in the environment ends the run
 // right after the first frame has been shown, with one line on the error stream:
 //   turnshard: first frame shown 123.4 ms after start-up
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -50,6 +51,9 @@ struct DesktopSettings {
     // Open the sound device once the first frame is shown: opening it can take a tenth of a second
     // (longer where there is no sound card), which the first frame should not wait for.
     bool sound = false;
+    // Where the renderer keeps its linked shader programs between runs (see ProgramCache); empty:
+    // they are compiled on every start.
+    std::filesystem::path programFolder{};
 };
 
 // What the window loop knows before a frame, to decide how long it may sleep for an event first.

@@ -1,6 +1,12 @@
 #include "app/GameHooks.h"
 
+#include <string>
+#include <vector>
+
 #include "flow/UIManager.h"
+#include "menu/MainScrollView.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
@@ -18,6 +24,20 @@ bool OpenPuzzle(Scene& scene, int puzzle) {
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);
     return true;
+}
+
+std::shared_ptr<const void> PrefetchPuzzle(int puzzle) {
+    return Resources::Shared().PrefetchSprite(PuzzleController::PicturePath(puzzle));
+}
+
+std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene) {
+    auto held = std::make_shared<std::vector<std::shared_ptr<const ObjectTemplate>>>();
+    if (const auto* menu = scene.FindComponent<MainScrollView>()) {
+        for (const std::string* path : {&menu->ItemTemplate, &menu->GroupTemplate})
+            if (auto made = path->empty() ? nullptr : Resources::Shared().LoadTemplate(*path))
+                held->push_back(std::move(made));
+    }
+    return held;
 }
 
 bool SceneMoves(Scene& scene) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the application layer asks of the game, in one place, so that the run loops know nothing of
 // the game's classes.
+#include <memory>
 #include <optional>
 
 #include "app/AppOptions.h"
@@ -14,6 +15,16 @@ class Scene;
 // tile does; otherwise the scene's PuzzleController creates the puzzle object at once. False when the
 // scene has neither.
 bool OpenPuzzle(Scene& scene, int puzzle);
+
+// Starts the picture of puzzle `puzzle` decoding on a worker for a run that opens it straight away
+// (--puzzle), so that the first frame finds it decoded; the token keeps that decode wanted until
+// OpenPuzzle has taken the picture. Null when there is nothing to start.
+std::shared_ptr<const void> PrefetchPuzzle(int puzzle);
+
+// Loads what the scene's first frame would otherwise read from files and can be had before the
+// screen has its size: the menu's tile and stage header templates. A start calls it while its window
+// opens; the token keeps them (a few kilobytes) for the run.
+std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene);
 
 // Whether anything in the scene may be moving on its own this frame, so that the window loop must
 // keep drawing instead of waiting for an event: Scene::WantsFrames. A finger down and recent input

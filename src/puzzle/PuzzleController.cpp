@@ -67,13 +67,18 @@ void PuzzleController::CreatePuzzleObject(int num) {
     }
 
     // A missing or undecodable picture leaves the material without one.
-    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture("Textures/" + number));
+    if (ObjectsMaterial)
+        ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture(PicturePath(num)));
 
     if (puzzleObject) puzzleObject->StartObjct(ObjectsMaterial, TimeCreate, SphereCurve);
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
     animCreate = true;
     timerAnimCreate = 0;
     GetScene().KeepAwake(TimeCreate + 0.1f);  // the creation timer runs per frame; a float sum may fall short
+}
+
+std::string PuzzleController::PicturePath(int num) {
+    return "Textures/" + std::to_string(num);
 }
 
 void PuzzleController::RemovePuzzleObject() {

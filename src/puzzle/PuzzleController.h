@@ -14,6 +14,7 @@
 // then do nothing to a body.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // Loads and creates the body of puzzle `num`; the caller has removed the previous body.
     void CreatePuzzleObject(int num);
+    // The asset path of puzzle `num`'s picture, "Textures/<num>".
+    static std::string PicturePath(int num);
     // The number of the puzzle created last (0 before any), also after its body has gone.
     int GetPuzzleNum() const { return puzzleNum; }
     // Destroys the body (at the end of the frame), its holders and pieces with it. Nothing else

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ProgramFixture.h"
 #include "platform/store/PreferencePlatform.h"
@@ -258,6 +259,48 @@ TEST_F(Program, UnderAFileSizeLimitARecordingThatDoesNotFitFailsAndLeavesNoFile)
     const Outcome fits = Run({"--headless", "--assets", shipped, "--replay", replay, "--record", again});
     EXPECT_EQ(fits.code, 0) << fits.err;
     EXPECT_NE(ReadFile(again).find("0.100 move 3999 900\n"), std::string::npos);
+}
+
+// A windowed start builds the scene on a helper thread while the window opens and wakes it once the
+// screen has its size. What the scene then holds is what a headless run of the same seed, size and
+// step holds; the renderer's programs go to the cache folder; a faulty scene is still one line.
+TEST_F(Program, AWindowedStartWakesTheSceneItBuiltWhileTheWindowOpenedAsAHeadlessOneDoes) {
+    environment = {"XDG_CACHE_HOME=" + (folder / "cache").string()};
+    const std::string windowed = (folder / "windowed.json").string();
+    const std::string headless = (folder / "headless.json").string();
+    const auto run = [&](const std::string& data, const std::string& dump, bool window) {
+        // Russian: the words are read when the scene starts, after the window has opened.
+        std::vector<std::string> arguments{"--data",       (folder / data).string(),
+                                           "--assets",     shipped,
+                                           "--lang",       "ru",
+                                           "--size",       "540x960",
+                                           "--seed",       "7",
+                                           "--fixed-dt",   "0.05",
+                                           "--quit-at",    "0.6",
+                                           "--dump-scene", "0.5:" + dump};
+        if (!window) arguments.insert(arguments.begin(), "--headless");
+        return Run(arguments, false, window ? "offscreen" : "");
+    };
+    const Outcome w = run("windowed-data", windowed, true);
+    if (w.err.find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no offscreen window here: " << w.err;
+    ASSERT_EQ(w.code, 0) << w.err;
+    EXPECT_TRUE(w.err.empty()) << w.err;
+    const Outcome h = run("headless-data", headless, false);
+    ASSERT_EQ(h.code, 0) << h.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(windowed)), nlohmann::json::parse(ReadFile(headless)));
+
+    int programs = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "cache/turnshard/programs", error))
+        programs += entry.path().filename().string().starts_with("program-");
+    EXPECT_EQ(programs, 2) << "the mesh and the sprite programs";
+
+    const Outcome faulty = Run(
+        {"--assets", AssetsWithScene("main", "{\"objects\": [{}]}"), "--quit-at", "0.1"}, true, "offscreen");
+    EXPECT_EQ(faulty.code, 2) << faulty.err;
+    EXPECT_EQ(Lines(faulty.err), 1) << faulty.err;
+    EXPECT_EQ(faulty.err.rfind("turnshard: ", 0), 0u) << faulty.err;
 }
 
 }  // namespace

@@ -141,5 +141,37 @@ TEST_F(AsyncLoad, AbandonedRequestsLeaveNothingBehind) {
     EXPECT_LE(resources.Stats().pictureDecodes, 1);
 }
 
+// A scene being loaded starts its sprites' decodes early; the loads then take them over or wait.
+TEST_F(AsyncLoad, APrefetchedSpriteLoadsAsThePlainLoadAfterOneDecode) {
+    Resources plain;
+    plain.SetRoot(folder.Path());
+    const auto expected = plain.LoadSprite("Textures/1");
+    ASSERT_NE(expected, nullptr);
+
+    auto token = resources.PrefetchSprite("Textures/1");
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(resources.PrefetchSprite("Textures/1"), token) << "a second prefetch joins the first";
+    const auto sprite = resources.LoadSprite("Textures/1");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->texture->DrawableOnly());
+    EXPECT_EQ(sprite->texture->MipLevels().size(), expected->texture->MipLevels().size());
+    EXPECT_TRUE(std::ranges::equal(sprite->texture->Pixels(), expected->texture->Pixels()));
+    EXPECT_EQ(resources.Stats().pictureDecodes, 1);
+    EXPECT_EQ(resources.PrefetchSprite("Textures/1"), nullptr) << "loaded already: nothing to start";
+}
+
+TEST_F(AsyncLoad, PrefetchesOfMissingOrForbiddenPathsLoadNothing) {
+    auto missing = resources.PrefetchSprite("Textures/9");
+    EXPECT_EQ(resources.LoadSprite("Textures/9"), nullptr);
+    EXPECT_EQ(resources.PrefetchSprite("../Textures/1"), nullptr);
+    EXPECT_EQ(resources.PrefetchSprite(""), nullptr);
+    // A token dropped before anyone loads leaves nothing behind that a later load would trip on.
+    auto dropped = resources.PrefetchSprite("Textures/2");
+    dropped.reset();
+    const auto sprite = resources.LoadSprite("Textures/2");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 64);
+}
+
 }  // namespace
 }  // namespace ts

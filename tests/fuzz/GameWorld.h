@@ -48,10 +48,10 @@ public:
     GameWorld& operator=(const GameWorld&) = delete;
 
     // The scene loader's view of the shipped assets, as SceneAssets::FromResources() gives it, except
-    // that pictures are decoded once per process and shared by every input (the picture target
-    // fuzzes the decoder): a scene that names twenty puzzle pictures would otherwise spend seconds on
-    // them for every input. Nothing in the game writes to a loaded picture, so sharing them changes
-    // nothing one input sees.
+    // that pictures are decoded once per process, here rather than early on Resources' workers, and
+    // shared by every input (the picture target fuzzes the decoder): a scene that names twenty puzzle
+    // pictures would otherwise spend seconds on them for every input. Nothing in the game writes to a
+    // loaded picture, so sharing them changes nothing one input sees.
     SceneAssets Assets() {
         SceneAssets assets = SceneAssets::FromResources();
         assets.texture = [](std::string_view path) { return SharedTexture(path); };
@@ -62,6 +62,8 @@ public:
             }
             return sprite;
         };
+        // The shared pictures are decoded here once; Resources' early decodes would only repeat them.
+        assets.prefetchSprite = nullptr;
         return assets;
     }
 

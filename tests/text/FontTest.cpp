@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ TEST(FontLoad, MissingOrBrokenFileGivesNoFont) {
     real.read(head.data(), static_cast<std::streamsize>(head.size()));
     const TempFile truncated("truncated.ttf", head);
     EXPECT_EQ(Font::Load(truncated.path()), nullptr);
+
+    // A real font followed by far more than any font holds (a sparse file, so the test stays small).
+    std::ifstream whole(FontPath(), std::ios::binary);
+    const TempFile huge("huge.ttf", std::string(std::istreambuf_iterator<char>(whole), {}));
+    std::filesystem::resize_file(huge.path(), std::uintmax_t{65} << 20);
+    EXPECT_EQ(Font::Load(huge.path()), nullptr);
 }
 
 TEST(FontLoad, ShippedFontsLoadWithTheirNames) {

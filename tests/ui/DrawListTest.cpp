@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "support/AllocationCounter.h"
 #include "UiFixture.h"
+#include "platform/assets/Resources.h"
 #include "platform/graphics/Texture.h"
 #include "platform/text/Font.h"
 #include "platform/ui/FontLibrary.h"
@@ -12,6 +12,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldText.h"
+#include "support/AllocationCounter.h"
+#include "support/TestFiles.h"
 
 namespace ts::test {
 namespace {
@@ -163,6 +165,23 @@ TEST_F(DrawListTest, LabelsDrawTheirGlyphsFromTheSharedAtlas) {
     label.font = "Fonts/Missing";
     Frame();
     EXPECT_TRUE(canvas.GetDrawList().Quads().empty());
+}
+
+// A start loads the labels' fonts while its window opens: every label's, hidden ones too, and once
+// loaded a font stays, even if its file goes.
+TEST_F(DrawListTest, FontsOfLabelsLoadBeforeTheirFirstFrame) {
+    auto& shown = Element("Shown", {}).Object().AddComponent<Text>();
+    shown.font = "Fonts/DejaVuSans-Bold";
+    SceneObject& hidden = Element("Hidden", {}).Object();
+    hidden.SetActive(false);
+    auto& inner = Element("Inner", {}, &hidden).Object().AddComponent<RichText>();
+    inner.font = "Fonts/DejaVuSans";
+    FontLibrary::Shared().LoadFontsOf(canvasObject);
+
+    testing::ScratchFolder empty;
+    Resources::Shared().SetRoot(empty.Path());
+    EXPECT_NE(FontLibrary::Shared().Get("Fonts/DejaVuSans-Bold"), nullptr);
+    EXPECT_NE(FontLibrary::Shared().Get("Fonts/DejaVuSans"), nullptr);
 }
 
 TEST_F(DrawListTest, TheThreeLabelKindsStayDistinct) {

@@ -320,6 +320,25 @@ int Resources::RunQueuedDecodes(std::chrono::microseconds budget) {
     return cache_->pool.RunQueued(budget);
 }
 
+std::shared_ptr<const void> Resources::PrefetchSprite(std::string_view path, int maxSide) {
+    const auto file = Resolve(path, ".png");
+    if (!file) return nullptr;
+    Cache& cache = *cache_;
+    maxSide = std::max(maxSide, 0);
+    const std::string fileKey = file->generic_string();
+    const std::string key = SizedKey(fileKey, maxSide);
+    if (Alive(cache.drawables, key)) return nullptr;
+    if (auto job = Alive(cache.decoding, key)) return job;
+    // A readable texture of the picture is there: the load copies its pixels, no decode is needed.
+    if (Alive(cache.readable, fileKey)) return nullptr;
+    // The worker looks for the file with the decode; a missing one decodes to nothing, as the load
+    // would find.
+    auto job = std::make_shared<PictureJob>(*file, maxSide);
+    cache.decoding[key] = job;
+    cache.pool.Post(job);
+    return job;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     const auto file = Resolve(path, ".txt");
     if (!file) return std::nullopt;

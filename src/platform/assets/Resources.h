@@ -79,6 +79,11 @@ public:
     std::shared_ptr<Sprite> LoadSprite(std::string_view path, int maxSide = 0);
     // The same, decoded on a worker: a menu tile asks for its picture at the size it is shown.
     std::unique_ptr<SpriteRequest> LoadSpriteAsync(std::string_view path, int maxSide = 0);
+    // Starts decoding on a worker the picture a LoadSprite of the same path and size will ask for soon
+    // (a scene being loaded names it), so that the load finds it decoded or on its way. The token keeps
+    // the decode wanted: dropped before a worker has started it, the decode is never made. Null when
+    // there is nothing to start (the sprite is loaded already, or the path leaves the folder).
+    std::shared_ptr<const void> PrefetchSprite(std::string_view path, int maxSide = 0);
     // Runs that must play the same every time (a fixed frame step, a replay) cannot let a worker's
     // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
     // the time it is returned, so its first Done() is true. Off by default.

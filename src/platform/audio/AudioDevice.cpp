@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/Voice.h"
 
 namespace ts {
@@ -17,14 +17,14 @@ constexpr int kFirstChannels = 16;  // reserved channels made at once; doubled w
 bool mixerTaken = false;  // SDL_mixer is one per process
 
 // Brings up SDL audio and the mixer with whatever driver SDL's hint names. False leaves both down.
-bool StartMixer(const AudioSettings& settings) {
+bool StartMixer(const MixerLibrary& mix, const AudioSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    Mix_Init(MIX_INIT_OGG);  // without OGG support WAV still plays; an OGG clip then fails to load
+    mix.Init(MIX_INIT_OGG);  // without OGG support WAV still plays; an OGG clip then fails to load
     const int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
-    if (Mix_OpenAudioDevice(std::max(settings.frequency, 8000), AUDIO_S16SYS,
+    if (mix.OpenAudioDevice(std::max(settings.frequency, 8000), AUDIO_S16SYS,
                             std::clamp(settings.channels, 1, 2), std::max(settings.bufferSamples, 64),
                             nullptr, allowed) != 0) {
-        Mix_Quit();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -32,13 +32,13 @@ bool StartMixer(const AudioSettings& settings) {
 }
 
 // Runs StartMixer on SDL's dummy driver, then puts the driver hint back as it was.
-bool StartSilentMixer(const AudioSettings& settings) {
+bool StartSilentMixer(const MixerLibrary& mix, const AudioSettings& settings) {
     const char* before = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const bool fromEnvironment = before != nullptr && SDL_getenv(SDL_HINT_AUDIODRIVER) != nullptr &&
                                  SDL_strcmp(before, SDL_getenv(SDL_HINT_AUDIODRIVER)) == 0;
     const std::string saved = before ? before : "";
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool started = StartMixer(settings);
+    const bool started = StartMixer(mix, settings);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (before != nullptr && !fromEnvironment) SDL_SetHint(SDL_HINT_AUDIODRIVER, saved.c_str());
     return started;
@@ -61,10 +61,12 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioSettings& settings) {
     auto device = Disconnected();
     if (mixerTaken) return device;
-    snd_lib_error_set_handler(QuietAlsa);
-    bool started = StartMixer(settings);
+    const MixerLibrary* mix = Mixer();
+    if (!mix) return device;
+    if (mix->SetAlsaErrorHandler) mix->SetAlsaErrorHandler(QuietAlsa);
+    bool started = StartMixer(*mix, settings);
     bool silent = false;
-    if (!started && settings.silentFallback) started = silent = StartSilentMixer(settings);
+    if (!started && settings.silentFallback) started = silent = StartSilentMixer(*mix, settings);
     if (!started) return device;
 
     mixerTaken = true;
@@ -76,13 +78,13 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioSettings& settings) {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix->QuerySpec(&frequency, &format, &channels);
     device->frequency = frequency;
     device->bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
 
     // Every channel belongs to one source, so none is left for SDL_mixer's own pick of a free channel.
-    Mix_AllocateChannels(kFirstChannels);
-    Mix_ReserveChannels(kFirstChannels);
+    mix->AllocateChannels(kFirstChannels);
+    mix->ReserveChannels(kFirstChannels);
     device->channelsInUse.assign(kFirstChannels, false);
     return device;
 }
@@ -90,9 +92,10 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioSettings& settings) {
 AudioDevice::~AudioDevice() {
     while (!sources.empty()) sources.back()->Detach();  // each Detach removes itself from the list
     if (!HasMixer()) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    const MixerLibrary& mix = *Mixer();
+    mix.HaltChannel(-1);
+    mix.CloseAudio();
+    mix.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerTaken = false;
 }
@@ -101,7 +104,7 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
     if (!HasMixer() || path.empty()) return nullptr;
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    Mix_Chunk* chunk = Mixer()->LoadWAV_RW(file, 1);
     if (!chunk) return nullptr;
     return Wrap(chunk, path);
 }
@@ -110,7 +113,7 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(std::span<const std::uint8_t> b
     if (!HasMixer() || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!memory) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(memory, 1);  // decodes everything now: the bytes may go after
+    Mix_Chunk* chunk = Mixer()->LoadWAV_RW(memory, 1);  // decodes everything now: the bytes may go after
     if (!chunk) return nullptr;
     return Wrap(chunk, std::move(name));
 }
@@ -149,9 +152,9 @@ void AudioDevice::SetPaused(bool value) {
     paused = value;
     if (!HasMixer()) return;
     if (paused)
-        Mix_Pause(-1);
+        Mixer()->Pause(-1);
     else
-        Mix_Resume(-1);
+        Mixer()->Resume(-1);
 }
 
 int AudioDevice::AcquireChannel() {
@@ -163,8 +166,8 @@ int AudioDevice::AcquireChannel() {
         }
     }
     const int count = static_cast<int>(channelsInUse.size());
-    const int grown = Mix_AllocateChannels(count * 2);
-    Mix_ReserveChannels(grown);
+    const int grown = Mixer()->AllocateChannels(count * 2);
+    Mixer()->ReserveChannels(grown);
     if (grown <= count) return -1;
     channelsInUse.resize(static_cast<std::size_t>(grown), false);
     channelsInUse[static_cast<std::size_t>(count)] = true;
@@ -173,7 +176,7 @@ int AudioDevice::AcquireChannel() {
 
 void AudioDevice::ReleaseChannel(int channel) {
     if (channel < 0 || static_cast<std::size_t>(channel) >= channelsInUse.size()) return;
-    Mix_HaltChannel(channel);
+    Mixer()->HaltChannel(channel);
     channelsInUse[static_cast<std::size_t>(channel)] = false;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MixerGroup.h"
+#include "platform/audio/MixerLibrary.h"
 
 namespace ts {
 namespace {
@@ -31,7 +32,7 @@ Voice::~Voice() {
 }
 
 void Voice::Detach() {
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) Mixer()->HaltChannel(channel);
     playing = false;
     time = 0;
     channel = -1;
@@ -68,7 +69,7 @@ void Voice::SetLoop(bool value) {
     // where the clip ends. Turned on: Advance starts an endless channel at the next wrap.
     if (!loop && playing && channelLoops && channel >= 0 && clip) {
         const float left = clip->Length() - time;
-        Mix_ExpireChannel(channel, std::max(1, static_cast<int>(std::lround(left * 1000.0f))));
+        Mixer()->ExpireChannel(channel, std::max(1, static_cast<int>(std::lround(left * 1000.0f))));
     }
 }
 
@@ -79,15 +80,15 @@ float Voice::HeardVolume() const {
 
 void Voice::ApplyVolume() {
     if (channel < 0) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(HeardVolume() * MIX_MAX_VOLUME)));
+    Mixer()->Volume(channel, static_cast<int>(std::lround(HeardVolume() * MIX_MAX_VOLUME)));
 }
 
 void Voice::StartChannel() {
     channelLoops = loop;
     if (channel < 0 || !clip) return;
     ApplyVolume();
-    Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0);
-    if (device && device->Paused()) Mix_Pause(channel);
+    Mixer()->PlayChannelTimed(channel, clip->chunk, loop ? -1 : 0, -1);
+    if (device && device->Paused()) Mixer()->Pause(channel);
 }
 
 void Voice::Play() {
@@ -98,7 +99,7 @@ void Voice::Play() {
 }
 
 void Voice::Stop() {
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) Mixer()->HaltChannel(channel);
     playing = false;
     time = 0;
 }
@@ -118,7 +119,7 @@ void Voice::Advance(float seconds) {
     playing = false;
     time = 0;
     // A channel started looping (the loop was switched off while playing) would sound on forever.
-    if (channelLoops && channel >= 0) Mix_HaltChannel(channel);
+    if (channelLoops && channel >= 0) Mixer()->HaltChannel(channel);
 }
 
 }  // namespace ts

@@ -83,30 +83,32 @@ const void* ByteOffset(std::size_t bytes) {
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+std::unique_ptr<Renderer> Renderer::Create(std::string* error, const std::filesystem::path& programFolder) {
     std::unique_ptr<Renderer> renderer(new Renderer());
-    if (!renderer->Init(error)) return nullptr;
+    if (!renderer->Init(error, programFolder)) return nullptr;
     return renderer;
 }
 
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string* error) {
+bool Renderer::Init(std::string* error, const std::filesystem::path& programFolder) {
     if (glGetString(GL_VERSION) == nullptr) {
         if (error) *error = "no current GL context";
         return false;
     }
     std::string log;
-    meshProgram_ = gl::LinkProgram(kMeshVertexShader, kMeshFragmentShader, &log);
+    ProgramCache programs(programFolder);
+    meshProgram_ = programs.Link(kMeshVertexShader, kMeshFragmentShader, &log);
     if (!meshProgram_) {
         if (error) *error = "mesh shader: " + log;
         return false;
     }
-    spriteProgram_ = gl::LinkProgram(kSpriteVertexShader, kSpriteFragmentShader, &log);
+    spriteProgram_ = programs.Link(kSpriteVertexShader, kSpriteFragmentShader, &log);
     if (!spriteProgram_) {
         if (error) *error = "sprite shader: " + log;
         return false;
     }
+    programStats_ = programs.GetStats();
 
     const GLuint mesh = meshProgram_.Name();
     meshUniforms_ = {.viewProjection = glGetUniformLocation(mesh, "viewProjection"),

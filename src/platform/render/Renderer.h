@@ -19,17 +19,19 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/RenderCamera.h"
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/MeshGroup.h"
+#include "platform/render/ProgramCache.h"
+#include "platform/render/RenderCamera.h"
 #include "platform/render/SpriteBatch.h"
 
 namespace ts {
@@ -49,8 +51,10 @@ struct RenderStats {
 class Renderer {
 public:
     // Null when the current context cannot run the renderer's shaders (no GL ES 3.0), with the reason
-    // in *error when given.
-    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    // in *error when given. `programFolder` (an existing folder of the user's cache) keeps the linked
+    // shader programs for the next run (see ProgramCache); empty: they are compiled every time.
+    static std::unique_ptr<Renderer> Create(std::string* error = nullptr,
+                                            const std::filesystem::path& programFolder = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -93,16 +97,20 @@ public:
     bool OverlayVisible() const { return overlayVisible_; }
     void ToggleOverlay() { overlayVisible_ = !overlayVisible_; }
 
+    // How the shader programs were had: from the program folder, or compiled (and written there).
+    const ProgramCache::Stats& ProgramStats() const { return programStats_; }
+
     // A 1 x 1 white texture: plain-colour sprites and meshes use it.
     const GpuTexture& WhiteTexture() const { return white_; }
     glm::ivec2 DrawableSize() const { return size_; }
 
 private:
     Renderer() = default;
-    bool Init(std::string* error);
+    bool Init(std::string* error, const std::filesystem::path& programFolder);
     void FlushSprites();
     void EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes);
 
+    ProgramCache::Stats programStats_;
     gl::Program meshProgram_;
     gl::Program spriteProgram_;
     struct MeshUniforms {

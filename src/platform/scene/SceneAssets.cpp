@@ -32,6 +32,7 @@ SceneAssets SceneAssets::FromResources() {
     };
     assets.texture = [](std::string_view path) { return Resources::Shared().LoadTexture(path); };
     assets.sprite = [](std::string_view path) { return Resources::Shared().LoadSprite(path); };
+    assets.prefetchSprite = [](std::string_view path) { return Resources::Shared().PrefetchSprite(path); };
     assets.clip = [](std::string_view path) { return AudioSystem::Shared().LoadClip(path); };
     return assets;
 }

@@ -28,6 +28,10 @@ struct SceneAssets {
     std::function<std::shared_ptr<Texture>(std::string_view path)> texture;
     std::function<std::shared_ptr<Sprite>(std::string_view path)> sprite;
     std::function<std::shared_ptr<AudioClip>(std::string_view path)> clip;
+    // Optional: starts decoding the sprite at `path` off the main thread, ahead of the `sprite` call
+    // that will ask for it (the loader asks once every component of the file has its values). The
+    // token keeps that decode wanted until then; null when there is nothing to start.
+    std::function<std::shared_ptr<const void>(std::string_view path)> prefetchSprite;
 
     // Reads through Resources::Shared() (clips through AudioSystem::Shared()), looked up on every call (so a test that resets or re-roots
     // it is seen). JSON files are PATH.json under the assets folder; paths that would leave the

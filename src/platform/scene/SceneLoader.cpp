@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/ObjectTemplate.h"
@@ -308,6 +309,9 @@ public:
     SceneObject* BuildTemplate(const TemplateDoc& doc);
     // Sets every reference; the second pass over the records.
     bool Resolve();
+    // Sets every sprite setting read in the values pass, in the order read; false (with the error
+    // set) for a path that names no sprite.
+    bool FinishSprites();
     // Takes every object this build made out of the scene again; none of them has woken.
     void Undo();
 
@@ -336,10 +340,20 @@ private:
     const TemplateDoc* Doc(const Context& context, const std::string& pointer, const std::string& path);
     SceneObject* FindObject(const Context& context, std::string_view path) const;
 
+    // A sprite setting waiting for its picture.
+    struct PendingSprite {
+        std::shared_ptr<Sprite>* target;  // the component's setting; components stay put while building
+        std::string path;
+        std::string place;
+        const Context* context;
+        std::shared_ptr<const void> decoding;  // keeps an early decode wanted (SceneAssets::prefetchSprite)
+    };
+
     Scene& scene_;
     const ComponentRegistry& registry_;
     const SceneAssets& assets_;
     SceneObject* parent_;
+    std::vector<PendingSprite> sprites_;
     std::deque<Context> contexts_;  // deque: records keep pointers to them
     std::vector<Record> records_;
     std::vector<SceneObject*> made_;  // objects made directly under parent_
@@ -424,8 +438,26 @@ public:
     void Field(std::string_view name, std::shared_ptr<Texture>& texture) override {
         Asset(name, texture, builder_.assets_.texture, "texture");
     }
+    // A sprite is set once every component has its values (Builder::FinishSprites); meanwhile its
+    // picture may decode on a worker while the build goes on. A later value for the same setting (a
+    // template's "set") replaces the one waiting.
     void Field(std::string_view name, std::shared_ptr<Sprite>& sprite) override {
-        Asset(name, sprite, builder_.assets_.sprite, "sprite");
+        const Json* j = Take(name, Pass::Values);
+        if (!j) return;
+        std::erase_if(builder_.sprites_,
+                      [&](const Builder::PendingSprite& p) { return p.target == &sprite; });
+        if (j->is_null()) {
+            sprite = nullptr;
+            return;
+        }
+        if (!j->is_string()) {
+            Fail(Place(name), "expected a sprite path or null, found " + Kind(*j));
+            return;
+        }
+        auto path = j->get<std::string>();
+        auto decoding = builder_.assets_.prefetchSprite ? builder_.assets_.prefetchSprite(path) : nullptr;
+        builder_.sprites_.push_back(
+            {&sprite, std::move(path), Place(name), record_.context, std::move(decoding)});
     }
     void Field(std::string_view name, std::shared_ptr<AudioClip>& clip) override {
         Asset(name, clip, builder_.assets_.clip, "sound clip");
@@ -880,6 +912,16 @@ bool Builder::Resolve() {
     return true;
 }
 
+bool Builder::FinishSprites() {
+    const std::vector<PendingSprite> pending = std::exchange(sprites_, {});
+    for (const PendingSprite& p : pending) {
+        auto loaded = assets_.sprite ? assets_.sprite(p.path) : nullptr;
+        if (!loaded) return Fail(*p.context, p.place, "no sprite at " + Quoted(p.path));
+        *p.target = std::move(loaded);
+    }
+    return true;
+}
+
 void Builder::Undo() {
     // Newest first, so that a later object never outlives one it was made under.
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
@@ -889,6 +931,7 @@ void Builder::Undo() {
     }
     made_.clear();
     records_.clear();
+    sprites_.clear();
 }
 
 // Runs a build between BeginLoading and EndLoading (unless the scene is loading already), undoing it
@@ -897,7 +940,7 @@ template <class Build>
 std::optional<SceneError> LoadWith(Scene& scene, Builder& builder, const Build& build) {
     const bool nested = scene.Loading();
     if (!nested) scene.BeginLoading();
-    const bool built = build() && builder.Resolve();
+    const bool built = build() && builder.FinishSprites() && builder.Resolve();
     if (!built) builder.Undo();
     if (!nested) scene.EndLoading();
     if (built) return std::nullopt;

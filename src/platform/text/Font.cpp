@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace ts {
 namespace {
 
 constexpr int kMaxPixelSize = 2048;     // larger requests are clamped; no glyph that big fits an atlas
 constexpr std::size_t kKeptSizes = 12;  // sizes kept alive per font; the least recently used one goes
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t{64} << 20;  // the largest font files are ~20 MB
 
 std::uint32_t NextFontId() {
     static std::atomic<std::uint32_t> next{1};
@@ -92,16 +95,19 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
     // C stdio rather than streams: reading a folder or a vanishing file must fail quietly, not throw.
+    // The whole file in one read into storage of its size, found first: growing a buffer block by
+    // block cost the first frame a few milliseconds of copies and fresh pages for each font. A file
+    // larger than any font, or one that grows while it is read, is not a font.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxFontBytes) return nullptr;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return nullptr;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    const bool failed = std::ferror(file) != 0;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool whole = got == bytes.size() && std::fgetc(file) == EOF && std::ferror(file) == 0;
     std::fclose(file);
-    if (failed) return nullptr;
+    if (!whole) return nullptr;
     return FromMemory(std::move(bytes));
 }
 

@@ -1,9 +1,11 @@
 #include "platform/ui/FontLibrary.h"
 
 #include "platform/assets/Resources.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Shared.h"
 #include "platform/text/Font.h"
 #include "platform/text/GlyphAtlas.h"
+#include "platform/ui/TextGraphic.h"
 
 namespace ts {
 
@@ -21,6 +23,11 @@ Font* FontLibrary::Get(std::string_view path) {
     Font* result = font.get();
     fonts_.emplace(std::string(path), std::move(font));
     return result;
+}
+
+void FontLibrary::LoadFontsOf(const SceneObject& object) {
+    if (const auto* label = object.GetComponent<TextGraphic>()) Get(label->font);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) LoadFontsOf(object.Child(i));
 }
 
 GlyphAtlas& FontLibrary::Atlas() {

@@ -16,6 +16,7 @@ namespace ts {
 
 class Font;
 class GlyphAtlas;
+class SceneObject;
 
 class FontLibrary {
 public:
@@ -27,6 +28,9 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     Font* Get(std::string_view path);
+    // Loads the font of every label in `object` and under it, active or not, so that the frame that
+    // first draws them finds them loaded (a start does this while its window opens).
+    void LoadFontsOf(const SceneObject& object);
     GlyphAtlas& Atlas();
     // The atlas's generation (it goes up whenever the atlas is cleared to make room); 0 before the
     // first glyph.
