@@ -1,8 +1,39 @@
 #include "platform/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#ifdef __EMSCRIPTEN__
+
+namespace ts {
+
+// In the browser the mixer is the Web Audio one linked into the page: nothing to load.
+const MixerLibrary* Mixer() {
+    static const MixerLibrary library{
+        Mix_Init,
+        Mix_Quit,
+        Mix_OpenAudioDevice,
+        Mix_CloseAudio,
+        Mix_QuerySpec,
+        Mix_AllocateChannels,
+        Mix_ReserveChannels,
+        Mix_LoadWAV_RW,
+        Mix_FreeChunk,
+        Mix_PlayChannelTimed,
+        Mix_HaltChannel,
+        Mix_ExpireChannel,
+        Mix_Volume,
+        Mix_Pause,
+        Mix_Resume,
+        nullptr,
+    };
+    return &library;
+}
+
+}  // namespace ts
+
+#else
+
+#include <dlfcn.h>
 
 namespace ts {
 namespace {
@@ -48,3 +79,5 @@ const MixerLibrary* Mixer() {
 }
 
 }  // namespace ts
+
+#endif

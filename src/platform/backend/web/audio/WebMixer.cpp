@@ -367,8 +367,8 @@ void Mix_FreeChunk(Mix_Chunk* chunk) {
     std::free(chunk);
 }
 
-int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
-    if (!opened || !chunk || channel < 0 || channel >= channelCount) return -1;
+int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks) {
+    if (!opened || !chunk || channel < 0 || channel >= channelCount || ticks != -1) return -1;
     ts_mixer_play(channel, chunk, reinterpret_cast<const std::int16_t*>(chunk->abuf),
                   static_cast<int>(chunk->alen / 4), kRate, loops != 0);
     return channel;

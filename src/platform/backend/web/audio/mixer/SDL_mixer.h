@@ -28,7 +28,8 @@ int Mix_AllocateChannels(int channels);
 int Mix_ReserveChannels(int channels);
 Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource);
 void Mix_FreeChunk(Mix_Chunk* chunk);
-int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops);
+// `ticks` must be -1 (no time limit), the only value the audio layer passes.
+int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks);
 int Mix_HaltChannel(int channel);
 int Mix_ExpireChannel(int channel, int milliseconds);
 int Mix_Volume(int channel, int volume);
@@ -38,3 +39,5 @@ void Mix_Resume(int channel);
 #ifdef __cplusplus
 }
 #endif
+
+#define Mix_PlayChannel(channel, chunk, loops) Mix_PlayChannelTimed(channel, chunk, loops, -1)
