@@ -40,6 +40,19 @@ std::string SizedKey(const std::string& key, int maxSide) {
     return maxSide > 0 ? key + "#" + std::to_string(maxSide) : key;
 }
 
+// Where a load of the picture in `file`, at most `maxSide` pixels on its longer side, is kept.
+struct PictureEntry {
+    int maxSide;          // 0: as it is
+    std::string fileKey;  // the whole picture's key, as readable textures are kept
+    std::string key;      // this size's key, as drawables, sprites and decodes in flight are kept
+};
+
+PictureEntry EntryOf(const std::filesystem::path& file, int maxSide) {
+    PictureEntry entry{std::max(maxSide, 0), file.generic_string(), {}};
+    entry.key = SizedKey(entry.fileKey, entry.maxSide);
+    return entry;
+}
+
 // A readable texture with the pixels of `source`, which must have them.
 std::shared_ptr<Texture> ReadableCopy(const Texture& source, std::string_view name) {
     const auto pixels = source.Pixels();
@@ -102,6 +115,15 @@ struct LoadCache {
         auto texture = DrawableCopy(*source, maxSide, path);
         drawables[SizedKey(fileKey, maxSide)] = texture;
         return texture;
+    }
+
+    // A decode of `file` for `entry` posted to the workers, which look for the file with the decode: a
+    // missing one decodes to nothing, as a load would find.
+    std::shared_ptr<PictureJob> PostDecode(const std::filesystem::path& file, const PictureEntry& entry) {
+        auto job = std::make_shared<PictureJob>(file, entry.maxSide);
+        decoding[entry.key] = job;
+        pool.Post(job);
+        return job;
     }
 
     // The one sprite over the whole of `texture`.
@@ -265,53 +287,46 @@ std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, i
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
-    maxSide = std::max(maxSide, 0);
-    const std::string fileKey = file->generic_string();
-    const std::string key = SizedKey(fileKey, maxSide);
-    if (auto cached = Alive(cache.drawables, key)) return cached;
+    const PictureEntry entry = EntryOf(*file, maxSide);
+    if (auto cached = Alive(cache.drawables, entry.key)) return cached;
     // An asynchronous load of the same picture may be on its way: take its decode over if no worker
     // has started it, else wait for the worker, rather than decoding twice.
-    std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
+    std::shared_ptr<PictureJob> job = Alive(cache.decoding, entry.key);
     if (!job) {
-        if (auto copy = cache.DrawableFromReadable(fileKey, maxSide, path)) return copy;
+        if (auto copy = cache.DrawableFromReadable(entry.fileKey, entry.maxSide, path)) return copy;
         if (!IsFile(*file)) return nullptr;
-        job = std::make_shared<PictureJob>(*file, maxSide);
+        job = std::make_shared<PictureJob>(*file, entry.maxSide);
     }
     job->RunOrWait();
-    return cache.Finish(*job, key, path);
+    return cache.Finish(*job, entry.key, path);
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide) {
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
-    const std::string key = SizedKey(file->generic_string(), std::max(maxSide, 0));
-    if (auto cached = Alive(cache_->sprites, key)) return cached;
-    return cache_->SpriteOf(LoadDrawableTexture(path, maxSide), key);
+    const PictureEntry entry = EntryOf(*file, maxSide);
+    if (auto cached = Alive(cache_->sprites, entry.key)) return cached;
+    return cache_->SpriteOf(LoadDrawableTexture(path, maxSide), entry.key);
 }
 
 std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path, int maxSide) {
     const auto file = Resolve(path, ".png");
     if (!file) return std::make_unique<ReadyRequest>(nullptr);
     Cache& cache = *cache_;
-    maxSide = std::max(maxSide, 0);
-    const std::string fileKey = file->generic_string();
-    const std::string key = SizedKey(fileKey, maxSide);
-    if (auto texture = Alive(cache.drawables, key))
-        return std::make_unique<ReadyRequest>(cache.SpriteOf(texture, key));
-    std::shared_ptr<PictureJob> job = Alive(cache.decoding, key);
+    const PictureEntry entry = EntryOf(*file, maxSide);
+    if (auto texture = Alive(cache.drawables, entry.key))
+        return std::make_unique<ReadyRequest>(cache.SpriteOf(texture, entry.key));
+    std::shared_ptr<PictureJob> job = Alive(cache.decoding, entry.key);
     if (!job) {
         // A readable texture of the whole picture makes its drawable at once; a smaller one is worth
         // a decode on the worker rather than scaling on this thread.
-        if (maxSide == 0)
-            if (auto copy = cache.DrawableFromReadable(fileKey, 0, path))
-                return std::make_unique<ReadyRequest>(cache.SpriteOf(copy, key));
-        // The worker looks for the file with the decode: a missing one decodes to nothing.
-        job = std::make_shared<PictureJob>(*file, maxSide);
-        cache.decoding[key] = job;
-        cache.pool.Post(job);
+        if (entry.maxSide == 0)
+            if (auto copy = cache.DrawableFromReadable(entry.fileKey, 0, path))
+                return std::make_unique<ReadyRequest>(cache.SpriteOf(copy, entry.key));
+        job = cache.PostDecode(*file, entry);
     }
-    auto request = std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_), key,
-                                                    std::string(path));
+    auto request = std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_),
+                                                    entry.key, std::string(path));
     if (loadsAtOnce_) request->Wait();
     return request;
 }
@@ -324,19 +339,12 @@ std::shared_ptr<const void> Resources::PrefetchSprite(std::string_view path, int
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
-    maxSide = std::max(maxSide, 0);
-    const std::string fileKey = file->generic_string();
-    const std::string key = SizedKey(fileKey, maxSide);
-    if (Alive(cache.drawables, key)) return nullptr;
-    if (auto job = Alive(cache.decoding, key)) return job;
+    const PictureEntry entry = EntryOf(*file, maxSide);
+    if (Alive(cache.drawables, entry.key)) return nullptr;
+    if (auto job = Alive(cache.decoding, entry.key)) return job;
     // A readable texture of the picture is there: the load copies its pixels, no decode is needed.
-    if (Alive(cache.readable, fileKey)) return nullptr;
-    // The worker looks for the file with the decode; a missing one decodes to nothing, as the load
-    // would find.
-    auto job = std::make_shared<PictureJob>(*file, maxSide);
-    cache.decoding[key] = job;
-    cache.pool.Post(job);
-    return job;
+    if (Alive(cache.readable, entry.fileKey)) return nullptr;
+    return cache.PostDecode(*file, entry);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
