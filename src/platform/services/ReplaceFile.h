@@ -7,9 +7,8 @@
 
 namespace ts {
 
-// Writes `bytes` to a new file beside `file` and renames it over `file`. On failure `file` is left as it
-// was, the new file is removed, false is returned and `why` (when given) says what failed. The new
-// file is readable and writable by this user only.
+// Writes `bytes` as `file` through a ReplacedFile (platform/core): on failure `file` is left as it was,
+// false is returned and `why` (when given) says which file could not be replaced and why.
 bool ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                  std::string* why = nullptr);
 
