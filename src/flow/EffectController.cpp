@@ -12,14 +12,6 @@
 
 namespace ts {
 
-namespace {
-
-// Frames are wanted a little past the longer curve: the float sums of frame times may reach it a
-// frame after the scene's clock does.
-constexpr float kAwakeMargin = 0.1f;
-
-}  // namespace
-
 void EffectController::Describe(Fields& fields) {
     fields.Field("CompleteEffectImage", CompleteEffectImage);
     fields.Field("CurveImageScale", CurveImageScale);
@@ -44,7 +36,7 @@ void EffectController::ShowCompletePuzzle() {
     if (CompleteEffectImage) CompleteEffectImage->Object().SetActive(true);
     timerCompleteFade = 0;
     timerCompleteScale = 0;
-    GetScene().KeepAwake(std::max(timeCompleteScale, timeCompleteFade) + kAwakeMargin);
+    GetScene().KeepAwake(std::max(timeCompleteScale, timeCompleteFade) + Scene::kFrameSumMargin);
     AnimationImageComplete(0);
 }
 

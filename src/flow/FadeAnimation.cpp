@@ -11,14 +11,6 @@
 
 namespace ts {
 
-namespace {
-
-// Frames are wanted a little past the fade's length: the fade's own float sum of frame times may
-// reach it a frame after the scene's clock does.
-constexpr float kAwakeMargin = 0.1f;
-
-}  // namespace
-
 void FadeAnimation::Describe(Fields& fields) {
     fields.Field("TimeAnimation", TimeAnimation);
     fields.Field("OnEnableFadeIn", OnEnableFadeIn);
@@ -58,7 +50,7 @@ void FadeAnimation::Begin(bool in) {
     fadeIn = in;
     fadeOut = !in;
     timerAnimation = 0;
-    GetScene().KeepAwake(TimeAnimation + kAwakeMargin);
+    GetScene().KeepAwake(TimeAnimation + Scene::kFrameSumMargin);
     ChangeFade(0);
 }
 

@@ -11,10 +11,6 @@ namespace ts {
 
 namespace {
 
-// Frames are wanted a little past the curve's end: the float sum of frame times may reach it a frame
-// after the scene's clock does.
-constexpr float kAwakeMargin = 0.1f;
-
 Color WithAlpha(const Color& c, float alpha) {
     return {c.r, c.g, c.b, alpha};
 }
@@ -39,7 +35,7 @@ void PopAlert::Start() {
 void PopAlert::ShowPop(const std::string& text) {
     if (TextView) TextView->text = text;
     timerAnimation = 0;
-    GetScene().KeepAwake(timeAnimation + kAwakeMargin);
+    GetScene().KeepAwake(timeAnimation + Scene::kFrameSumMargin);
 }
 
 void PopAlert::Update() {

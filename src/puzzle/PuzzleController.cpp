@@ -74,7 +74,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
     animCreate = true;
     timerAnimCreate = 0;
-    GetScene().KeepAwake(TimeCreate + 0.1f);  // the creation timer runs per frame; a float sum may fall short
+    GetScene().KeepAwake(TimeCreate + Scene::kFrameSumMargin);  // the creation timer sums frame times
 }
 
 std::string PuzzleController::PicturePath(int num) {

@@ -88,6 +88,9 @@ public:
     // Frames are wanted until at least `seconds` of scene time from now (a per-frame animation
     // calls it when it starts, with its duration). A shorter call never shortens an open window.
     void KeepAwake(float seconds);
+    // What an animation that sums its own frame times asks beyond its length: the float sum may
+    // reach the end a frame after the scene's clock does.
+    static constexpr float kFrameSumMargin = 0.1f;
     // Whether the next frame is wanted at once: a keep-awake window is open, or a routine waits on
     // the next frame, or a routine's wait on time is over.
     bool WantsFrames() const;
