@@ -14,6 +14,7 @@
 #include <iosfwd>
 
 #include "app/AppOptions.h"
+#include "app/StoreFailureNotice.h"
 
 namespace ts {
 
@@ -29,16 +30,5 @@ struct ReplayScreen;
 // counts as 200): --dpi; else, playing a replay, the density it was recorded at (0 for a replay that
 // does not say); else the display's under a window (`desktop`, null headless), 0 offscreen.
 float ScreenDensity(const AppOptions& options, const ReplayScreen& replay, const DesktopLoop* desktop);
-
-// While it lives, the first read or write of the installed preference store that fails is said once
-// on `err` (one line; later failures say nothing more) and the game plays on. `err` must outlive it,
-// and the store must stay installed as long.
-class StoreFailureNotice {
-public:
-    explicit StoreFailureNotice(std::ostream& err);
-    ~StoreFailureNotice();
-    StoreFailureNotice(const StoreFailureNotice&) = delete;
-    StoreFailureNotice& operator=(const StoreFailureNotice&) = delete;
-};
 
 }  // namespace ts

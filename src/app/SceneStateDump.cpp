@@ -30,13 +30,6 @@ float TidyDegrees(float degrees) {
     return tidy == 0.0f ? 0.0f : tidy;  // no "-0"
 }
 
-template <class T>
-T* First(const SceneObject& object) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
-        if (auto* typed = dynamic_cast<T*>(&object.ComponentAt(i))) return typed;
-    return nullptr;
-}
-
 Json Entry(const SceneObject& object) {
     Json entry = Json::object();
     entry["path"] = object.Path();
@@ -51,22 +44,22 @@ Json Entry(const SceneObject& object) {
     entry["position"] = JsonNumbers({p.x, p.y, p.z});
     const Vec3 e = transform.EulerAngles();
     entry["euler"] = JsonNumbers({TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z)});
-    if (const auto* rect = First<RectTransform>(object)) {
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
         const UiRect r = rect->LaidOutScreenRect();
         entry["rect"] = JsonNumbers({r.x, r.y, r.width, r.height});
     }
-    if (const auto* label = First<TextGraphic>(object)) entry["text"] = label->text;
-    if (const auto* graphic = First<Graphic>(object)) {
+    if (const auto* label = object.GetComponent<TextGraphic>()) entry["text"] = label->text;
+    if (const auto* graphic = object.GetComponent<Graphic>()) {
         const Color& c = graphic->color;
         entry["color"] = JsonNumbers({c.r, c.g, c.b, c.a});
     }
-    if (const auto* image = First<Image>(object)) {
+    if (const auto* image = object.GetComponent<Image>()) {
         const Sprite* sprite = image->sprite.get();
         entry["sprite"] = sprite && sprite->texture && !sprite->texture->name.empty()
                               ? Json(sprite->texture->name)
                               : Json(nullptr);
     }
-    if (const auto* button = First<Button>(object)) entry["interactable"] = button->Interactable();
+    if (const auto* button = object.GetComponent<Button>()) entry["interactable"] = button->Interactable();
     return entry;
 }
 

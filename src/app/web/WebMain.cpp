@@ -21,6 +21,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
+#include "app/StoreFailureNotice.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -169,10 +170,8 @@ int Start() {
     const auto store = PreferencePlatform::InstallUserStore();
     if (!store.lasting)
         std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
-    PreferencePlatform::Store().OnFirstFailure([](const StoreFailure& failure) {
-        std::cerr << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
-                  << failure.reason << "); playing on, but progress may not be kept\n";
-    });
+    // The page lives until it is closed, and with it the store and the notice.
+    static const StoreFailureNotice storeFailureNotice(std::cerr);
     InstallWebServices();
     UseDeviceLanguage(std::nullopt);
 
