@@ -13,9 +13,8 @@
 #include "platform/backend/web/store/WebPreferenceStore.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/CacheFolder.h"
+#include "platform/services/CardRatingPrompt.h"
 #include "platform/services/JsonLinesAnalytics.h"
-#include "platform/services/RatingCard.h"
-#include "platform/services/RatingPrompt.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
 
@@ -87,15 +86,6 @@ public:
     }
 };
 
-// No store to rate in: as on the desktop, the request is noted and the game's own rating card shows.
-class WebRatingPrompt final : public RatingPrompt {
-public:
-    void ShowRate() override {
-        KeepLine(JsonLinesAnalytics::Line(std::chrono::system_clock::now(), "rate_prompt", "", 0));
-        if (RatingCard* card = RatingCard::Offered()) card->ShowCard();
-    }
-};
-
 class WebCacheFolder final : public CacheFolder {
 public:
     std::optional<std::filesystem::path> Path() override {
@@ -112,7 +102,7 @@ public:
 void InstallWebServices() {
     Services::Install(std::make_unique<WebShareSheet>());
     Services::Install(std::make_unique<WebAnalytics>());
-    Services::Install(std::make_unique<WebRatingPrompt>());
+    Services::Install(std::make_unique<CardRatingPrompt>());
     Services::Install(std::make_unique<WebCacheFolder>());
 }
 
