@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/Utf8Sequence.h"
+
 namespace ts {
 namespace {
 
@@ -10,31 +12,6 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02x", byte);
     out += hex;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `text` and its code point; 0 when the
-// bytes there are not one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut off).
-std::size_t DecodeUtf8(std::string_view text, char32_t& point) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, point = lead & 0x1f, min = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, point = lead & 0x0f, min = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, point = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0) != 0x80) return 0;
-        point = (point << 6) | (byte(i) & 0x3f);
-    }
-    if (point < min || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return 0;
-    return length;
 }
 
 bool ReordersOrBreaksLines(char32_t point) {
@@ -75,7 +52,7 @@ std::string Escape(std::string_view text, bool quote) {
                 AppendByteEscape(out, static_cast<unsigned char>(text[i + k]));
             i += length == 0 ? 1 : length;
         } else if (ReordersOrBreaksLines(point)) {
-            char hex[12];
+            char hex[16];  // room for any 32-bit value: the compiler no longer sees the decoder's range
             std::snprintf(hex, sizeof hex, "\\u{%04X}", static_cast<unsigned>(point));
             out += hex;
             i += length;

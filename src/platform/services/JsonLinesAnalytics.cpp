@@ -9,41 +9,9 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/core/Utf8Sequence.h"
+
 namespace ts {
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when it is not one.
-std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (overlong || surrogate || code > 0x10FFFF) return 0;
-    return length;
-}
-
-}  // namespace
 
 std::string JsonString(std::string_view text) {
     std::string out;
@@ -51,7 +19,8 @@ std::string JsonString(std::string_view text) {
     out.push_back('"');
     while (!text.empty()) {
         const char c = text.front();
-        const std::size_t length = Utf8Length(text);
+        char32_t point = 0;
+        const std::size_t length = static_cast<unsigned char>(c) < 0x80 ? 1 : DecodeUtf8(text, point);
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);
