@@ -125,13 +125,10 @@ struct WebPageHandlers {
     static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
         auto& page = *static_cast<WebPage*>(data);
         if (static_cast<bool>(event->hidden) == page.hidden_) return EM_FALSE;
-        page.hidden_ = event->hidden;
         if (event->hidden) {
-            page.Push({.kind = PlatformEvent::Kind::FocusLost});
-            page.Push({.kind = PlatformEvent::Kind::Paused});
-            page.urgent_ = true;
-            if (page.onUrgent_) page.onUrgent_();
+            page.GoHidden();
         } else {
+            page.hidden_ = false;
             page.Push({.kind = PlatformEvent::Kind::Resumed});
             page.Push({.kind = PlatformEvent::Kind::FocusGained});
         }
@@ -148,13 +145,7 @@ struct WebPageHandlers {
     // Closing the tab or leaving the page: the pause notice, handled before the page goes.
     static const char* Unload(int, const void*, void* data) {
         auto& page = *static_cast<WebPage*>(data);
-        if (!page.hidden_) {
-            page.hidden_ = true;
-            page.Push({.kind = PlatformEvent::Kind::FocusLost});
-            page.Push({.kind = PlatformEvent::Kind::Paused});
-            page.urgent_ = true;
-            if (page.onUrgent_) page.onUrgent_();
-        }
+        if (!page.hidden_) page.GoHidden();
         return nullptr;  // no "leave this page?" question
     }
 
@@ -236,10 +227,16 @@ void WebPage::Push(const PlatformEvent& event) {
     events_.push_back(event);
 }
 
+void WebPage::GoHidden() {
+    hidden_ = true;
+    Push({.kind = PlatformEvent::Kind::FocusLost});
+    Push({.kind = PlatformEvent::Kind::Paused});
+    if (onUrgent_) onUrgent_();
+}
+
 std::vector<PlatformEvent>& WebPage::TakeEvents() {
     handedOut_.clear();
     handedOut_.swap(events_);
-    urgent_ = false;
     return handedOut_;
 }
 

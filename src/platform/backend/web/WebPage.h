@@ -32,17 +32,16 @@ public:
 
     // Events since the last call, in the order they came; the list is reused.
     std::vector<PlatformEvent>& TakeEvents();
-    // Whether a notice that must be handled before the page may stop came in (hidden, closing):
-    // the loop runs a frame for it at once, as the browser may run none later.
-    bool Urgent() const { return urgent_; }
     bool Hidden() const { return hidden_; }
-    // Runs when an urgent notice comes, from inside the browser's event (the page may go after it).
+    // Runs when a notice comes that must be handled before the page may stop (hidden, closing), from
+    // inside the browser's event: the loop runs a frame for it at once, as the browser may run none
+    // later.
     void OnUrgent(std::function<void()> run) { onUrgent_ = std::move(run); }
 
     // Called by the page's event handlers (WebPage.cpp); not for the game.
     void Push(const PlatformEvent& event);
-    void SetUrgent() { urgent_ = true; }
-    void SetHidden(bool hidden) { hidden_ = hidden; }
+    // The page is hidden or closing: the focus-lost and pause notices, and the urgent frame for them.
+    void GoHidden();
     void Resize();
 
 private:
@@ -52,7 +51,6 @@ private:
     std::function<void()> onUrgent_;
     glm::ivec2 size_{0, 0};
     float dpi_ = 96;
-    bool urgent_ = false;
     bool hidden_ = false;
     bool mouseDown_ = false;
     std::vector<PlatformEvent> events_;
