@@ -85,22 +85,20 @@ void Input::ClearPressHandler(const void* owner) {
 void Input::DragByKeys(float deltaSeconds) {
     PlatformEvent e;
     e.finger = kKeyFinger;
-    const Touch* touch = FindTouch(kKeyFinger);
-    if (keyFingerDown_ && !touch) keyFingerDown_ = false;  // lifted in an earlier frame
+    const Touch* touch = FindTouch(kKeyFinger);  // only the keys put this finger down
     if (arrowsHeld_ == 0) {
-        if (!keyFingerDown_ || Lifting(*touch)) return;
+        if (!touch || Lifting(*touch)) return;
         e.kind = PlatformEvent::Kind::FingerUp;
         e.x = touch->position.x;
         e.y = touch->position.y;
         Apply(e);  // waits for the next frame while this one's press or move is seen
         return;
     }
-    if (!keyFingerDown_) {
+    if (!touch) {
         e.kind = PlatformEvent::Kind::FingerDown;
         e.x = 0.5f * static_cast<float>(width_);
         e.y = 0.35f * static_cast<float>(height_);
         Apply(e);
-        keyFingerDown_ = FindTouch(kKeyFinger) != nullptr;
         return;
     }
     if (touch->phase != TouchPhase::Stationary) return;  // a press of this frame travels from the next

@@ -96,7 +96,6 @@ private:
     float dpi_ = 0;
     bool uiSelected_ = false;
     std::uint8_t arrowsHeld_ = 0;  // one bit per arrow key, by Key value
-    bool keyFingerDown_ = false;
     const void* pressOwner_ = nullptr;
     std::function<void()> pressHandler_;
 };
