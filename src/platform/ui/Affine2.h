@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/ui/UiRect.h"
 
 namespace ts {
 
@@ -14,6 +15,11 @@ struct Affine2 {
 
     Vec2 Apply(Vec2 p) const { return origin + x * p.x + y * p.y; }
     Vec2 ApplyLinear(Vec2 v) const { return x * v.x + y * v.y; }
+    // The smallest upright rectangle holding `r` mapped.
+    UiRect Bounds(const UiRect& r) const {
+        return UiRect::Bounds(Apply(r.Min()), Apply({r.x + r.width, r.y}), Apply(r.Max()),
+                              Apply({r.x, r.y + r.height}));
+    }
 
     // The map that applies `inner` first, then `outer`.
     friend Affine2 operator*(const Affine2& outer, const Affine2& inner) {

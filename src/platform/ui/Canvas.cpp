@@ -41,16 +41,9 @@ Affine2 LocalPlacement(const Transform& transform, Vec2 at) {
     return {Vec2(q * Vec3(s.x, 0, 0)), Vec2(q * Vec3(0, s.y, 0)), at};
 }
 
-UiRect MapBounds(const Affine2& map, const UiRect& r) {
-    return UiRect::Bounds(map.Apply(r.Min()), map.Apply({r.x + r.width, r.y}), map.Apply(r.Max()),
-                          map.Apply({r.x, r.y + r.height}));
-}
-
 // The smallest rectangle holding both (either may have a negative size).
 UiRect Union(const UiRect& a, const UiRect& b) {
-    const Vec2 lo = glm::min(glm::min(a.Min(), a.Max()), glm::min(b.Min(), b.Max()));
-    const Vec2 hi = glm::max(glm::max(a.Min(), a.Max()), glm::max(b.Min(), b.Max()));
-    return UiRect::FromMinMax(lo, hi);
+    return UiRect::Bounds(a.Min(), a.Max(), b.Min(), b.Max());
 }
 
 // Subtree bounds are tested against the visible area grown by this many pixels, so that rounding
@@ -353,7 +346,7 @@ void Canvas::Derive(std::size_t index) {
     node.clip = parent.childClip;
     node.childClip = node.clip;
     if (node.mask && node.mask->IsActiveAndEnabled())
-        node.childClip = Intersect(node.clip, ClipOf(MapBounds(node.toScreen, node.localRect)));
+        node.childClip = Intersect(node.clip, ClipOf(node.toScreen.Bounds(node.localRect)));
     node.placed = placeSerial_;
 }
 
@@ -392,7 +385,7 @@ void Canvas::FindBounds() {
         if (!node.bounded)
             parent.bounded = false;
         else if (parent.bounded)
-            parent.bounds = Union(parent.bounds, MapBounds(node.local, node.bounds));
+            parent.bounds = Union(parent.bounds, node.local.Bounds(node.bounds));
     }
 }
 
@@ -458,12 +451,12 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
             node.local = placement;
             node.toScreen = parent.toScreen * placement;
             Affine2 back;
-            node.localRect = placement.Invert(back) ? MapBounds(back, parent.localRect) : parent.localRect;
+            node.localRect = placement.Invert(back) ? back.Bounds(parent.localRect) : parent.localRect;
         }
     }
     node.childClip = node.clip;
     if (node.mask && node.mask->IsActiveAndEnabled())
-        node.childClip = Intersect(node.clip, ClipOf(MapBounds(node.toScreen, node.localRect)));
+        node.childClip = Intersect(node.clip, ClipOf(node.toScreen.Bounds(node.localRect)));
 
     if (frame && node.active && node.graphic && node.graphic->IsActiveAndEnabled())
         node.graphic->AdvanceTint(deltaSeconds);
@@ -488,7 +481,7 @@ void Canvas::EmitAll() {
                 UiRect::FromMinMax(glm::max(screen.Min(), clip.Min()), glm::min(screen.Max(), clip.Max()));
         }
         if (node.bounded) {
-            const UiRect reach = MapBounds(node.toScreen, node.bounds);
+            const UiRect reach = node.toScreen.Bounds(node.bounds);
             const UiRect grown{visible.x - kCullSlack, visible.y - kCullSlack, visible.width + 2 * kCullSlack,
                                visible.height + 2 * kCullSlack};
             if (!reach.Overlaps(grown)) {

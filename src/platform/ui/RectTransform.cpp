@@ -78,14 +78,13 @@ std::array<Vec2, 4> RectTransform::ScreenCorners() {
 }
 
 UiRect RectTransform::ScreenRect() {
-    const auto c = ScreenCorners();
-    return UiRect::Bounds(c[0], c[1], c[2], c[3]);
+    Refresh();
+    return toScreen_.Bounds(rect_);
 }
 
 UiRect RectTransform::LaidOutScreenRect() const {
     if (Canvas* canvas = GetCanvas()) canvas->Place(*this);  // placing is not laying out
-    return UiRect::Bounds(toScreen_.Apply(rect_.Min()), toScreen_.Apply({rect_.x + rect_.width, rect_.y}),
-                          toScreen_.Apply(rect_.Max()), toScreen_.Apply({rect_.x, rect_.y + rect_.height}));
+    return toScreen_.Bounds(rect_);
 }
 
 UiRect RectTransform::CanvasRect() {
