@@ -31,6 +31,16 @@ std::optional<double> Seconds(std::string_view text) {
     return value;
 }
 
+// SECONDS:FILE, added to `files`; `refusal` when the value is not one.
+std::optional<std::string> AddTimedFile(std::vector<TimedFile>& files, std::string_view value,
+                                        const char* refusal) {
+    const auto colon = value.find(':');
+    const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(value.substr(0, colon));
+    if (!time || colon + 1 >= value.size()) return refusal;
+    files.push_back({*time, std::filesystem::path(value.substr(colon + 1))});
+    return std::nullopt;
+}
+
 using Apply = std::function<std::optional<std::string>(AppOptions&, std::string_view value)>;
 
 struct OptionRule {
@@ -123,21 +133,13 @@ const std::vector<OptionRule>& Rules() {
              return std::nullopt;
          }},
         {"screenshot", true, true,
-         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto colon = v.find(':');
-             const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(v.substr(0, colon));
-             if (!time || colon + 1 >= v.size())
-                 return "expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png";
-             o.screenshots.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
-             return std::nullopt;
+         [](AppOptions& o, std::string_view v) {
+             return AddTimedFile(o.screenshots, v,
+                                 "expected SECONDS:FILE with SECONDS from 0 to 86400, e.g. 2.5:menu.png");
          }},
         {"dump-scene", true, true,
-         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto colon = v.find(':');
-             const auto time = colon == std::string_view::npos ? std::nullopt : Seconds(v.substr(0, colon));
-             if (!time || colon + 1 >= v.size()) return "expected SECONDS:FILE, e.g. 2.5:menu.json";
-             o.sceneDumps.push_back({*time, std::filesystem::path(v.substr(colon + 1))});
-             return std::nullopt;
+         [](AppOptions& o, std::string_view v) {
+             return AddTimedFile(o.sceneDumps, v, "expected SECONDS:FILE, e.g. 2.5:menu.json");
          }},
         {"quit-at", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {

@@ -20,19 +20,14 @@ struct ScreenSize {
     friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 
-// A frame to write as a PNG file: the first frame whose scene time has reached `time` seconds.
-struct ScreenshotRequest {
+// A file to write at the first frame whose scene time has reached `time` seconds.
+struct TimedFile {
     double time = 0;
     std::filesystem::path file{};
-    friend bool operator==(const ScreenshotRequest&, const ScreenshotRequest&) = default;
+    friend bool operator==(const TimedFile&, const TimedFile&) = default;
 };
-
-// The scene to write as JSON: at the first frame whose scene time has reached `time` seconds.
-struct SceneDumpRequest {
-    double time = 0;
-    std::filesystem::path file{};
-    friend bool operator==(const SceneDumpRequest&, const SceneDumpRequest&) = default;
-};
+using ScreenshotRequest = TimedFile;  // the frame as a PNG file
+using SceneDumpRequest = TimedFile;   // the scene as JSON
 
 struct AppOptions {
     // The preference store's folder (--data); none: the user's data folder.

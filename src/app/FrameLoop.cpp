@@ -67,18 +67,24 @@ bool FrameLoop::Finished() const {
     return plan_.replay && plan_.replay->Done();
 }
 
-std::vector<SceneDumpRequest> FrameLoop::MissedSceneDumps() const {
-    std::vector<SceneDumpRequest> missed;
-    for (std::size_t i = 0; i < plan_.sceneDumps.size(); ++i)
-        if (!dumped_[i]) missed.push_back(plan_.sceneDumps[i]);
+namespace {
+
+// The files of `requests` whose frame has not come (`done[i]` false).
+std::vector<TimedFile> NotDone(const std::vector<TimedFile>& requests, const std::vector<bool>& done) {
+    std::vector<TimedFile> missed;
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        if (!done[i]) missed.push_back(requests[i]);
     return missed;
 }
 
+}  // namespace
+
+std::vector<SceneDumpRequest> FrameLoop::MissedSceneDumps() const {
+    return NotDone(plan_.sceneDumps, dumped_);
+}
+
 std::vector<ScreenshotRequest> FrameLoop::MissedScreenshots() const {
-    std::vector<ScreenshotRequest> missed;
-    for (std::size_t i = 0; i < plan_.screenshots.size(); ++i)
-        if (!taken_[i]) missed.push_back(plan_.screenshots[i]);
-    return missed;
+    return NotDone(plan_.screenshots, taken_);
 }
 
 }  // namespace ts
