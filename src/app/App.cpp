@@ -16,6 +16,7 @@
 #include "app/Replay.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/UserFolders.h"
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
@@ -64,7 +65,7 @@ std::filesystem::path ProgramFolder() {
     const auto cache = DesktopCacheFolder().Path();
     if (!cache) return {};
     std::filesystem::path folder = *cache / "programs";
-    return MakePrivateFolder(folder) ? folder : std::filesystem::path();
+    return CreatePrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 std::string SecondsText(double seconds) {

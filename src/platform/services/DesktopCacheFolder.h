@@ -13,9 +13,6 @@ namespace ts {
 // Nothing is made here.
 std::optional<std::filesystem::path> UserCacheFolderFrom(const char* xdgCacheHome, const char* home);
 
-// Makes `folder` and any missing parent with mode 0700; true when it is a folder afterwards.
-bool MakePrivateFolder(const std::filesystem::path& folder);
-
 class DesktopCacheFolder final : public CacheFolder {
 public:
     // The folder of the environment's rule; `folder` replaces it (for tests and tools).

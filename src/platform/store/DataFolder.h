@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/UserFolders.h"  // CreatePrivateFolder, for the data folder
+
 namespace ts {
 
 // "$XDG_DATA_HOME/turnshard", or "$HOME/.local/share/turnshard" when XDG_DATA_HOME is unset, empty or
@@ -12,9 +14,5 @@ std::optional<std::filesystem::path> UserDataFolder();
 
 // The same rule over given values (null for an unset variable), for tests.
 std::optional<std::filesystem::path> UserDataFolderFrom(const char* xdgDataHome, const char* home);
-
-// Makes `folder` and every missing folder above it readable by this user only (0700); folders that
-// already exist keep their modes. True when `folder` is a folder afterwards.
-bool CreatePrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace ts
