@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/ReplacedFile.h"
 #include "platform/crypto/Bytes.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/crypto/Md5.h"
@@ -55,19 +56,11 @@ std::string RandomId() {
     return HexLower(bytes);
 }
 
-// Writes the id beside its final name and renames it into place, so a reader never sees half an id.
+// Writes the id whole or not at all, so a reader never sees half an id.
 bool WriteIdFile(const std::filesystem::path& file, const std::string& id) {
-    std::error_code error;
     if (!CreatePrivateFolder(file.parent_path())) return false;
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    std::filesystem::rename(temporary, file, error);
-    return !error;
+    const std::string line = id + "\n";
+    return WriteReplacedFile(file, AsBytes(line), nullptr);
 }
 
 }  // namespace
