@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/assets/AssetFile.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/crypto/Md5.h"
 
@@ -38,22 +39,6 @@ Md5Digest Check(const std::string& key, const std::uint8_t* binary, std::size_t 
     return Md5(text);
 }
 
-// The whole file when it is a regular file of a size a cached program can have; empty otherwise.
-std::vector<std::uint8_t> ReadCacheFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return {};
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size <= kHeaderBytes || size > kHeaderBytes + ProgramCache::kMaxBinaryBytes) return {};
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const bool whole = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size() &&
-                       std::fgetc(in) == EOF && std::ferror(in) == 0;
-    std::fclose(in);
-    if (!whole) return {};
-    return bytes;
-}
-
 bool Linked(const gl::Program& program) {
     GLint ok = GL_FALSE;
     glGetProgramiv(program.Name(), GL_LINK_STATUS, &ok);
@@ -63,13 +48,13 @@ bool Linked(const gl::Program& program) {
 }  // namespace
 
 ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (folder_.empty()) return;  // nothing is kept: the driver need not be asked
     driver_ = GlText(GL_VENDOR) + '\n' + GlText(GL_RENDERER) + '\n' + GlText(GL_VERSION) + '\n' +
               GlText(GL_SHADING_LANGUAGE_VERSION);
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     binaries_ = formats > 0;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    gl::ClearErrors();
 }
 
 std::string ProgramCache::Key(std::string_view vertexSource, std::string_view fragmentSource) const {
@@ -84,14 +69,18 @@ std::string ProgramCache::Key(std::string_view vertexSource, std::string_view fr
 std::filesystem::path ProgramCache::FileFor(std::string_view vertexSource,
                                             std::string_view fragmentSource) const {
     if (folder_.empty()) return {};
-    return folder_ / ("program-" + Md5Hex(Key(vertexSource, fragmentSource)) + ".bin");
+    return FileForKey(Key(vertexSource, fragmentSource));
+}
+
+std::filesystem::path ProgramCache::FileForKey(const std::string& key) const {
+    return folder_ / ("program-" + Md5Hex(key) + ".bin");
 }
 
 gl::Program ProgramCache::Link(std::string_view vertexSource, std::string_view fragmentSource,
                                std::string* log) {
     const bool kept = binaries_ && !folder_.empty();
-    const std::filesystem::path file = kept ? FileFor(vertexSource, fragmentSource) : std::filesystem::path();
     const std::string key = kept ? Key(vertexSource, fragmentSource) : std::string();
+    const std::filesystem::path file = kept ? FileForKey(key) : std::filesystem::path();
     if (kept) {
         if (gl::Program program = Load(file, key)) {
             ++stats_.loaded;
@@ -106,8 +95,10 @@ gl::Program ProgramCache::Link(std::string_view vertexSource, std::string_view f
 }
 
 gl::Program ProgramCache::Load(const std::filesystem::path& file, const std::string& key) {
-    const std::vector<std::uint8_t> bytes = ReadCacheFile(file);
-    if (bytes.empty() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) return {};
+    const auto read = ReadAssetFile(file, kHeaderBytes + kMaxBinaryBytes);
+    if (!read || read->size() <= kHeaderBytes) return {};
+    const std::vector<std::uint8_t>& bytes = *read;
+    if (std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) return {};
     const std::uint8_t* header = bytes.data() + kMagic.size();
     const std::uint32_t format = GetWord(header);
     const std::uint32_t length = GetWord(header + 4);
@@ -119,7 +110,7 @@ gl::Program ProgramCache::Load(const std::filesystem::path& file, const std::str
     if (!program) return {};
     glProgramBinary(program.Name(), format, binary, static_cast<GLsizei>(length));
     // A driver that no longer takes this binary says so with an error or an unlinked program.
-    const bool refused = glGetError() != GL_NO_ERROR;
+    const bool refused = gl::Failed();
     if (refused || !Linked(program)) return {};
     return program;
 }
@@ -128,13 +119,13 @@ void ProgramCache::Save(const gl::Program& program, const std::filesystem::path&
                         const std::string& key) {
     GLint length = 0;
     glGetProgramiv(program.Name(), GL_PROGRAM_BINARY_LENGTH, &length);
-    if (glGetError() != GL_NO_ERROR || length <= 0 || static_cast<std::size_t>(length) > kMaxBinaryBytes)
+    if (gl::Failed() || length <= 0 || static_cast<std::size_t>(length) > kMaxBinaryBytes)
         return;
     std::vector<std::uint8_t> binary(static_cast<std::size_t>(length));
     GLsizei written = 0;
     GLenum format = 0;
     glGetProgramBinary(program.Name(), length, &written, &format, binary.data());
-    if (glGetError() != GL_NO_ERROR || written <= 0 || written > length) return;
+    if (gl::Failed() || written <= 0 || written > length) return;
     binary.resize(static_cast<std::size_t>(written));
 
     std::vector<std::uint8_t> bytes(kMagic.begin(), kMagic.end());

@@ -52,6 +52,7 @@ public:
 
 private:
     std::string Key(std::string_view vertexSource, std::string_view fragmentSource) const;
+    std::filesystem::path FileForKey(const std::string& key) const;
     gl::Program Load(const std::filesystem::path& file, const std::string& key);
     void Save(const gl::Program& program, const std::filesystem::path& file, const std::string& key);
 
