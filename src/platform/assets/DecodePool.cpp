@@ -14,12 +14,25 @@ bool PictureJob::Claim() {
     return true;
 }
 
+DrawablePicture PrepareDrawable(int width, int height, std::vector<std::uint8_t> rgba, int maxSide) {
+    DrawablePicture prepared{ShrinkToFit(width, height, std::move(rgba), maxSide), {}};
+    prepared.mips = BuildMipChain(prepared.picture.width, prepared.picture.height, prepared.picture.rgba);
+    return prepared;
+}
+
+std::shared_ptr<Texture> MakeDrawable(DrawablePicture prepared, std::string_view name) {
+    TextureLevel& level = prepared.picture;
+    auto texture = std::make_shared<Texture>(level.width, level.height, std::move(level.rgba));
+    texture->SetMipLevels(std::move(prepared.mips));
+    texture->SetDrawableOnly(true);
+    texture->name = std::string(name);
+    return texture;
+}
+
 std::optional<PictureJob::Prepared> PictureJob::Prepare() const {
     auto decoded = DecodePictureFile(file_);
     if (!decoded) return std::nullopt;
-    Prepared prepared{ShrinkToFit(decoded->width, decoded->height, std::move(decoded->rgba), maxSide_), {}};
-    prepared.mips = BuildMipChain(prepared.picture.width, prepared.picture.height, prepared.picture.rgba);
-    return prepared;
+    return PrepareDrawable(decoded->width, decoded->height, std::move(decoded->rgba), maxSide_);
 }
 
 void PictureJob::Publish(std::optional<Prepared> picture) {
@@ -63,13 +76,7 @@ std::shared_ptr<Texture> PictureJob::Finish(std::string_view name, bool* first) 
         std::lock_guard lock(mutex_);
         picture = std::exchange(picture_, std::nullopt);
     }
-    if (picture) {
-        TextureLevel& level = picture->picture;
-        texture_ = std::make_shared<Texture>(level.width, level.height, std::move(level.rgba));
-        texture_->SetMipLevels(std::move(picture->mips));
-        texture_->SetDrawableOnly(true);
-        texture_->name = std::string(name);
-    }
+    if (picture) texture_ = MakeDrawable(std::move(*picture), name);
     return texture_;
 }
 

@@ -4,6 +4,7 @@
 // it, scales it down when asked to and makes its mip chain; the main thread then makes the Texture.
 // Each job is decoded exactly once, by whoever claims it first.
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -19,6 +20,16 @@
 #include "platform/graphics/Texture.h"
 
 namespace ts {
+
+// A picture made ready to draw: at most `maxSide` pixels on its longer side (0: as it is), with the
+// mip chain below it. Any thread.
+struct DrawablePicture {
+    TextureLevel picture;
+    std::vector<TextureLevel> mips;
+};
+DrawablePicture PrepareDrawable(int width, int height, std::vector<std::uint8_t> rgba, int maxSide);
+// The drawable-only texture of `prepared`, named `name`. Main thread.
+std::shared_ptr<Texture> MakeDrawable(DrawablePicture prepared, std::string_view name);
 
 class PictureJob {
 public:
@@ -44,10 +55,7 @@ public:
 private:
     enum class State { Queued, Decoding, Decoded };
     bool Claim();  // Queued to Decoding; false when someone else has the job
-    struct Prepared {
-        TextureLevel picture;
-        std::vector<TextureLevel> mips;
-    };
+    using Prepared = DrawablePicture;
     void Publish(std::optional<Prepared> picture);
     std::optional<Prepared> Prepare() const;
 

@@ -65,13 +65,9 @@ std::shared_ptr<Texture> ReadableCopy(const Texture& source, std::string_view na
 // A drawable-only texture, at most `maxSide` on its longer side, from the pixels of `source`.
 std::shared_ptr<Texture> DrawableCopy(const Texture& source, int maxSide, std::string_view name) {
     const auto pixels = source.Pixels();
-    TextureLevel level = ShrinkToFit(source.Width(), source.Height(),
-                                     std::vector<std::uint8_t>(pixels.begin(), pixels.end()), maxSide);
-    auto texture = std::make_shared<Texture>(level.width, level.height, std::move(level.rgba));
-    texture->SetMipLevels(BuildMipChain(texture->Width(), texture->Height(), texture->Pixels()));
-    texture->SetDrawableOnly(true);
-    texture->name = std::string(name);
-    return texture;
+    return MakeDrawable(PrepareDrawable(source.Width(), source.Height(),
+                                        std::vector<std::uint8_t>(pixels.begin(), pixels.end()), maxSide),
+                        name);
 }
 
 // What Resources keeps between loads; keys are the resolved file paths, so that two spellings of
