@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
+#include "puzzle/PuzzleController.h"
 
 namespace ts {
 
@@ -25,7 +26,7 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
     timeCompleteFade = CurveImageFade.Length();
     Image* image = CompleteEffectImage.Get();
     if (!image) return;
-    image->sprite = Resources::Shared().LoadSprite("Textures/" + std::to_string(puzzleNum));
+    image->sprite = Resources::Shared().LoadSprite(PuzzleController::PicturePath(puzzleNum));
     image->preserveAspect = true;
     image->Object().SetActive(false);
 }

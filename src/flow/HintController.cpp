@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Texture.h"
 #include "platform/ui/Image.h"
+#include "puzzle/PuzzleController.h"
 
 namespace ts {
 
@@ -79,7 +80,7 @@ void PaintInside(const std::uint8_t* __restrict from, std::uint8_t* __restrict t
 // The silhouette of puzzle `number`'s picture, or nullptr when the picture is missing or is not one.
 // The one place that reads the source's pixels, so that how textures keep them can change here alone.
 std::shared_ptr<Texture> SilhouetteOfPuzzle(int number, const Color& color) {
-    const auto picture = Resources::Shared().LoadTexture("Textures/" + std::to_string(number));
+    const auto picture = Resources::Shared().LoadTexture(PuzzleController::PicturePath(number));
     if (!picture) return nullptr;
     return HintController::Silhouette(picture->Width(), picture->Height(), picture->Pixels(), color);
 }

@@ -13,6 +13,7 @@
 #include "platform/services/ReplaceFile.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
+#include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -79,7 +80,7 @@ RgbxImage ComposeSharePicture(const Texture& picture, const Color& background) {
 ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const Color& shareColorNight,
                                 std::ostream& errors) {
     ShareRequest request;
-    const std::string resource = "Textures/" + std::to_string(puzzleNum);
+    const std::string resource = PuzzleController::PicturePath(puzzleNum);
     const std::shared_ptr<Texture> picture = Resources::Shared().LoadTexture(resource);
     if (!picture) return Fail(errors, puzzleNum, "no picture '" + resource + "'");
     const Color& background = SavedGame::Shared().GetStyle() == 0 ? shareColorDay : shareColorNight;

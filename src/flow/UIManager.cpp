@@ -185,6 +185,10 @@ void UIManager::PressShare() {
 }
 
 void UIManager::ShowRotate(Vec3, Vec3) {
+    // Every turn of the body comes here, each frame of a drag: without a help prompt showing there is
+    // nothing to hide, and the saved game (a store read) is not asked.
+    const SceneObject* helpObject = HelpObject.Get();
+    if (!helpObject || !helpObject->ActiveSelf()) return;
     if (SavedGame::Shared().GetTutorial()) return;
     DisableShowHelpObject(true);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -183,7 +184,7 @@ Routine ItemScrollView::LoadTexture() {
             shownPixels = static_cast<int>(std::ceil(std::max(shown.width, shown.height)));
         }
     const std::unique_ptr<SpriteRequest> request =
-        Resources::Shared().LoadSpriteAsync("Textures/" + std::to_string(num), shownPixels);
+        Resources::Shared().LoadSpriteAsync(PuzzleController::PicturePath(num), shownPixels);
     while (request && !request->Done()) co_await NextFrame();
     if (Image* picture = image.Get()) {
         picture->sprite = request ? request->Result() : nullptr;

@@ -10,12 +10,6 @@
 
 namespace ts {
 
-namespace {
-
-constexpr const char* kSessionKey = "Session";
-
-}  // namespace
-
 AnalyticsController* AnalyticsController::Shared() {
     return SceneSingleton<AnalyticsController>::Get();
 }
@@ -26,10 +20,11 @@ void AnalyticsController::Awake() {
 
 void AnalyticsController::Start() {
     const std::int32_t count = SavedGame::Shared().GetCountCompletePuzzle();
-    const std::int32_t session = SPlayerPrefs::GetInt(kSessionKey, 0);
+    const std::int32_t session = SPlayerPrefs::GetInt(SaveKeys::Session, 0);
     if (session != 0) SendAnalyticsSessionAndComplete(session, count);
     // Never capped: after the largest count it wraps round, as 32-bit counters do.
-    SPlayerPrefs::SetInt(kSessionKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(session) + 1u));
+    SPlayerPrefs::SetInt(SaveKeys::Session,
+                         static_cast<std::int32_t>(static_cast<std::uint32_t>(session) + 1u));
 }
 
 void AnalyticsController::OnDestroy() {

@@ -6,24 +6,20 @@
 #include "platform/services/RatingPrompt.h"
 #include "platform/services/Services.h"
 #include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 namespace ts {
-
-namespace {
-
-constexpr const char* kStartsKey = "RateStartGame";
-
-}  // namespace
 
 RateAppController& RateAppController::Shared() {
     return Singletons::Get<RateAppController>();
 }
 
 void RateAppController::StartGame() {
-    const std::int32_t starts = SPlayerPrefs::GetInt(kStartsKey, 0);
+    const std::int32_t starts = SPlayerPrefs::GetInt(SaveKeys::RateStartGame, 0);
     if (starts == 1 || starts == 3) ShowRate();
     // Never capped: after the largest count it wraps round, as 32-bit counters do.
-    SPlayerPrefs::SetInt(kStartsKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(starts) + 1u));
+    SPlayerPrefs::SetInt(SaveKeys::RateStartGame,
+                         static_cast<std::int32_t>(static_cast<std::uint32_t>(starts) + 1u));
 }
 
 void RateAppController::ShowRate() {
