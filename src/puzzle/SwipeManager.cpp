@@ -24,18 +24,6 @@ void SwipeManager::Start() {
     input.SetMultiTouchEnabled(false);
     const float reported = input.ScreenDpi();
     DPI = reported <= kLowestTrustedDpi ? kFallbackDpi : reported;
-    zoneFractionX = disableZoneX;
-    zoneFractionY = disableZoneY;
-    MeasureZone();
-}
-
-void SwipeManager::MeasureZone() {
-    const Input& input = GetScene().GetInput();
-    zoneScreen = {input.ScreenWidth(), input.ScreenHeight()};
-    const auto width = static_cast<float>(zoneScreen.x);
-    const auto height = static_cast<float>(zoneScreen.y);
-    disableZoneX = zoneFractionX * width;
-    disableZoneY = zoneFractionY * height;
 }
 
 void SwipeManager::SetSwipeEnable(bool enable) {
@@ -48,15 +36,17 @@ void SwipeManager::OnDisable() {
 }
 
 bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
-    if (GetScene().GetInput().UiElementSelected()) return false;
-    return disableZoneX.x <= position.x && position.x <= disableZoneX.y && disableZoneY.x <= position.y &&
-           position.y <= disableZoneY.y;
+    const Input& input = GetScene().GetInput();
+    if (input.UiElementSelected()) return false;
+    // Measured on the screen of this moment, so that the zone follows a resized window.
+    const Vec2 zoneX = disableZoneX * static_cast<float>(input.ScreenWidth());
+    const Vec2 zoneY = disableZoneY * static_cast<float>(input.ScreenHeight());
+    return zoneX.x <= position.x && position.x <= zoneX.y && zoneY.x <= position.y && position.y <= zoneY.y;
 }
 
 void SwipeManager::Update() {
     if (!swipe_enabled) return;
     const Input& input = GetScene().GetInput();
-    if (zoneScreen != glm::ivec2(input.ScreenWidth(), input.ScreenHeight())) MeasureZone();
     if (input.TouchCount() == 0) return;
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {

@@ -47,17 +47,13 @@ private:
     // and inside the zone, its edges included.
     bool SwipeInActiveZone(Vec2 position) const;
     // The zone in pixels from its fractions, for the screen's size now.
-    void MeasureZone();
     // Sends the travel (pixels) as a move vector.
     void MoveTouch(float changeX, float changeY);
     void EndTouch();
 
-    // Active zone: fractions of the screen until Start, pixels from then on.
+    // Active zone, as fractions of the screen (taken in pixels of the screen of each press).
     Vec2 disableZoneX{0, 1};     // left and right limits
     Vec2 disableZoneY{0, 0.7f};  // lower and upper limits
-    Vec2 zoneFractionX{0, 1};    // the zone's limits as fractions of the screen, kept for a resize
-    Vec2 zoneFractionY{0, 0.7f};
-    glm::ivec2 zoneScreen{0, 0};  // the screen size the zone was measured on, pixels
     Vec2 fingerLast{0, 0};        // the finger's position at the previous report, pixels
     float DPI = 0;                // screen density used for the conversion, dots per inch
     bool swipe_enabled = true;
