@@ -117,10 +117,12 @@ void PuzzleController::TouchMove(Vec2 move) {
         seconds = std::max(seconds, std::min(since, kGlideFrame));
     }
     // The gesture's opening move (a touch-down's zero move) counts at most as long as the move after
-    // it: its frame may be a long one only because the window slept until the touch came.
-    if (lastMoveTouches.size() == 1 && openingMoveRecorded)
+    // it: its frame may be a long one only because the window slept until the touch came. The moves
+    // are only ever cleared, added one by one and kept to the last few, so one move on record is the
+    // opening one.
+    static_assert(kRecordedMoves >= 2);
+    if (lastMoveTouches.size() == 1)
         lastMoveFrameTimes.front() = std::min(lastMoveFrameTimes.front(), seconds);
-    openingMoveRecorded = lastMoveTouches.empty();
     lastMoveAt = clock.time;
     lastMoveFrame = clock.frameCount;
     lastMoveTouches.push_back(move);

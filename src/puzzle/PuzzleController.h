@@ -96,7 +96,6 @@ private:
     std::vector<float> lastMoveFrameTimes;  // seconds the travel of each recorded move took
     double lastMoveAt = 0;                  // scene time of the newest recorded move, seconds
     std::uint64_t lastMoveFrame = 0;        // its frame
-    bool openingMoveRecorded = false;       // the newest recorded move opened its gesture
     Vec2 lastMovePuzzle{0, 0};              // the glide's move per 1/60 s frame at full strength
     int puzzleNum = 0;
 };

@@ -5,9 +5,8 @@
 // it goes. Travel in pixels becomes units of 1/80 inch by the screen's density (200 dpi when the device
 // reports 10 or less); the controller turns the body one degree per unit.
 //
-// A phone's screen keeps its size; a desktop window may be resized, and the zone follows: when the
-// screen's size differs from the one the zone was measured on, the zone is measured again from its
-// fractions before the frame's touch is read.
+// A phone's screen keeps its size; a desktop window may be resized, and the zone follows: each press is
+// tested against the zone's fractions of the screen's size at that moment.
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -32,7 +31,7 @@ public:
     std::string_view KindName() const override { return "SwipeManager"; }
 
 protected:
-    // Single touch, the density, and the active zone in pixels.
+    // Single touch and the density.
     void Start() override;
     // Reads the first touch: Began may start a gesture, Moved sends the travel, Ended or Canceled
     // the release.
@@ -46,7 +45,6 @@ private:
     // Whether a gesture may begin at `position` (pixels from the bottom-left): no selected UI element
     // and inside the zone, its edges included.
     bool SwipeInActiveZone(Vec2 position) const;
-    // The zone in pixels from its fractions, for the screen's size now.
     // Sends the travel (pixels) as a move vector.
     void MoveTouch(float changeX, float changeY);
     void EndTouch();
