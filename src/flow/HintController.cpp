@@ -97,10 +97,7 @@ std::shared_ptr<Texture> HintController::Silhouette(int width, int height, std::
     auto silhouette = std::make_shared<Texture>(width, height);
 
     // ImageColor in bytes exactly as a pixel write rounds it.
-    Texture swatch(1, 1);
-    swatch.SetPixel(0, 0, color);
-    std::uint32_t inside = 0;
-    std::memcpy(&inside, swatch.Pixels().data(), sizeof inside);
+    const std::uint32_t inside = PixelWord(color);
 
     std::span<std::uint8_t> out = silhouette->MutablePixels();
     PaintInside(rgba.data(), out.data(), std::min(rgba.size(), out.size()) / 4, inside);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr int kJpegQuality = 100;
 
-// A channel as a picture stores it: clamped, rounded to the nearest byte, NaN as 0.
-std::uint8_t ToByte(float channel) {
-    if (!(channel > 0.0f)) return 0;
-    if (channel >= 1.0f) return 255;
-    return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
-}
-
 ShareOutcome Fail(std::ostream& errors, int puzzleNum, const std::string& why) {
     errors << "turnshard: the picture of puzzle " << puzzleNum << " was not shared (" << why << ")\n";
     return {};
@@ -37,10 +30,7 @@ ShareOutcome Fail(std::ostream& errors, int puzzleNum, const std::string& why) {
 }  // namespace
 
 RgbxImage ComposeSharePicture(const Texture& picture, const Color& background) {
-    const std::uint8_t fill[4] = {ToByte(background.r), ToByte(background.g), ToByte(background.b),
-                                  ToByte(background.a)};
-    std::uint32_t fillWord = 0;
-    std::memcpy(&fillWord, fill, sizeof fillWord);
+    const std::uint32_t fillWord = PixelWord(background);
     std::uint32_t opaque = 0;
     const std::uint8_t opaqueBytes[4] = {0, 0, 0, 255};
     std::memcpy(&opaque, opaqueBytes, sizeof opaque);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace ts {
@@ -14,6 +15,17 @@ std::uint8_t ToByte(float channel) {
     if (channel >= 1.0f) return 255;
     return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
 }
+
+}  // namespace
+
+std::uint32_t PixelWord(const Color& color) {
+    const std::uint8_t bytes[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+namespace {
 
 std::size_t ByteCount(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -135,11 +147,8 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const Color& color) {
     if (pixels_.empty()) return;
-    std::uint8_t* p = pixels_.data() + Offset(x, y);
-    p[0] = ToByte(color.r);
-    p[1] = ToByte(color.g);
-    p[2] = ToByte(color.b);
-    p[3] = ToByte(color.a);
+    const std::uint32_t word = PixelWord(color);
+    std::memcpy(pixels_.data() + Offset(x, y), &word, sizeof word);
 }
 
 void Texture::Apply() {

@@ -27,6 +27,10 @@ struct TextureLevel {
     std::vector<std::uint8_t> rgba;
 };
 
+// `color` as a pixel write stores it (each channel clamped and rounded to a byte, NaN as 0): the bytes
+// R, G, B, A in memory order, read as one word, for code that fills pixels a word at a time.
+std::uint32_t PixelWord(const Color& color);
+
 class Texture {
 public:
     // A width × height picture of transparent black. Sizes below 1 become 1.
