@@ -89,4 +89,14 @@ public:
     }
 };
 
+// An enum setting written as one of `names`, given in the enum's order; a name not among them leaves
+// the value as it was.
+template <class E, std::size_t N>
+void EnumField(Fields& fields, std::string_view name, E& value, const char* const (&names)[N]) {
+    std::string text = names[static_cast<std::size_t>(value)];
+    fields.Field(name, text);
+    for (std::size_t i = 0; i < N; ++i)
+        if (text == names[i]) value = static_cast<E>(i);
+}
+
 }  // namespace ts

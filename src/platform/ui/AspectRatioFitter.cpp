@@ -70,10 +70,7 @@ void AspectRatioFitter::Drive(RectTransform& rect, const UiRect& parent) const {
 }
 
 void AspectRatioFitter::Describe(Fields& fields) {
-    std::string mode = kModeNames[static_cast<int>(aspectMode_)];
-    fields.Field("aspectMode", mode);
-    for (int i = 0; i < 5; ++i)
-        if (mode == kModeNames[i]) aspectMode_ = static_cast<AspectMode>(i);
+    EnumField(fields, "aspectMode", aspectMode_, kModeNames);
     fields.Field("aspectRatio", aspectRatio_);
     RectTransform::MarkLayoutChanged();
 }

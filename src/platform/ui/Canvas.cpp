@@ -528,10 +528,7 @@ Graphic* Canvas::Raycast(Vec2 pixel) {
 
 void Canvas::Describe(Fields& fields) {
     fields.Field("referenceResolution", referenceResolution);
-    std::string mode = kMatchModeNames[static_cast<int>(screenMatchMode)];
-    fields.Field("screenMatchMode", mode);
-    for (int i = 0; i < 3; ++i)
-        if (mode == kMatchModeNames[i]) screenMatchMode = static_cast<ScreenMatchMode>(i);
+    EnumField(fields, "screenMatchMode", screenMatchMode, kMatchModeNames);
     fields.Field("matchWidthOrHeight", matchWidthOrHeight);
     fields.Field("planeDistance", planeDistance);
     fields.Field("sortingOrder", sortingOrder);

@@ -245,10 +245,7 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
 void ScrollRect::Describe(Fields& fields) {
     fields.Field("content", content);
     fields.Field("viewport", viewport);
-    std::string movement = kMovementNames[static_cast<int>(movementType)];
-    fields.Field("movementType", movement);
-    for (int i = 0; i < 3; ++i)
-        if (movement == kMovementNames[i]) movementType = static_cast<MovementType>(i);
+    EnumField(fields, "movementType", movementType, kMovementNames);
     fields.Field("elasticity", elasticity);
     fields.Field("inertia", inertia);
     fields.Field("decelerationRate", decelerationRate);

@@ -148,10 +148,7 @@ void TextGraphic::Describe(Fields& fields) {
     fields.Field("text", text);
     fields.Field("font", font);
     fields.Field("fontSize", fontSize);
-    std::string anchor = kAnchorNames[static_cast<int>(alignment)];
-    fields.Field("alignment", anchor);
-    for (int i = 0; i < 9; ++i)
-        if (anchor == kAnchorNames[i]) alignment = static_cast<TextAnchor>(i);
+    EnumField(fields, "alignment", alignment, kAnchorNames);
     fields.Field("wrap", wrap);
     fields.Field("lineSpacing", lineSpacing);
 }
