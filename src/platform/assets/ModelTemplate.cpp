@@ -154,9 +154,13 @@ public:
 
     // Each is nullptr when the accessor is malformed or holds more than a model may make.
     // Float VEC3 positions of accessor `index`.
-    const std::vector<Vec3>* Positions(int index) { return Read(index, positions_, &ReadPositions); }
+    const std::vector<Vec3>* Positions(int index) {
+        return Read(index, positions_, &ReadFloats<Vec3, TINYGLTF_TYPE_VEC3>);
+    }
     // Float VEC2 texture coordinates of accessor `index`.
-    const std::vector<Vec2>* Uvs(int index) { return Read(index, uvs_, &ReadUvs); }
+    const std::vector<Vec2>* Uvs(int index) {
+        return Read(index, uvs_, &ReadFloats<Vec2, TINYGLTF_TYPE_VEC2>);
+    }
     // Scalar indices of accessor `index`, with the largest of them.
     struct Indices {
         std::vector<std::uint32_t> values;
@@ -181,28 +185,17 @@ private:
         return slot->second ? &*slot->second : nullptr;
     }
 
-    static std::optional<std::vector<Vec3>> ReadPositions(const tinygltf::Model& model, int index) {
-        const auto span = Elements(model, index, TINYGLTF_TYPE_VEC3);
+    // The float vectors of accessor `index` (positions: VEC3, texture coordinates: VEC2).
+    template <class V, int kType>
+    static std::optional<std::vector<V>> ReadFloats(const tinygltf::Model& model, int index) {
+        const auto span = Elements(model, index, kType);
         if (!span || span->count > kMaxModelVertices ||
             model.accessors[static_cast<std::size_t>(index)].componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
             return std::nullopt;
-        std::vector<Vec3> values(span->count);
+        std::vector<V> values(span->count);
         for (std::size_t i = 0; i < span->count; ++i) {
             const unsigned char* p = span->At(i);
-            values[i] = {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8)};
-        }
-        return values;
-    }
-
-    static std::optional<std::vector<Vec2>> ReadUvs(const tinygltf::Model& model, int index) {
-        const auto span = Elements(model, index, TINYGLTF_TYPE_VEC2);
-        if (!span || span->count > kMaxModelVertices ||
-            model.accessors[static_cast<std::size_t>(index)].componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
-            return std::nullopt;
-        std::vector<Vec2> values(span->count);
-        for (std::size_t i = 0; i < span->count; ++i) {
-            const unsigned char* t = span->At(i);
-            values[i] = {ReadFloat(t), ReadFloat(t + 4)};
+            for (int k = 0; k < V::length(); ++k) values[i][k] = ReadFloat(p + 4 * k);
         }
         return values;
     }
