@@ -30,10 +30,6 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program's statics are made, before main(): start-up is measured from here.
 const Clock::time_point kProgramStart = Clock::now();
 
-int CeilMilliseconds(double seconds) {
-    return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
-}
-
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -63,18 +59,6 @@ void ShowGameIcon(SdlWindow& window) {
 }
 
 }  // namespace
-
-int DesktopLoop::WaitBeforeFrame(const IdleState& state) {
-    if (state.firstFrame) return 0;
-    const int paced = state.secondsToPacedFrame ? CeilMilliseconds(*state.secondsToPacedFrame) : 0;
-    const bool idle = state.idleWaits && !state.fingerDown && !state.sceneMoves &&
-                      state.secondsSinceInput * 1000.0 >= kAwakeAfterInputMilliseconds;
-    if (!idle) return paced;
-    const int wait = state.nextRoutine
-                         ? std::min(CeilMilliseconds(*state.nextRoutine), kLongestWaitMilliseconds)
-                         : kIdleRefreshMilliseconds;
-    return std::max(wait, paced);
-}
 
 std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, std::string* error) {
     SdlWindowSettings window;

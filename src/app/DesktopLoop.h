@@ -3,11 +3,10 @@
 // frame time (or a fixed one), is drawn by the GLES renderer and shown. F3 shows or hides the
 // renderer's debug overlay (frame time and draw calls).
 //
-// Idle: when no finger is down, no event has come for kAwakeAfterInputMilliseconds and nothing in
-// the scene moves (SceneMoves), the loop sleeps until the next event instead of drawing, at most
-// until the scene's next routine is due (never longer than kLongestWaitMilliseconds, so that the
-// scene's clock, which caps one frame at a third of a second, keeps up) or, with no routine
-// running, kIdleRefreshMilliseconds.
+// Idle (IdleWait.h): the loop sleeps until the next event instead of drawing, at most until the
+// scene's next routine is due (never longer than kLongestWaitMilliseconds, so that the scene's clock,
+// which caps one frame at a third of a second, keeps up) or, with no routine running,
+// kIdleRefreshMilliseconds.
 //
 // Pace: where the swaps do not wait for the display (Xvfb, some drivers; FramePacer learns it from
 // the frames), frames begin one refresh period of the display apart (60 a second when it reports no
@@ -29,6 +28,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/IdleWait.h"
 
 namespace ts {
 
@@ -56,32 +56,18 @@ struct DesktopSettings {
     std::filesystem::path programFolder{};
 };
 
-// What the window loop knows before a frame, to decide how long it may sleep for an event first.
-struct IdleState {
-    bool idleWaits = true;    // DesktopSettings::idleWaits
-    bool firstFrame = false;  // the first frame never waits
-    bool fingerDown = false;
-    bool sceneMoves = false;                      // SceneMoves: the next frame is wanted at once
-    std::optional<double> nextRoutine{};          // Scene::SecondsToNextRoutine
-    double secondsSinceInput = 0;                 // real seconds since the last event
-    std::optional<double> secondsToPacedFrame{};  // until the pace lets the next frame begin, when paced
-};
-
 class DesktopLoop {
 public:
-    // After any event, frames keep coming this long (a touch's effects run on for a moment).
-    static constexpr int kAwakeAfterInputMilliseconds = 1000;
-    // Longest sleep while a routine waits on time; under the scene's cap on one frame's time.
-    static constexpr int kLongestWaitMilliseconds = 300;
-    // Longest sleep with no routine running: the window is redrawn this often all the same.
-    static constexpr int kIdleRefreshMilliseconds = 1000;
+    static constexpr int kAwakeAfterInputMilliseconds = IdleWait::kAwakeAfterInputMilliseconds;
+    static constexpr int kLongestWaitMilliseconds = IdleWait::kLongestWaitMilliseconds;
+    static constexpr int kIdleRefreshMilliseconds = IdleWait::kIdleRefreshMilliseconds;
     // The offscreen window's size when none is given: the headless screen.
     static constexpr ScreenSize kOffscreenSize{1080, 1920};
     // Seconds per offscreen frame when no fixed step is given: a headless run's.
     static constexpr float kOffscreenStep = 1.0f / 60;
 
     // Milliseconds to wait for an event before the next frame; 0: run it at once.
-    static int WaitBeforeFrame(const IdleState& state);
+    static int WaitBeforeFrame(const IdleState& state) { return IdleWait::WaitBeforeFrame(state); }
 
     // Null when no window with a GL ES 3.0 renderer can be had, with the reason in *error.
     static std::unique_ptr<DesktopLoop> Open(const DesktopSettings& settings, std::string* error);

@@ -21,6 +21,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
+#include "app/IdleWait.h"
 #include "app/StoreFailureNotice.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -74,11 +75,6 @@ EM_JS(int, ts_page_puzzle, (), {
 namespace ts {
 namespace {
 
-// After any event, frames keep coming this long (a touch's effects run on for a moment).
-constexpr double kAwakeAfterInputMs = 1000;
-// Longest pause while a routine waits on time, and with none waiting.
-constexpr double kLongestWaitMs = 300;
-constexpr double kIdleRefreshMs = 1000;
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
 constexpr double kFrameBudgetMs = 12;
 constexpr double kLeastDecodeMs = 2;
@@ -98,13 +94,15 @@ struct WebRun {
 
 WebRun* run = nullptr;  // lives as long as the page
 
+// Whether this animation frame may be skipped, by the desktop loop's idle rule.
 bool Idle(const WebRun& r, double now, bool hadEvents) {
-    if (r.first || hadEvents) return false;
-    if (r.scene->GetInput().TouchCount() > 0 || SceneMoves(*r.scene)) return false;
-    if (now - r.lastInput < kAwakeAfterInputMs) return false;
-    const auto next = r.scene->SecondsToNextRoutine();
-    const double wait = next ? std::min(*next * 1000.0, kLongestWaitMs) : kIdleRefreshMs;
-    return now - r.lastFrame < wait;
+    if (hadEvents) return false;
+    const IdleState state{.firstFrame = r.first,
+                          .fingerDown = r.scene->GetInput().TouchCount() > 0,
+                          .sceneMoves = SceneMoves(*r.scene),
+                          .nextRoutine = r.scene->SecondsToNextRoutine(),
+                          .secondsSinceInput = (now - r.lastInput) / 1000.0};
+    return now - r.lastFrame < IdleWait::WaitBeforeFrame(state);
 }
 
 void End(WebRun& r) {
