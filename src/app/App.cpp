@@ -85,17 +85,6 @@ float ScreenDensity(const AppOptions& options, const ReplayScreen& replay, const
     return desktop ? desktop->DisplayDpi() : 0;
 }
 
-StoreFailureNotice::StoreFailureNotice(std::ostream& err) {
-    PreferencePlatform::Store().OnFirstFailure([&err](const StoreFailure& failure) {
-        err << "turnshard: the saved game could not be " << (failure.write ? "written" : "read") << " ("
-            << failure.reason << "); playing on, but progress may not be kept\n";
-    });
-}
-
-StoreFailureNotice::~StoreFailureNotice() {
-    PreferencePlatform::Store().OnFirstFailure(nullptr);
-}
-
 int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     if (given.help) {
         out << AppUsage();
