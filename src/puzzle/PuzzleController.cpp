@@ -29,14 +29,11 @@ constexpr float kGlideSeconds = 0.45f;     // per unit of the glide's larger com
 // to such a frame at the release, and each glide frame turns by its share of one. At exactly this frame
 // time both factors are exactly 1, so a game at 60 frames a second glides as it always has.
 constexpr float kGlideFrame = 1.0f / 60;
-
-// The mean of the recorded frame times; summed in double, so that equal times give back their value
-// exactly.
-float MeanFrameTime(const std::vector<float>& frameTimes) {
-    double sum = 0;
-    for (const float t : frameTimes) sum += t;
-    return static_cast<float>(sum / static_cast<double>(frameTimes.size()));
-}
+// Only the finger's last tenth of a second before it lifts carries into the glide: a finger that came
+// to rest on the body lifts without flinging it on. At the lift a moving finger's last three moves are
+// at most three frames old: 0.05 s at 60 frames a second, and at 30 exactly 0.1 s, which the half
+// millisecond of slack keeps whatever the rounding of the frame times.
+constexpr double kGlideWindow = 0.1 + 0.0005;
 
 }  // namespace
 
@@ -122,14 +119,14 @@ void PuzzleController::TouchMove(Vec2 move) {
     // opening one.
     static_assert(kRecordedMoves >= 2);
     if (lastMoveTouches.size() == 1)
-        lastMoveFrameTimes.front() = std::min(lastMoveFrameTimes.front(), seconds);
+        lastMoveTimings.front().seconds = std::min(lastMoveTimings.front().seconds, seconds);
     lastMoveAt = clock.time;
     lastMoveFrame = clock.frameCount;
     lastMoveTouches.push_back(move);
-    lastMoveFrameTimes.push_back(seconds);
+    lastMoveTimings.push_back({seconds, clock.time});
     while (lastMoveTouches.size() > kRecordedMoves) {
         lastMoveTouches.erase(lastMoveTouches.begin());
-        lastMoveFrameTimes.erase(lastMoveFrameTimes.begin());
+        lastMoveTimings.erase(lastMoveTimings.begin());
     }
     RotateObject(move, true);
 }
@@ -140,17 +137,31 @@ void PuzzleController::RotateObject(Vec2 move, bool completeCheck) {
 
 void PuzzleController::EndTouch() {
     if (!EnableTouch) return;
+    // The moves of the finger's last tenth of a second, and the mean of their frame times (summed in
+    // double, so that equal times give back their value exactly).
+    const double now = Time().time;
     lastMovePuzzle = {0, 0};
-    for (const Vec2 move : lastMoveTouches) lastMovePuzzle += move;
+    double frameSum = 0;
+    int counted = 0;
+    for (std::size_t i = 0; i < lastMoveTouches.size(); ++i) {
+        if (now - lastMoveTimings[i].at > kGlideWindow) continue;
+        lastMovePuzzle += lastMoveTouches[i];
+        frameSum += lastMoveTimings[i].seconds;
+        ++counted;
+    }
+    // Fewer moves left in that time glide as fast as the three would: it is the finger's speed that
+    // carries on, not how often it was reported.
     lastMovePuzzle *= kGlideStrength;
+    if (counted > 0 && counted < static_cast<int>(lastMoveTouches.size()))
+        lastMovePuzzle *= static_cast<float>(lastMoveTouches.size()) / static_cast<float>(counted);
     // The same finger speed makes the same glide at any frame rate: moves over shorter frames are
     // smaller and count for more. Moves over frames of no time (or none at all) stand as they are.
-    if (!lastMoveFrameTimes.empty()) {
-        const float meanFrame = MeanFrameTime(lastMoveFrameTimes);
+    if (counted > 0) {
+        const auto meanFrame = static_cast<float>(frameSum / counted);
         if (meanFrame > 0) lastMovePuzzle *= kGlideFrame / meanFrame;
     }
     lastMoveTouches.clear();
-    lastMoveFrameTimes.clear();
+    lastMoveTimings.clear();
     timerAnimEndTouch = 0;
     animEndTouch = true;
     const float larger = std::max(std::abs(lastMovePuzzle.x), std::abs(lastMovePuzzle.y));

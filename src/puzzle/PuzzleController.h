@@ -59,7 +59,8 @@ public:
     virtual void TouchMove(Vec2 move);
     // The finger has lifted: the glide starts from the last three moves, scaled to frames of 1/60 s by
     // their frame times, and turns each frame by its share of such a frame, so that the same flick
-    // glides alike at any frame rate. Ignored while touch is disabled.
+    // glides alike at any frame rate. Only moves made in the last tenth of a second count: a finger
+    // held still that long before it lifts leaves the body where it is. Ignored while touch is disabled.
     virtual void EndTouch();
     // Called by the body after a solving turn: records the puzzle, tells the flow, starts the final
     // roll and the routine that plays the effect after it, and sends the analytics event.
@@ -92,8 +93,13 @@ private:
     bool animEndTouch = false;
     float timerAnimEndTouch = 0;
     float timeAnimEndTouch = 0;
-    std::vector<Vec2> lastMoveTouches;      // oldest first, at most 3 after every addition
-    std::vector<float> lastMoveFrameTimes;  // seconds the travel of each recorded move took
+    // When a recorded move came and how long its travel took.
+    struct MoveTiming {
+        float seconds;  // the travel's frame time
+        double at;      // scene time of the move
+    };
+    std::vector<Vec2> lastMoveTouches;        // oldest first, at most 3 after every addition
+    std::vector<MoveTiming> lastMoveTimings;  // the same moves' timings, in the same order
     double lastMoveAt = 0;                  // scene time of the newest recorded move, seconds
     std::uint64_t lastMoveFrame = 0;        // its frame
     Vec2 lastMovePuzzle{0, 0};              // the glide's move per 1/60 s frame at full strength

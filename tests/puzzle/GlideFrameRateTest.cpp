@@ -47,7 +47,8 @@ TEST_F(GlideFrameRate, TheStartMoveIsScaledToAFrameOfOneSixtiethBeforeItsDuratio
          0.45f},
         {"120: twice the start move", {{1.0f / 120}, {1.0f / 120}, {1.0f / 120}}, {4.8f, 0}, 0.45f},
         {"mixed: a mean of 1/45 s", {{1.0f / 30}, {k60}, {k60}}, {1.8f, 0}, 0.45f},
-        {"1/6 s frames: a short glide", {{1.0f / 6}, {1.0f / 6}, {1.0f / 6}}, {0.24f, 0}, 0.108f},
+        // Only the newest (1, 0) is from the last tenth of a second: 0.4 × 3 × 1, a tenth of that.
+        {"1/6 s frames: a short glide", {{1.0f / 6}, {1.0f / 6}, {1.0f / 6}}, {0.12f, 0}, 0.054f},
         {"frames of no time: the moves stand", {{0}, {0}, {0}}, {2.4f, 0}, 0.45f},
         // Frames faster than the finger's reports: a move counts the frames it spans.
         {"240, a report every fourth frame",
@@ -58,7 +59,9 @@ TEST_F(GlideFrameRate, TheStartMoveIsScaledToAFrameOfOneSixtiethBeforeItsDuratio
          {{1.0f / 144, 2}, {1.0f / 144, 2}, {1.0f / 144, 2}},
          {2.88f, 0},
          0.45f},
-        // ... up to a 1/60 s frame, so a pause counts as at 60 frames a second, where it changes nothing.
+        // ... up to a 1/60 s frame, so a pause counts as at 60 frames a second. A move made before the
+        // finger's last tenth of a second is too old to count: (3, 0) and (1, 0) glide, at the speed
+        // of the three, for it is the finger's speed that glides on.
         {"60, the finger still for ten frames", {{k60}, {k60, 10}, {k60}}, {2.4f, 0}, 0.45f},
         {"240, the finger still for a tenth of a second",
          {{1.0f / 240, 4}, {1.0f / 240, 24}, {1.0f / 240, 4}},
@@ -219,6 +222,61 @@ TEST_F(GlideFrameRate, TheSameFlickTurnsTheBodyAlikeAtThirtySixtyAndOneHundredFo
     }
     EXPECT_TRUE(log.calls.empty() || log.calls.back().rfind("effect picture", 0) == 0)
         << "no flick solved the puzzle";
+}
+
+// A finger drawn at a steady 600 pixels a second for a third of a second, then held still for `hold`
+// seconds (a whole number of frames, rounded), then lifted: the body's turn from the lift on, degrees.
+float GlideAfterHold(HeadlessBackend& backend, PuzzleObject& body, float hold, int framesPerSecond) {
+    const float dt = 1.0f / static_cast<float>(framesPerSecond);
+    body.GetTransform().SetEulerAngles({40, 40, 0});
+    const Vec2 from{540, 500};
+    backend.TouchDown(from);
+    backend.RunFrame(dt);
+    Vec2 at = from;
+    for (int i = 1; i <= framesPerSecond / 3; ++i) {
+        at = from + Vec2(600, 0) * (static_cast<float>(i) * dt);
+        backend.TouchMove(at);
+        backend.RunFrame(dt);
+    }
+    backend.RunFrames(static_cast<int>(std::lround(hold * static_cast<float>(framesPerSecond))), dt);
+    backend.TouchUp(at);
+    backend.RunFrame(dt);
+    const Quat lifted = body.GetTransform().Rotation();
+    backend.RunFor(1.0f, dt);
+    return TurnAbout(lifted, body.GetTransform().Rotation(), kDown);
+}
+
+TEST_F(GlideFrameRate, AFingerHeldStillATenthOfASecondLiftsWithoutAGlide) {
+    PlayOutsideTheTutorial();
+    backend.SetScreen(1080, 1920, 400);  // 5 pixels a degree
+    auto& swipe = scene.CreateObject("Swipe").AddComponent<SwipeManager>();
+    swipe.Controller = &controller;
+    PuzzleObject& body = Create(1, RowOfPieces({0, 1}));
+    FinishCreation();
+
+    const float unheld = GlideAfterHold(backend, body, 0, 60);
+    ASSERT_GT(unheld, 3.0f) << "a finger that lifts moving glides on";
+    struct HoldCase {
+        float hold;
+        bool glides;
+    };
+    const HoldCase holds[] = {{0, true}, {0.05f, true}, {0.1f, false}, {0.5f, false}};
+    for (const int rate : {30, 60, 144}) {
+        for (const HoldCase& c : holds) {
+            const float glide = GlideAfterHold(backend, body, c.hold, rate);
+            const std::string what = std::to_string(rate) + " frames a second, held " +
+                                     std::to_string(static_cast<int>(c.hold * 1000)) + " ms";
+            if (!c.glides) {
+                EXPECT_EQ(glide, 0.0f) << what << ": the body stays where the finger left it";
+            } else if (c.hold == 0) {
+                EXPECT_NEAR(glide, unheld, 0.05f * unheld) << what;
+            } else {
+                // At 30 frames a second a 50 ms hold leaves only the newest move young enough.
+                EXPECT_GT(glide, 0.3f * unheld) << what;
+                EXPECT_LT(glide, 1.05f * unheld) << what;
+            }
+        }
+    }
 }
 
 }  // namespace
