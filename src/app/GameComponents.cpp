@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "app/ClickSound.h"
+#include "flow/ClosenessCue.h"
 #include "flow/EffectController.h"
 #include "flow/FadeAnimation.h"
 #include "flow/HintController.h"
@@ -69,6 +70,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<PuzzleItem>();
     registry.Add<PuzzleObject>();
     registry.Add<SwipeManager>();
+    registry.Add<ClosenessCue>();
     registry.Add<EffectController>();
     registry.Add<FadeAnimation>();
     registry.Add<HintController>();

@@ -40,4 +40,12 @@ void SoundController::CompletePuzzle() {
     if (SoundManager* manager = soundManager.Get()) manager->PlayCompletePuzzle();
 }
 
+void SoundController::Closer(float strength) {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayClose(strength);
+}
+
+void SoundController::Nudge() {
+    if (SoundManager* manager = soundManager.Get()) manager->PlayNudge();
+}
+
 }  // namespace ts

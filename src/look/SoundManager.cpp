@@ -1,5 +1,7 @@
 #include "look/SoundManager.h"
 
+#include <algorithm>
+
 #include "look/SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -20,6 +22,10 @@ void SoundManager::Describe(Fields& fields) {
     fields.Field("CompletePuzzleVolume", CompletePuzzleVolume);
     fields.Field("StartApp", StartApp);
     fields.Field("StartAppVolume", StartAppVolume);
+    fields.Field("Close", Close);
+    fields.Field("CloseVolume", CloseVolume);
+    fields.Field("Nudge", Nudge);
+    fields.Field("NudgeVolume", NudgeVolume);
 }
 
 void SoundManager::Start() {
@@ -28,6 +34,9 @@ void SoundManager::Start() {
     clickSource = AddNewAudioSource(Click, clickVolume, mixerEffects);
     startAppSource = AddNewAudioSource(StartApp, StartAppVolume, mixerEffects);
     completePuzzleSource = AddNewAudioSource(CompletePuzzle, CompletePuzzleVolume, mixerEffects);
+    // The cues of the moment of play, only where the scene gives them a sound.
+    if (Close) closeSource = AddNewAudioSource(Close, CloseVolume, mixerEffects);
+    if (Nudge) nudgeSource = AddNewAudioSource(Nudge, NudgeVolume, mixerEffects);
     backSource->SetLoop(true);
 }
 
@@ -44,7 +53,7 @@ AudioSource* SoundManager::AddNewAudioSource(const std::shared_ptr<AudioClip>& c
 }
 
 void SoundManager::SetSoundEnable(bool enable) {
-    for (AudioSource* source : {backSource, clickSource, startAppSource, completePuzzleSource})
+    for (AudioSource* source : {backSource, clickSource, startAppSource, completePuzzleSource, closeSource, nudgeSource})
         if (source) source->SetMute(!enable);
 }
 
@@ -65,6 +74,14 @@ void SoundManager::PlayStartApp() {
 }
 void SoundManager::PlayCompletePuzzle() {
     if (completePuzzleSource) completePuzzleSource->Play();
+}
+void SoundManager::PlayClose(float strength) {
+    if (!closeSource) return;
+    closeSource->SetVolume(CloseVolume * std::clamp(strength, 0.0f, 1.0f));
+    closeSource->Play();
+}
+void SoundManager::PlayNudge() {
+    if (nudgeSource) nudgeSource->Play();
 }
 
 }  // namespace ts

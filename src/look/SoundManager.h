@@ -32,14 +32,21 @@ public:
     float CompletePuzzleVolume = 1;
     std::shared_ptr<AudioClip> StartApp;
     float StartAppVolume = 1;
+    std::shared_ptr<AudioClip> Close;  // the closeness cue's tone; none: the cue is silent
+    float CloseVolume = 1;             // at full strength
+    std::shared_ptr<AudioClip> Nudge;  // the wrong-way nudge; none: silent
+    float NudgeVolume = 1;
 
-    // Mutes all four sources when `enable` is false, unmutes them when it is true.
+    // Mutes every source when `enable` is false, unmutes them when it is true.
     void SetSoundEnable(bool enable);
     // The music from its beginning after BackDelay seconds, then looping until the scene ends.
     void PlayBack();
     void PlayClick();
     void PlayStartApp();
     void PlayCompletePuzzle();
+    // The closeness tone at `strength` (0 to 1) of CloseVolume.
+    void PlayClose(float strength);
+    void PlayNudge();
 
     // The four sources once started (music, click, start, completion); nullptr before.
     AudioSource* BackSource() const { return backSource; }
@@ -63,6 +70,8 @@ private:
     AudioSource* clickSource = nullptr;
     AudioSource* startAppSource = nullptr;
     AudioSource* completePuzzleSource = nullptr;
+    AudioSource* closeSource = nullptr;
+    AudioSource* nudgeSource = nullptr;
 };
 
 }  // namespace ts

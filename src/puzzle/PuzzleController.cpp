@@ -49,6 +49,7 @@ void PuzzleController::Describe(Fields& fields) {
 
 void PuzzleController::CreatePuzzleObject(int num) {
     puzzleNum = num;
+    solved = false;
     const std::string number = std::to_string(num);
     Resources& resources = Resources::Shared();
 
@@ -82,6 +83,7 @@ void PuzzleController::RemovePuzzleObject() {
     if (!puzzleObject) return;
     puzzleObject->Object().Destroy();
     puzzleObject.Reset();
+    solved = false;
 }
 
 void PuzzleController::Update() {
@@ -193,6 +195,7 @@ void PuzzleController::CompletePuzzle() {
     if (!puzzleObject) return;
     animEndTouch = false;
     EnableTouch = false;
+    solved = true;
     SavedGame::Shared().SetCompletePuzzle(puzzleNum);
     if (_UIManager) _UIManager->CompletePuzzleBeforeAnim();
     puzzleObject->ShowAnimationCompleteRotate(TimeCompleteRotate);

@@ -70,6 +70,11 @@ public:
     // Passes a turn of the body on to the flow.
     void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);
 
+    // For the cues that watch the play and change none of it: the current body (none when no puzzle
+    // is shown), and whether it has been solved since it was created.
+    PuzzleObject* Body() const { return puzzleObject.Get(); }
+    bool Solved() const { return solved; }
+
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "PuzzleController"; }
 
@@ -104,6 +109,7 @@ private:
     std::uint64_t lastMoveFrame = 0;        // its frame
     Vec2 lastMovePuzzle{0, 0};              // the glide's move per 1/60 s frame at full strength
     int puzzleNum = 0;
+    bool solved = false;  // the current body was solved; watched only, never decides anything
 };
 
 }  // namespace ts

@@ -1,6 +1,7 @@
 #include "puzzle/PuzzleObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Scene.h"
@@ -19,6 +20,11 @@ constexpr Vec3 kTurnAxisX{0, -1, 0};        // move.x turns about the world's do
 constexpr Vec3 kTurnAxisY{1, 0, 0};         // move.y about the world's right axis
 constexpr Vec3 kHelpAngles{0, 45, 0};       // where the help turn ends: one horizontal swing left
 constexpr Vec2 kTutorialStartMove{-90, 0};  // a model without rotation of its own starts at y = 90
+// The tutorial's wrong-way bounce: how far the body gives (world units, a tenth of the picture's
+// width), for how long, and how far past the start a swipe must push before it bounces (degrees).
+constexpr float kBounceReach = 0.35f;
+constexpr float kBounceSeconds = 0.32f;
+constexpr float kBouncePush = 0.5f;
 
 // The world-space centre of a piece's renderer box; a piece without a renderer counts by its pivot.
 Vec3 PieceCentre(const SceneObject& piece) {
@@ -35,6 +41,7 @@ float DistanceToZero(float angle) {
 
 void PuzzleObject::StartObjct(std::shared_ptr<Material> material, float animCreate,
                               const AnimationCurve& SphereCurve) {
+    restPosition = GetTransform().Position();
     FindAllItems(std::move(material), animCreate, SphereCurve);
     StartGameState();
 }
@@ -102,7 +109,11 @@ void PuzzleObject::TouchMove(Vec2 move, bool completeCheck) {
         Vec3 e = transform.EulerAngles();
         if (e.y < 0) e.y = 0;
         if (e.y > 180) e.y = 0;
-        if (e.y > 90) e.y = 90;
+        if (e.y > 90) {
+            // Past the start, away from the solution: the body gives a little and springs back.
+            if (completeCheck && e.y - 90 > kBouncePush) StartWrongWayBounce(move.x);
+            e.y = 90;
+        }
         transform.SetEulerAngles(e);
     } else {
         transform.RotateAroundWorldAxis(kTurnAxisY, move.y);
@@ -141,11 +152,44 @@ Quat PuzzleObject::HolderRotation(Vec3 angle) const {
     return glm::inverse(GetTransform().Rotation()) * FromEuler({0, 0, angle.z});
 }
 
+float PuzzleObject::DistanceToSolution() const {
+    return GetDistanceToComplete(GetTransform().EulerAngles());
+}
+
+int PuzzleObject::SolvingSide() const {
+    // A move to the right turns about the world's downward axis, taking Euler y down towards 0.
+    const float y = GetTransform().EulerAngles().y;
+    return y > 0 && y <= 180 ? 1 : -1;
+}
+
+void PuzzleObject::StartWrongWayBounce(float move) {
+    if (bounceDirection != 0) return;  // one bounce at a time; a long push gives one after another
+    bounceDirection = move < 0 ? -1.0f : 1.0f;
+    timerBounce = 0;
+    ++wrongWayBounces;
+    GetScene().KeepAwake(kBounceSeconds);
+}
+
+void PuzzleObject::AnimationWrongWayBounce() {
+    if (bounceDirection == 0) return;
+    timerBounce += Time().deltaTime;
+    float shift = 0;
+    if (timerBounce >= kBounceSeconds)
+        bounceDirection = 0;
+    else
+        shift = bounceDirection * kBounceReach * std::sin(3.14159265f * timerBounce / kBounceSeconds);
+    GetTransform().SetPosition(restPosition + Vec3(shift, 0, 0));
+}
+
 float PuzzleObject::GetDistanceToComplete(Vec3 angle) {
     return DistanceToZero(angle.x) + DistanceToZero(angle.y);
 }
 
 void PuzzleObject::ShowAnimationCompleteRotate(float time) {
+    if (bounceDirection != 0) {  // a bounce cut short by the solution: the body rolls where it rests
+        bounceDirection = 0;
+        GetTransform().SetPosition(restPosition);
+    }
     startZanimCompleteRotate = GetTransform().EulerAngles().z;
     timerAnimCompleteRotate = 0;
     timeAnimCompleteRotate = time;
@@ -164,6 +208,7 @@ void PuzzleObject::ShowAnimationHelp(float time) {
 void PuzzleObject::Update() {
     AnimationCompleteRotate();
     AnimationHelp();
+    AnimationWrongWayBounce();
 }
 
 void PuzzleObject::AnimationCompleteRotate() {

@@ -52,6 +52,14 @@ public:
     // The piece holders in the order of the model's children. They live as long as the body.
     const std::vector<Ref<PuzzleItem>>& Items() const { return PuzzleItems; }
 
+    // Degrees from the solution now: the sum of the tilts about the two axes that must vanish.
+    float DistanceToSolution() const;
+    // Which way a sideways swipe turns the body towards its solution: +1 to the right, -1 to the left.
+    int SolvingSide() const;
+    // In the tutorial, a swipe that pushes the body past its start (the wrong way) meets a small
+    // resisting bounce of the body, sideways, and counts here: how many bounces it has given.
+    int WrongWayBounces() const { return wrongWayBounces; }
+
     std::string_view KindName() const override { return "PuzzleObject"; }
 
 protected:
@@ -72,6 +80,8 @@ private:
 
     void AnimationCompleteRotate();
     void AnimationHelp();
+    void StartWrongWayBounce(float move);
+    void AnimationWrongWayBounce();
 
     bool childR = false;  // side of the next piece's depth: false negative, true positive
     std::vector<Ref<PuzzleItem>> PuzzleItems;  // the holders' components, on objects under the root
@@ -83,6 +93,12 @@ private:
     float timerAnimHelp = 0;
     float timeAnimHelp = 0;
     Quat startQanimHelp = kIdentity;
+    // The wrong-way bounce: a sideways shift of the body that goes out and back, and the place it
+    // rests at (where the controller put it).
+    Vec3 restPosition{0, 0, 0};
+    float bounceDirection = 0;  // -1 left, +1 right, 0 no bounce running
+    float timerBounce = 0;
+    int wrongWayBounces = 0;
 };
 
 }  // namespace ts

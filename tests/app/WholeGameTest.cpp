@@ -223,12 +223,12 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
 
     // Hint pressed at 15 s: the silhouette, and Help 10 s later.
     EXPECT_EQ(Buttons(Dump(24.9)), "B----");
-    EXPECT_TRUE(Visible(Dump(24.9), "Canvas/Game/HintImage"));
+    EXPECT_TRUE(Visible(Dump(24.9), "Backdrop/HintImage"));
     EXPECT_EQ(Buttons(Dump(25.1)), "B---E");
     const Shot noHint = Screenshot(14.4);
     const Shot withHint = Screenshot(16.0);
     EXPECT_LT(noHint.Count(noHint.Whole(), kHintOverBackground), 100);
-    EXPECT_GT(withHint.Count(Rect(Dump(24.9), "Canvas/Game/HintImage"), kHintOverBackground), 20000)
+    EXPECT_GT(withHint.Count(Rect(Dump(24.9), "Backdrop/HintImage"), kHintOverBackground), 20000)
         << "the silhouette over the background";
 
     // Help pressed at 25.5 s: the body turns itself to 45 degrees, the help prompt comes.
@@ -241,7 +241,7 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const Json solved = Dump(28.8);
     EXPECT_EQ(Body(solved).second, Json::array({0, 0, 0}));
     EXPECT_EQ(Buttons(solved), "-NS--");
-    EXPECT_FALSE(Visible(solved, "Canvas/Game/HintImage"));
+    EXPECT_FALSE(Visible(solved, "Backdrop/HintImage"));
     const Shot solvedShot = Screenshot(29.0);
     EXPECT_GT(solvedShot.Count(Rect(solved, "Canvas/Game/Next"), kNextButton), 20000);
 

@@ -247,6 +247,12 @@ void Renderer::SetSpriteClip(const SpriteClip& clip) {
     sprites_.SetClip(clip);
 }
 
+void Renderer::DrawQueuedSprites() {
+    assert(inFrame_ && "DrawQueuedSprites outside a frame");
+    FlushSprites();
+    sprites_.Clear();
+}
+
 void Renderer::EndFrame() {
     assert(inFrame_ && "EndFrame without BeginFrame");
     if (overlayVisible_) {
@@ -290,7 +296,7 @@ void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) 
 
 void Renderer::FlushSprites() {
     const std::span<const SpriteVertex> vertices = sprites_.Vertices();
-    current_.spriteQuads = static_cast<std::uint32_t>(sprites_.QuadCount());
+    current_.spriteQuads += static_cast<std::uint32_t>(sprites_.QuadCount());
     if (vertices.empty()) return;
     EnsureSpriteCapacity(sprites_.QuadCount(), vertices.size_bytes());
 

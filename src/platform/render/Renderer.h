@@ -67,7 +67,7 @@ public:
     // Uploads the matrices that changed since the group was last drawn.
     void DrawMeshGroup(MeshGroup& group, const MeshMaterial& material);
 
-    // Queues a screen-space sprite; drawn at EndFrame over the 3D pass. `texture` null means plain
+    // Queues a screen-space sprite; drawn at EndFrame over the 3D pass (or at DrawQueuedSprites). `texture` null means plain
     // colour. An Alpha texture (glyphs) gives coverage only, so the colour is the sprite's.
     void DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
                     const glm::vec4& colour);
@@ -76,6 +76,10 @@ public:
                     const glm::vec4& colour);
     // Clips the sprites queued after it (until the next call or frame); inactive: no clipping.
     void SetSpriteClip(const SpriteClip& clip);
+
+    // Draws the sprites queued so far at once, under whatever the frame draws after them (a canvas
+    // behind the 3D pass), and empties the queue.
+    void DrawQueuedSprites();
 
     // Draws the queued sprites and, when shown, the debug overlay. The frame is then ready to be
     // captured or swapped.

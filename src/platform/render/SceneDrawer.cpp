@@ -52,9 +52,14 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
         view.background = {b.r, b.g, b.b, b.a};
     }
     renderer_.BeginFrame(size, view);
+    Canvas::Collect(scene, canvases_);
+    if (std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->behindMeshes; })) {
+        DrawCanvases(true);
+        renderer_.DrawQueuedSprites();
+    }
     DrawMeshes(scene);
     if (camera) DrawParticles(scene, view, size);
-    DrawCanvases(scene);
+    DrawCanvases(false);
     renderer_.EndFrame();
 }
 
@@ -226,9 +231,9 @@ const GpuTexture* SceneDrawer::GlyphTexture() {
     return &glyphs_;
 }
 
-void SceneDrawer::DrawCanvases(Scene& scene) {
-    Canvas::Collect(scene, canvases_);
+void SceneDrawer::DrawCanvases(bool behind) {
     for (Canvas* canvas : canvases_) {
+        if (canvas->behindMeshes != behind) continue;
         const DrawList& list = canvas->GetDrawList();
         const auto quads = list.Quads();
         for (const UiBatch& batch : list.Batches()) {

@@ -70,7 +70,8 @@ private:
     Body& BodyFor(const SceneObject& root, const Material* material);
     void DrawParticles(Scene& scene, const RenderCamera& view, glm::ivec2 size);
     const GpuTexture* DotTexture();
-    void DrawCanvases(Scene& scene);
+    // The canvases drawn behind the 3D pass (`behind`) or over it, in their order.
+    void DrawCanvases(bool behind);
     const GpuTexture* GlyphTexture();
 
     Renderer& renderer_;

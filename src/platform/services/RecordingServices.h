@@ -8,6 +8,7 @@
 
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/CacheFolder.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/RatingPrompt.h"
 #include "platform/services/ShareSheet.h"
 
@@ -45,6 +46,12 @@ class RecordingRatingPrompt final : public RatingPrompt {
 public:
     int requests = 0;
     void ShowRate() override { ++requests; }
+};
+
+class RecordingHaptics final : public Haptics {
+public:
+    std::vector<int> buzzes;  // milliseconds of each request, in order
+    void Vibrate(int milliseconds) override { buzzes.push_back(milliseconds); }
 };
 
 class RecordingCacheFolder final : public CacheFolder {

@@ -6,6 +6,7 @@
 #include "platform/core/Shared.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/CacheFolder.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/RatingPrompt.h"
 #include "platform/services/ShareSheet.h"
 
@@ -33,12 +34,18 @@ public:
     std::optional<std::filesystem::path> Path() override { return std::nullopt; }
 };
 
+class NullHaptics final : public Haptics {
+public:
+    void Vibrate(int) override {}
+};
+
 // Held by Singletons, so that ResetAll drops the installed services with the other singletons.
 struct Installed {
     std::unique_ptr<ShareSheet> share = std::make_unique<NullShareSheet>();
     std::unique_ptr<AnalyticsSink> analytics = std::make_unique<NullAnalytics>();
     std::unique_ptr<RatingPrompt> rating = std::make_unique<NullRatingPrompt>();
     std::unique_ptr<CacheFolder> cache = std::make_unique<NullCacheFolder>();
+    std::unique_ptr<Haptics> haptics = std::make_unique<NullHaptics>();
 };
 
 Installed& Current() {
@@ -69,6 +76,10 @@ CacheFolder& Services::Cache() {
     return *Current().cache;
 }
 
+Haptics& Services::Haptic() {
+    return *Current().haptics;
+}
+
 ShareSheet& Services::Install(std::unique_ptr<ShareSheet> service) {
     return Put<NullShareSheet>(Current().share, std::move(service));
 }
@@ -83,6 +94,10 @@ RatingPrompt& Services::Install(std::unique_ptr<RatingPrompt> service) {
 
 CacheFolder& Services::Install(std::unique_ptr<CacheFolder> service) {
     return Put<NullCacheFolder>(Current().cache, std::move(service));
+}
+
+Haptics& Services::Install(std::unique_ptr<Haptics> service) {
+    return Put<NullHaptics>(Current().haptics, std::move(service));
 }
 
 void Services::Reset() {

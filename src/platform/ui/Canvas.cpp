@@ -532,6 +532,7 @@ void Canvas::Describe(Fields& fields) {
     fields.Field("matchWidthOrHeight", matchWidthOrHeight);
     fields.Field("planeDistance", planeDistance);
     fields.Field("sortingOrder", sortingOrder);
+    fields.Field("behindMeshes", behindMeshes);
     fields.Field("worldCamera", worldCamera);
 }
 

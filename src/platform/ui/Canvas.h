@@ -17,7 +17,8 @@
 // with Camera::WorldToScreenPoint onto its pivot's screen pixel: game code may project UI elements with
 // the main camera like any object. With no camera in the scene the canvas is an overlay whose world
 // units are screen pixels (origin at the bottom-left corner). The canvas object should be a top-level
-// object; its own Transform is overwritten. The UI is drawn over the 3D pass whatever its depth.
+// object; its own Transform is overwritten. The UI is drawn over the 3D pass whatever its depth, but
+// for a canvas marked behindMeshes, which is drawn under it.
 //
 // Each frame, in the scene's late pass, the canvas (1) moves its scroll views (inertia, elastic edges),
 // (2) lays out every element of its subtree, active or not, applying aspect-ratio fitters of active
@@ -66,6 +67,9 @@ public:
     float matchWidthOrHeight = 0;  // 0: match the width, 1: the height
     float planeDistance = 100;     // world units in front of the camera
     int sortingOrder = 0;          // higher draws later, on top, and gets touches first
+    // Drawn before the 3D pass, so that the meshes lie over it (a backdrop behind a body); such
+    // canvases keep their sortingOrder among themselves and get touches as any other.
+    bool behindMeshes = false;
     Ref<Camera> worldCamera;       // empty: the main camera
 
     Canvas();

@@ -13,6 +13,7 @@
 #include "platform/backend/web/store/WebPreferenceStore.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/CacheFolder.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/CardRatingPrompt.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/Services.h"
@@ -42,6 +43,10 @@ EM_JS(void, ts_share_file, (const std::uint8_t* bytes, int size, const char* nam
         download();
     }
     if (Module.onShared) Module.onShared(fileName, size);
+});
+// A short buzz where the device has a vibration motor (phones); elsewhere nothing.
+EM_JS(void, ts_vibrate, (int milliseconds), {
+    try { if (navigator.vibrate) navigator.vibrate(milliseconds); } catch (e) {}
 });
 // clang-format on
 
@@ -97,6 +102,11 @@ public:
     }
 };
 
+class WebHaptics final : public Haptics {
+public:
+    void Vibrate(int milliseconds) override { ts_vibrate(milliseconds); }
+};
+
 }  // namespace
 
 void InstallWebServices() {
@@ -104,6 +114,7 @@ void InstallWebServices() {
     Services::Install(std::make_unique<WebAnalytics>());
     Services::Install(std::make_unique<CardRatingPrompt>());
     Services::Install(std::make_unique<WebCacheFolder>());
+    Services::Install(std::make_unique<WebHaptics>());
 }
 
 }  // namespace ts
