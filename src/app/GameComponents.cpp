@@ -6,6 +6,8 @@
 #include "flow/FadeAnimation.h"
 #include "flow/HintController.h"
 #include "flow/PopAlert.h"
+#include "flow/SolvedBanner.h"
+#include "flow/SwipeCoach.h"
 #include "flow/TutorialHand.h"
 #include "flow/UIManager.h"
 #include "look/ButtonChildsColor.h"
@@ -75,6 +77,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<FadeAnimation>();
     registry.Add<HintController>();
     registry.Add<PopAlert>();
+    registry.Add<SolvedBanner>();
+    registry.Add<SwipeCoach>();
     registry.Add<TutorialHand>();
     registry.Add<UIManager>();
     registry.Add<LocalizationText>();

@@ -95,7 +95,7 @@ void ClosenessCue::Update() {
         shown = 0;
         toneStep = 0;
         wasSolved = false;
-        burst = -1;
+        burst = 0;
         colour = SavedGame::Shared().GetStyle() == 1 ? NightColor : DayColor;
     }
     if (!body || !body->Object().ActiveInHierarchy()) {
@@ -105,17 +105,18 @@ void ClosenessCue::Update() {
 
     const bool solved = controller->Solved();
     if (solved && !wasSolved) {
-        burst = 0;
-        burstFrom = std::max(shown, 0.6f);
+        // The snap: a buzz at once; the ring stands whole through the roll and bursts as it ends,
+        // with the completion effect.
+        burst = -controller->TimeCompleteRotate;
         if (VibrateMilliseconds > 0) Services::Haptic().Vibrate(VibrateMilliseconds);
+        GetScene().KeepAwake(controller->TimeCompleteRotate + BurstSeconds);
     }
     wasSolved = solved;
-    if (burst >= 0) {
-        // The snap: the ring spreads out and fades.
+    if (solved) {
         burst += dt;
-        const float t = std::min(burst / std::max(BurstSeconds, 0.01f), 1.0f);
-        shown = 0;
-        Draw(burstFrom * (1 - t) * (1 - t), ScaleNear + (BurstScale - ScaleNear) * (1 - (1 - t) * (1 - t)));
+        const float t = std::clamp(burst / std::max(BurstSeconds, 0.01f), 0.0f, 1.0f);
+        shown += (1 - shown) * (1 - std::exp(-kFollowRate * dt));
+        Draw(shown * (1 - t) * (1 - t), ScaleNear + (BurstScale - ScaleNear) * (1 - (1 - t) * (1 - t)));
         return;
     }
 

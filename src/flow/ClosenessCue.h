@@ -1,8 +1,8 @@
 #pragma once
 // Tells the player that the picture is near: a soft ring of light behind the body that appears,
 // draws in and brightens as the body nears its solution, and beats faster the nearer it is; a soft
-// tone at three steps on the way (louder each step); and, at the snap, the ring bursts outwards while
-// the device gives a short buzz. Far from the solution (beyond FarDistance) it is silent and unseen,
+// tone at three steps on the way (louder each step); and at the snap the device gives a short buzz,
+// the ring stands whole through the final roll and bursts outwards as the picture lands. Far from the solution (beyond FarDistance) it is silent and unseen,
 // and it never says which way to turn: only nearer or further.
 //
 // It watches the puzzle controller's body and changes nothing of the play: no state, no timing. The
@@ -33,7 +33,7 @@ public:
     float ScaleNear = 1.0f;    // ... and when the body is about to snap
     Color DayColor{0.2f, 0.3f, 0.62f, 0.55f};  // alpha: the ring's strongest opacity
     Color NightColor{1, 0.86f, 0.5f, 0.6f};
-    float BurstSeconds = 0.9f;    // the ring's burst at the snap
+    float BurstSeconds = 0.9f;    // the ring's burst once the final roll is over
     float BurstScale = 1.7f;      // how far it spreads
     int VibrateMilliseconds = 35; // the snap's buzz; 0: none
 
@@ -65,8 +65,7 @@ private:
     float beat = 0;     // the ring's beat, radians
     int toneStep = 0;
     bool wasSolved = false;
-    float burst = -1;   // seconds into the snap's burst; below 0: none
-    float burstFrom = 0;
+    float burst = 0;    // seconds into the burst after a solution; below 0 during the roll
 };
 
 }  // namespace ts

@@ -1,5 +1,7 @@
 #include "flow/FadeAnimation.h"
 
+#include <algorithm>
+
 #include <cassert>
 
 #include "platform/core/Fields.h"
@@ -17,6 +19,7 @@ void FadeAnimation::Describe(Fields& fields) {
     fields.Field("EnableRaycastAnimation", EnableRaycastAnimation);
     fields.Field("ChildImages", ChildImages);
     fields.Field("ChildTexts", ChildTexts);
+    fields.Field("HoldOut", HoldOut);
     // A fade of no length never advances: it would stay running, and the curtain with it.
     fields.Require("TimeAnimation", TimeAnimation > 0, "must be above 0");
 }
@@ -49,8 +52,10 @@ void FadeAnimation::Begin(bool in) {
     if (imageMain) imageMain->raycastTarget = EnableRaycastAnimation;
     fadeIn = in;
     fadeOut = !in;
-    timerAnimation = 0;
-    GetScene().KeepAwake(TimeAnimation + Scene::kFrameSumMargin);
+    // A fade-out may first hold the panel whole while its children leave (HoldOut); the timer counts
+    // up from minus the hold.
+    timerAnimation = in ? 0.0f : -std::max(HoldOut, 0.0f);
+    GetScene().KeepAwake(TimeAnimation - timerAnimation + Scene::kFrameSumMargin);
     ChangeFade(0);
 }
 
@@ -58,25 +63,30 @@ void FadeAnimation::ChangeFade(float deltaTime) {
     if (!fadeIn && !fadeOut) return;
     if (!(timerAnimation < TimeAnimation)) return;
     timerAnimation += deltaTime;
+    const bool out = fadeOut;
     float alpha = 0;
     if (timerAnimation >= TimeAnimation) {
         alpha = fadeIn ? 1.0f : 0.0f;
         fadeIn = false;
         fadeOut = false;
         if (imageMain) imageMain->raycastTarget = !EnableRaycastAnimation;
+    } else if (timerAnimation < 0) {
+        // The hold: the panel whole, its children fading out over the second half of the hold.
+        SetAlpha(1, std::clamp(-timerAnimation / (HoldOut / 2), 0.0f, 1.0f));
+        return;
     } else {
         const float done = timerAnimation / TimeAnimation;
         alpha = fadeIn ? done : 1 - done;
     }
-    SetAlpha(alpha);
+    SetAlpha(alpha, out && HoldOut > 0 ? 0.0f : alpha);  // after a hold the children have left already
 }
 
-void FadeAnimation::SetAlpha(float alpha) {
+void FadeAnimation::SetAlpha(float alpha, float child) {
     if (imageMain) imageMain->color.a = alpha;
     for (const Ref<Image>& image : ChildImages)
-        if (image) image->color.a = alpha;
+        if (image) image->color.a = child;
     for (const Ref<Text>& text : ChildTexts)
-        if (text) text->color.a = alpha;
+        if (text) text->color.a = child;
 }
 
 }  // namespace ts

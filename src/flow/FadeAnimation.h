@@ -27,6 +27,10 @@ public:
     bool EnableRaycastAnimation = true;
     std::vector<Ref<Image>> ChildImages;  // faded with the panel, in list order
     std::vector<Ref<Text>> ChildTexts;
+    // Seconds a fade-out first holds the panel whole, while its listed children fade out over the
+    // second half of the hold, so that the panel leaves bare and its words never show over what it
+    // uncovers. The fade runs (IsWork) through the hold. 0: no hold, the children fade with the panel.
+    float HoldOut = 0;
 
     // From alpha 0, replacing any fade that runs.
     void FadeIn();
@@ -47,7 +51,8 @@ private:
     // Advances the running fade by `deltaTime` seconds and writes its alpha.
     void ChangeFade(float deltaTime);
     void Begin(bool in);
-    void SetAlpha(float alpha);
+    // The panel's alpha, and its listed children's.
+    void SetAlpha(float alpha, float child);
 
     Ref<Image> imageMain;  // the panel: the image on this object
     float timerAnimation = 0;

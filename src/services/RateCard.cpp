@@ -9,6 +9,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -21,6 +22,8 @@ void RateCard::Describe(Fields& fields) {
     fields.Field("StyleButton", StyleButton);
     fields.Field("DayBack", DayBack);
     fields.Field("NightBack", NightBack);
+    fields.Field("Puzzle", Puzzle);
+    fields.Field("ShowDelay", ShowDelay);
 }
 
 void RateCard::Awake() {
@@ -59,7 +62,22 @@ void RateCard::OnDestroy() {
 }
 
 void RateCard::ShowCard() {
-    if (showing) return;
+    if (showing || pending) return;
+    if (ShowDelay > 0 && Puzzle && Puzzle->Solved()) {
+        pending = true;
+        StartRoutine(DelayShow());
+        return;
+    }
+    Show();
+}
+
+Routine RateCard::DelayShow() {
+    co_await Seconds(ShowDelay);
+    pending = false;
+    Show();
+}
+
+void RateCard::Show() {
     showing = true;
     ApplyStyle();
     if (Card) Card->SetActive(true);

@@ -21,6 +21,7 @@ namespace ts {
 
 class Button;
 class Image;
+class PuzzleController;
 
 class RateCard final : public Component, public RatingCard {
 public:
@@ -32,10 +33,17 @@ public:
     Ref<Button> StyleButton;  // the day and night button
     Color DayBack{0.13f, 0.17f, 0.32f, 1};
     Color NightBack{0.24f, 0.3f, 0.55f, 1};
+    // A request that comes with a solution (the Puzzle's body solved) waits ShowDelay seconds, long
+    // enough for the celebration to be over, so that the card never covers it. Other requests, and
+    // all of them with no Puzzle or a ShowDelay of 0, show the card at once.
+    Ref<PuzzleController> Puzzle;
+    float ShowDelay = 0;
 
-    // Shows the card, in the current style; nothing while it shows already.
+    // Shows the card, in the current style (after a solution, ShowDelay seconds from now); nothing
+    // while it shows or is about to.
     void ShowCard() override;
     bool Showing() const { return showing; }
+    bool Pending() const { return pending; }
     // The player's choice, 1 to 5 stars or 0 for "Not now": closes the card and notes the answer. Only
     // the first choice of a showing counts.
     void Answer(int stars);
@@ -51,8 +59,11 @@ protected:
 
 private:
     void ApplyStyle();
+    void Show();
+    Routine DelayShow();
 
     bool showing = false;
+    bool pending = false;  // asked for, waiting out ShowDelay
     bool restyle = false;  // the style button was pressed: the card follows in the next update
 };
 

@@ -185,14 +185,14 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     environment = {"XDG_CACHE_HOME=" + (folder / "cache").string()};
     std::vector<std::string> first{"--headless", "--assets", shipped, "--lang", "en",
                                    "--replay", shipped + "/Replays/whole-game.txt", "--fixed-dt", "0.0166667",
-                                   "--quit-at", "45"};
-    const auto moments = At({0.5, 3.0, 6.4, 14.4, 14.6, 24.9, 25.1, 26.6, 28.8, 30.5, 34.0, 37.5, 40.0},
-                            {14.4, 16.0, 29.0, 34.0, 37.5});
+                                   "--quit-at", "48"};
+    const auto moments = At({0.5, 3.0, 6.4, 14.4, 14.6, 24.9, 25.1, 26.6, 28.8, 30.5, 33.5, 37.0, 40.5, 43.0},
+                            {14.4, 16.0, 29.0, 37.0, 40.5});
     first.insert(first.end(), moments.begin(), moments.end());
     const Outcome played = Run(first);
-    // The dump at 40 s is never written: the two back presses at 39 s ended the run.
+    // The dump at 43 s is never written: the two back presses at 42 s ended the run.
     EXPECT_EQ(played.code, 1) << played.err;
-    EXPECT_NE(played.err.find("was not written: the run ended at 39.3"), std::string::npos) << played.err;
+    EXPECT_NE(played.err.find("was not written: the run ended at 42.3"), std::string::npos) << played.err;
 
     // The tutorial opens by itself: puzzle 0, the swipe prompt, no buttons, no menu.
     const Json start = Dump(0.5);
@@ -245,9 +245,16 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const Shot solvedShot = Screenshot(29.0);
     EXPECT_GT(solvedShot.Count(Rect(solved, "Canvas/Game/Next"), kNextButton), 20000);
 
-    // The second solve brought the rating card; Not now at 30.6 s closes it (its answer: 0 stars).
-    EXPECT_TRUE(Visible(solved, "Canvas/RateCard/Card"));
-    EXPECT_TRUE(Visible(Dump(30.5), "Canvas/RateCard/Card"));
+    // The second solve asked for the rating card, which waits until the celebration is over: the
+    // word of the solve shows first, then leaves the card its place; Not now at 33.6 s closes it (its
+    // answer: 0 stars).
+    EXPECT_FALSE(Visible(solved, "Canvas/RateCard/Card"));
+    EXPECT_TRUE(Visible(solved, "Canvas/Game/Celebration/Banner"));
+    EXPECT_EQ(Text(solved, "Canvas/Game/Celebration/Banner/Title"), "Solved!");
+    EXPECT_EQ(Text(solved, "Canvas/Game/Celebration/Banner/Caption"), "Pizza \xC2\xB7 2 of 60");
+    EXPECT_FALSE(Visible(Dump(30.5), "Canvas/RateCard/Card"));
+    EXPECT_TRUE(Visible(Dump(33.5), "Canvas/RateCard/Card"));
+    EXPECT_FALSE(Visible(Dump(33.5), "Canvas/Game/Celebration/Banner"));
 
     // Share at 30 s saved the picture, and the alert says where.
     const auto sharedFile = folder / "cache" / "turnshard" / "sharedimg.jpg";
@@ -279,27 +286,27 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     EXPECT_LE(dayLargest, 8) << "at the sharpest edges";
     EXPECT_GT(compare(kShareColorNight).first, 50.0) << "the day background, not the night one";
 
-    // Next at 31 s: the menu, tile 1 with its picture now.
-    const Json back = Dump(34.0);
+    // Next at 34 s: the menu, tile 1 with its picture now.
+    const Json back = Dump(37.0);
     EXPECT_TRUE(Visible(back, "Canvas/Menu"));
     EXPECT_FALSE(Visible(back, "Canvas/RateCard/Card"));
     EXPECT_EQ(Body(back).first, "");
     EXPECT_TRUE(Visible(back, kContent + "Tile 1/Picture"));
     EXPECT_FALSE(Visible(back, kContent + "Tile 1/Question"));
     EXPECT_EQ(String(back, kContent + "Tile 1/Picture", "sprite"), "Textures/1");
-    const Shot backShot = Screenshot(34.0);
+    const Shot backShot = Screenshot(37.0);
     const Json picture = Rect(back, kContent + "Tile 1/Picture");
     const int plain = backShot.Count(picture, kWhite, 8) + backShot.Count(picture, kBackground, 8);
     EXPECT_GT(picture[2].get<double>() * picture[3].get<double>() - plain, 20000) << "the pizza is drawn";
 
-    // Scrolled to the second stage, still closed, a press on its tile at 37 s says why.
-    const Json closed = Dump(37.5);
+    // Scrolled to the second stage, still closed, a press on its tile at 40 s says why.
+    const Json closed = Dump(40.5);
     EXPECT_EQ(Text(closed, kContent + "Header 0/Progress"), "2/6");
     EXPECT_EQ(Text(closed, kContent + "Header 0/Stage"), "Stage 1");
     EXPECT_TRUE(Visible(closed, "Canvas/PopAlert"));
     const std::string message = Text(closed, "Canvas/PopAlert/Text");
     EXPECT_NE(message.find(" 4 "), std::string::npos) << message;
-    const Shot closedShot = Screenshot(37.5);
+    const Shot closedShot = Screenshot(40.5);
     EXPECT_GT(closedShot.Count(Rect(closed, kContent + "Tile 8/Lock"), kLock, 10), 500) << "a lock";
     EXPECT_GT(closedShot.Count(Rect(closed, kContent + "Tile 6/Question"), kQuestion, 10), 500) << "a question mark";
     EXPECT_GT(closedShot.Count(Rect(closed, kContent + "Header 0"), kHeader, 10), 20000) << "the stage header";
@@ -401,12 +408,19 @@ std::map<std::string, std::string> Words(const std::filesystem::path& file) {
 
 // Every object of the scene file that carries a LocalizationText, by its path, with its key.
 void LocalizedLabels(const Json& objects, const std::string& parent,
-                     std::map<std::string, std::string>& keys) {
+                     std::map<std::string, std::vector<std::string>>& keys) {
     if (!objects.is_array()) return;
     for (const Json& o : objects) {
         const std::string path = parent + o.value("name", "");
-        for (const Json& c : o.value("components", Json::array()))
-            if (c.value("kind", "") == "LocalizationText") keys[path] = c.value("Key", "");
+        for (const Json& c : o.value("components", Json::array())) {
+            const std::string kind = c.value("kind", "");
+            if (kind == "LocalizationText") keys[path].push_back(c.value("Key", ""));
+            // A prompt's words are its coach's: one of its keys, by the moment of play.
+            if (kind == "SwipeCoach" && c.contains("Label"))
+                for (const char* field : {"TutorialKey", "Key", "KeyRight", "KeyLeft"})
+                    if (c.contains(field)) keys[c["Label"].get<std::string>()].push_back(c[field]);
+            if (kind == "SolvedBanner" && c.contains("Title")) keys[c["Title"].get<std::string>()].push_back("Solved");
+        }
         LocalizedLabels(o.value("children", Json()), path + "/", keys);
     }
 }
@@ -424,11 +438,11 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
                                  "--fixed-dt",
                                  "0.0166667",
                                  "--quit-at",
-                                 "38"};
+                                 "41"};
     // The launch panel, the tutorial, its solved screen, the menu, the Hint and the Help buttons, the
     // help prompt, the saved picture's alert, the closed stage.
-    const std::initializer_list<double> times{0.2, 0.5, 3.0, 6.4, 14.6, 25.1, 26.6, 30.5, 37.5};
-    const auto moments = At(times, {3.0, 26.6, 30.5, 37.5});
+    const std::initializer_list<double> times{0.2, 0.5, 1.5, 3.0, 6.4, 14.6, 25.1, 26.6, 30.5, 40.5};
+    const auto moments = At(times, {3.0, 26.6, 30.5, 40.5});
     run.insert(run.end(), moments.begin(), moments.end());
     const Outcome played = Run(run);
     ASSERT_EQ(played.code, 0) << played.err;
@@ -438,7 +452,7 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     std::ifstream sceneFile(shipped + "/Scenes/main.json");
     const Json scene = Json::parse(sceneFile, nullptr, false, true);
     ASSERT_FALSE(scene.is_discarded());
-    std::map<std::string, std::string> keys;
+    std::map<std::string, std::vector<std::string>> keys;
     LocalizedLabels(scene["objects"], "", keys);
     ASSERT_GE(keys.size(), 8u);
     const auto said = [&](const std::string& key) {
@@ -454,7 +468,15 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
             const std::string text = o["text"];
             const std::string at = path + " at " + std::to_string(t) + " s";
             if (keys.count(path)) {
-                EXPECT_EQ(text, said(keys[path])) << at;
+                const auto& options = keys[path];
+                const bool one = std::any_of(options.begin(), options.end(),
+                                             [&](const std::string& key) { return text == said(key); });
+                EXPECT_TRUE(one) << at << ": " << text;
+                seen.insert(path);
+            } else if (path == "Canvas/Game/Celebration/Banner/Caption") {
+                // The picture's name and the progress: "Яблоко · 1 из 60".
+                EXPECT_TRUE(text.starts_with(said("Picture0")) || text.starts_with(said("Picture1"))) << at << ": " << text;
+                EXPECT_NE(text.find(" " + said("OfPuzzles") + " 60"), std::string::npos) << at << ": " << text;
                 seen.insert(path);
             } else if (path.starts_with(kContent + "Header ") && path.ends_with("/Stage")) {
                 const int header = std::stoi(path.substr(kContent.size() + 7));
@@ -475,16 +497,25 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     }
     // Every translated label of the screens a first run shows came at one of the moments, and so did
     // both alerts. (What shows only on later runs is left to the tests of those runs.)
-    for (const auto& [path, key] : keys) {
+    for (const auto& [path, options] : keys) {
         const bool firstRunScreen = path.starts_with("Canvas/LaunchPanel/") ||
                                     path.starts_with("Canvas/Menu/") || path.starts_with("Canvas/Game/");
         if (firstRunScreen) {
-            EXPECT_TRUE(seen.count(path)) << path << " (" << key << ") never showed";
+            EXPECT_TRUE(seen.count(path)) << path << " (" << options.front() << ") never showed";
         }
         // A Russian text of its own, unless a name that stays as it is in every language.
-        if (key != "GameTitle") {
-            EXPECT_NE(said(key), en.count(key) ? en.at(key) : "") << key;
+        for (const std::string& key : options) {
+            if (key != "GameTitle") {
+                EXPECT_NE(said(key), en.count(key) ? en.at(key) : "") << key;
+            }
         }
+    }
+    EXPECT_TRUE(seen.count("Canvas/Game/Celebration/Banner/Caption"));
+    // Every picture has a name of its own in Russian.
+    for (int n = 0; n < 60; ++n) {
+        const std::string key = "Picture" + std::to_string(n);
+        EXPECT_TRUE(ru.count(key) && en.count(key)) << key;
+        EXPECT_NE(said(key), en.count(key) ? en.at(key) : "") << key;
     }
     EXPECT_TRUE(seen.count("alert: saved"));
     EXPECT_TRUE(seen.count("alert: closed stage"));
@@ -521,8 +552,8 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
                   alertShot.Count(Json::array({bx + bw, by, alertShot.width - bx - bw, bh}), kWhite, 12),
               0)
         << "nothing of the message beside its banner";
-    const Shot closedShot = Screenshot(37.5);
-    EXPECT_GT(closedShot.Count(Rect(Dump(37.5), kContent + "Header 0/Stage"), kWhite, 40), 200) << "Этап 1";
+    const Shot closedShot = Screenshot(40.5);
+    EXPECT_GT(closedShot.Count(Rect(Dump(40.5), kContent + "Header 0/Stage"), kWhite, 40), 200) << "Этап 1";
 }
 
 }  // namespace

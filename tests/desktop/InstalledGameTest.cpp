@@ -130,7 +130,7 @@ TEST_F(InstalledGame, StartsFromAnotherFolderAndPlaysFromItsOwnAssets) {
 TEST_F(InstalledGame, DrawsTheTutorialFromItsOwnAssetsOffscreen) {
     const fs::path shot = data / "shot.png";
     const Outcome run = Game(
-        {"--fixed-dt", "0.0166667", "--quit-at", "1.2", "--screenshot", "1:" + shot.string()}, "offscreen");
+        {"--fixed-dt", "0.0166667", "--quit-at", "1.7", "--screenshot", "1.5:" + shot.string()}, "offscreen");
     if (run.err.find("running headless") != std::string::npos)
         GTEST_SKIP() << "no offscreen window here: " << run.err;
     EXPECT_EQ(run.code, 0) << run.err;

@@ -412,7 +412,7 @@ TEST_P(EveryScreenSolvedPicture, TheWholePictureIsInViewAndItsPiecesMeet) {
         camera->WorldToScreenPoint(centre - Vec3(half, half, 0), screen.width, screen.height);
     const Vec3 squareHigh =
         camera->WorldToScreenPoint(centre + Vec3(half, half, 0), screen.width, screen.height);
-    for (const char* path : {"Backdrop/HintImage", "Canvas/Game/CompleteEffectImage"}) {
+    for (const char* path : {"Backdrop/HintImage", "Backdrop/CompleteEffectImage"}) {
         SceneObject* image = scene.Find(path);
         ASSERT_TRUE(image && image->GetComponent<RectTransform>()) << path;
         const UiRect scaled = image->GetComponent<RectTransform>()->ScreenRect();
