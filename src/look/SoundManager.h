@@ -53,6 +53,9 @@ public:
     AudioSource* ClickSource() const { return clickSource; }
     AudioSource* StartAppSource() const { return startAppSource; }
     AudioSource* CompletePuzzleSource() const { return completePuzzleSource; }
+    // The cues' sources, only where the scene gave them a sound; nullptr otherwise.
+    AudioSource* CloseSource() const { return closeSource; }
+    AudioSource* NudgeSource() const { return nudgeSource; }
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "SoundManager"; }

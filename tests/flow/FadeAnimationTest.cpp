@@ -1,6 +1,7 @@
 // The fading panels: the launch panel and the curtain between menu and puzzle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,43 @@ TEST_F(Fade, ASceneWithAFadeOfNoLengthIsRefused) {
         EXPECT_EQ(loaded->ChildTexts[0].Get(), scene.Find("Curtain/Label")->GetComponent<Text>());
         EXPECT_EQ(loaded->ChildTexts[1].Get(), nullptr);
     }
+}
+
+TEST_F(Fade, AHeldFadeOutKeepsThePanelWholeWhileItsWordsLeaveThenFadesItBare) {
+    Text& title = scene.CreateObject("Title").AddComponent<Text>();
+    title.color = {1, 1, 1, 1};
+    MakePanel({.time = 0.5f});
+    fade->ChildTexts = {&title};
+    fade->HoldOut = 0.6f;
+    fade->FadeOut();
+    struct Moment {
+        float at;  // seconds after the fade-out began
+        float panel;
+        float title;
+    };
+    // Quarter-second steps of 0.1 s: the hold's first half keeps the words, its second half takes
+    // them, and only then does the panel fade, over its own 0.5 s.
+    const Moment moments[] = {{0.1f, 1, 1},    {0.3f, 1, 1},      {0.4f, 1, 2.0f / 3},
+                              {0.5f, 1, 1.0f / 3}, {0.7f, 0.8f, 0}, {1.0f, 0.2f, 0}};
+    float at = 0;
+    for (const Moment& m : moments) {
+        Frames(static_cast<int>(std::lround((m.at - at) / 0.1f)), 0.1f);
+        at = m.at;
+        SCOPED_TRACE("at " + std::to_string(m.at) + " s");
+        EXPECT_TRUE(fade->IsWork()) << "the hold is part of the fade";
+        EXPECT_NEAR(Alpha(), m.panel, 1e-4f);
+        EXPECT_NEAR(title.color.a, m.title, 1e-4f);
+    }
+    Frames(2, 0.1f);  // the fade's own sum of tenths reaches its end in one of these
+    EXPECT_FALSE(fade->IsWork());
+    EXPECT_EQ(Alpha(), 0.0f) << "exactly";
+    EXPECT_EQ(title.color.a, 0.0f);
+
+    // A fade-in is never held, and brings the words back with the panel.
+    fade->FadeIn();
+    Frames(1, 0.25f);
+    EXPECT_NEAR(Alpha(), 0.5f, 1e-6f);
+    EXPECT_EQ(title.color.a, Alpha());
 }
 
 }  // namespace

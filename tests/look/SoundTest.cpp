@@ -91,8 +91,13 @@ protected:
         }
     }
 
+    // The four sources, then the cues' where the scene gives them sounds (the shipped scene does).
     static std::vector<AudioSource*> Sources(const SoundManager& m) {
-        return {m.BackSource(), m.ClickSource(), m.StartAppSource(), m.CompletePuzzleSource()};
+        std::vector<AudioSource*> sources{m.BackSource(), m.ClickSource(), m.StartAppSource(),
+                                          m.CompletePuzzleSource()};
+        for (AudioSource* cue : {m.CloseSource(), m.NudgeSource()})
+            if (cue) sources.push_back(cue);
+        return sources;
     }
 
     std::unique_ptr<Scene> scene;
@@ -280,6 +285,12 @@ TEST_F(ShippedSound, TheManagerRegistersBeforeTheFlowStartsSoTheStartSoundAndMus
         EXPECT_EQ(manager.ClickSource()->Clip()->assetPath, "Audio/click");
         EXPECT_EQ(manager.StartAppSource()->Clip()->assetPath, "Audio/start");
         EXPECT_EQ(manager.CompletePuzzleSource()->Clip()->assetPath, "Audio/complete");
+        // The cues of the moment of play have sounds of their own, muted with the rest.
+        ASSERT_TRUE(manager.CloseSource() && manager.NudgeSource());
+        EXPECT_EQ(manager.CloseSource()->Clip()->assetPath, "Audio/close");
+        EXPECT_EQ(manager.NudgeSource()->Clip()->assetPath, "Audio/nudge");
+        EXPECT_EQ(manager.CloseSource()->Mute(), c.stored == 0);
+        EXPECT_EQ(manager.NudgeSource()->Mute(), c.stored == 0);
     }
 }
 

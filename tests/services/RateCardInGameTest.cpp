@@ -11,6 +11,7 @@
 #include "platform/services/RatingCard.h"
 #include "platform/services/RecordingServices.h"
 #include "platform/ui/RectTransform.h"
+#include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SPlayerPrefs.h"
 #include "scene/MainSceneKit.h"
@@ -129,6 +130,38 @@ TEST_F(CardOverTheTutorial, DragsThatBeginOnTheCardNeverTurnTheBodyWhichStillTur
     EXPECT_FALSE(CardShown());
     EXPECT_EQ(services->analytics.events,
               (std::vector<RecordingAnalytics::Event>{{"rate_answer", "stars", 0}}));
+}
+
+TEST(ShippedRateCard, ASolvesRequestWaitsUntilTheCelebrationIsOverAndOthersShowAtOnce) {
+    MainScene main;
+    ASSERT_TRUE(main.LoadMain(1080, 1920, 0));
+    Scene& scene = *main.scene;
+    for (int i = 0; i < 3; ++i) scene.RunFrame(kStep);
+    auto* card = dynamic_cast<RateCard*>(RatingCard::Offered());
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(card->ShowDelay, 0);
+    // The tutorial is being played: its body is not solved, so a request shows the card at once.
+    card->ShowCard();
+    scene.RunFrame(kStep);
+    EXPECT_TRUE(scene.Find(kCard)->ActiveInHierarchy());
+    card->Answer(0);
+
+    // Solved: the card waits ShowDelay seconds, past the roll and the word of the solve.
+    auto* controller = scene.FindComponent<PuzzleController>();
+    for (float t = 0; t < 1.2f; t += kStep) scene.RunFrame(kStep);
+    controller->TouchMove({100, 0});
+    ASSERT_TRUE(controller->Solved());
+    card->ShowCard();
+    card->ShowCard();  // a second request while one waits is the same request
+    for (float t = 0; t < card->ShowDelay - 0.1f; t += kStep) {
+        scene.RunFrame(kStep);
+        ASSERT_FALSE(scene.Find(kCard)->ActiveInHierarchy()) << "at " << t << " s";
+    }
+    EXPECT_FALSE(scene.Find("Canvas/Game/Celebration/Banner")->ActiveSelf()) << "the word has gone";
+    for (int i = 0; i < 10; ++i) scene.RunFrame(kStep);
+    EXPECT_TRUE(scene.Find(kCard)->ActiveInHierarchy());
+    EXPECT_TRUE(card->Showing());
+    EXPECT_FALSE(card->Pending());
 }
 
 }  // namespace
