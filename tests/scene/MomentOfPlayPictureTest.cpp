@@ -4,6 +4,8 @@
 // screen's celebration, by day and by night. Frames are written under the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "flow/ClosenessCue.h"
+#include "flow/HintController.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
@@ -140,6 +143,89 @@ TEST_F(MomentOfPlayPicture, TheClosenessRingRisesAsTheBicycleNearsItsSolution) {
             previous = standOut;
         }
         EXPECT_GT(previous, far + 8) << style.name << ": near the solution the ring stands out clearly";
+        TearDown();
+    }
+}
+
+// Pixels of `frame` that differ from `colour` by more than `tolerance` in some channel.
+bool Differs(const std::array<std::uint8_t, 4>& p, const Color& colour, int tolerance) {
+    const float c[3] = {colour.r * 255, colour.g * 255, colour.b * 255};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<float>(p[static_cast<std::size_t>(i)]) - c[i]) > static_cast<float>(tolerance)) return true;
+    return false;
+}
+
+TEST_F(MomentOfPlayPicture, TheHintLiesBehindTheShardsWhichKeepTheirColours) {
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    for (const Screen screen : {Screen{"phone", 540, 960}, Screen{"tablet", 768, 1024}}) {
+        for (const Style& style : kStyles) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + style.name);
+            Open(screen.width, screen.height, style.night);
+            if (IsSkipped()) return;
+            ASSERT_NE(OpenAndWait(1), nullptr);
+            Run(0.5f);
+            const std::string name = std::string(screen.name) + "-" + style.name;
+            const CapturedFrame plain = Draw("hint-off-" + name + ".png");
+            GetScene().FindComponent<HintController>()->Show();
+            GetScene().RunFrame(0);
+            const CapturedFrame hinted = Draw("hint-" + name + ".png");
+            ASSERT_EQ(plain.width, hinted.width);
+            int shards = 0, shardsChanged = 0, silhouette = 0;
+            for (int y = 0; y < plain.height; ++y) {
+                for (int x = 0; x < plain.width; ++x) {
+                    const auto before = plain.PixelAt(x, y);
+                    const auto after = hinted.PixelAt(x, y);
+                    if (Differs(before, background_, 6)) {
+                        ++shards;
+                        // A shard pixel shows the same colour with the hint as without it.
+                        if (before != after) ++shardsChanged;
+                    } else if (Differs(after, background_, 12)) {
+                        ++silhouette;
+                    }
+                }
+            }
+            EXPECT_GT(shards, plain.width * plain.height / 50) << "the shards are drawn";
+            EXPECT_LT(shardsChanged, shards / 200) << "the hint changes no shard's colour but at its edges";
+            EXPECT_GT(silhouette, plain.width * plain.height / 20) << "the silhouette shows around the shards";
+            TearDown();
+        }
+    }
+}
+
+TEST_F(MomentOfPlayPicture, TheSolveIsCelebratedByDayAndByNight) {
+    for (const Style& style : kStyles) {
+        SCOPED_TRACE(style.name);
+        Open(540, 960, style.night);
+        if (IsSkipped()) return;
+        PuzzleObject* body = OpenAndWait(1);
+        ASSERT_NE(body, nullptr);
+        auto* controller = GetScene().FindComponent<PuzzleController>();
+        body->GetTransform().SetEulerAngles({0, 5, 0});
+        body->TouchMove({0, 0}, false);
+        controller->TouchMove({5, 0});
+        ASSERT_TRUE(controller->Solved());
+        Run(controller->TimeCompleteRotate + 0.35f);
+        const CapturedFrame frame = Draw(std::string("celebration-") + style.name + ".png");
+
+        // "Solved!" in the label colour of the style, with the picture's name and the progress.
+        SceneObject* title = GetScene().Find("Canvas/Game/Celebration/Banner/Title");
+        ASSERT_TRUE(title && title->ActiveInHierarchy());
+        EXPECT_EQ(title->GetComponent<Text>()->text, "Solved!");
+        const Color ink = title->GetComponent<Text>()->color;
+        const UiRect area = title->GetComponent<RectTransform>()->ScreenRect();
+        int inked = 0;
+        for (int y = std::max(0, int(area.y)); y < std::min(frame.height, int(area.y + area.height)); ++y)
+            for (int x = std::max(0, int(area.x)); x < std::min(frame.width, int(area.x + area.width)); ++x)
+                inked += !Differs(frame.PixelAt(x, y), ink, 40);
+        EXPECT_GT(inked, 1500) << "the word is drawn, readable on the background";
+        EXPECT_EQ(GetScene().Find("Canvas/Game/Celebration/Banner/Caption")->GetComponent<Text>()->text,
+                  "Pizza \xC2\xB7 1 of 60");
+        // Around the picture the ring's burst and the confetti light up the background.
+        const float unit = static_cast<float>(width_) / 1080;
+        EXPECT_GT(StandOut(frame, 520 * unit, 760 * unit), 12) << "light around the picture";
         TearDown();
     }
 }
