@@ -4,7 +4,8 @@
 // (its two turns about world axes and the Euler read-back, no holders), and the tutorial flag read that
 // every turn makes. Creating puzzle 59 from cold caches (glTF parse and picture decode included):
 // target under 30 ms, beside loading its two resources alone, and widening its pieces alone beside
-// copying them.
+// copying them. A whole frame near the solution with the closeness cue beside the same frame without
+// it: the cue's goal is under 50 us.
 //
 // The saved game sits on the real SQLite store in a temporary folder, as in the game.
 #include <benchmark/benchmark.h>
@@ -23,7 +24,11 @@
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/store/PreferencePlatform.h"
+#include "flow/ClosenessCue.h"
 #include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
@@ -200,5 +205,43 @@ void WidenPuzzle59Pieces(benchmark::State& state) {
     state.SetLabel(widen ? "widened" : "copied (baseline)");
 }
 BENCHMARK(WidenPuzzle59Pieces)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The closeness cue's cost: one whole frame of the scene on puzzle 59 (120 pieces) near its solution,
+// with a small turn each frame so that the ring follows and beats, with the cue and its ring on a
+// canvas of their own (Arg 1) beside the same frame without them (Arg 0). Goal: under 50 us more.
+void FrameWithClosenessCue(benchmark::State& state) {
+    BenchGame game;
+    PuzzleObject* body = game.Open(59);
+    if (!body) {
+        state.SkipWithError("no body: are the shipped assets there?");
+        return;
+    }
+    const bool withCue = state.range(0) != 0;
+    ClosenessCue* cue = nullptr;
+    if (withCue) {
+        SceneObject& backdrop = game.scene.CreateObject("Backdrop");
+        backdrop.AddComponent<Canvas>();
+        SceneObject& ring = game.scene.CreateObject("Ring", &backdrop);
+        ring.AddComponent<RectTransform>().SetSizeDelta({1300, 1300});
+        auto& image = ring.AddComponent<Image>();
+        cue = &backdrop.AddComponent<ClosenessCue>();
+        cue->Controller = &game.controller;
+        cue->Ring = &image;
+    }
+    body->GetTransform().SetEulerAngles({4, 4, 0});  // 8 degrees from the solution
+    body->TouchMove({0, 0}, false);
+    for (int frame = 0; frame < 60; ++frame) game.scene.RunFrame(1.0f / 60);  // the cue rises
+    float sign = 1;
+    for (auto _ : state) {
+        game.controller.TouchMove({sign * 0.5f, 0});
+        game.scene.RunFrame(1.0f / 60);
+        sign = -sign;
+    }
+    if (game.controller.Solved()) state.SkipWithError("a move solved the puzzle");
+    if (withCue && cue->Shown() < 0.5f) state.SkipWithError("the cue never rose");
+    state.counters["pieces"] = static_cast<double>(body->Items().size());
+    state.SetLabel(withCue ? "with the cue" : "without (baseline)");
+}
+BENCHMARK(FrameWithClosenessCue)->Arg(1)->Arg(0);
 
 }  // namespace

@@ -27,6 +27,7 @@ constexpr float kFollowRate = 10;  // per second: the shown cue closes on the cl
 constexpr float kBeatSlow = 0.8f;  // beats a second as the cue appears ...
 constexpr float kBeatFast = 2.2f;  // ... and just before the snap
 constexpr float kBeatDepth = 0.03f;
+constexpr float kBeatAfterTurn = 1.5f;  // seconds the ring goes on beating after the body last turned
 // The tone's three steps (closeness), each sounding once on the way in; a step sounds again only
 // after the body has gone back below it by kToneRearm.
 constexpr std::array<float, 3> kToneSteps{0.35f, 0.65f, 0.9f};
@@ -120,12 +121,23 @@ void ClosenessCue::Update() {
         return;
     }
 
-    const float target = Closeness(body->DistanceToSolution());
+    const float distance = body->DistanceToSolution();
+    const float target = Closeness(distance);
     shown += (target - shown) * (1 - std::exp(-kFollowRate * dt));
-    if (shown < 1e-4f && target == 0) shown = 0;
+    if (std::abs(target - shown) < 1e-4f) shown = target;
     Sound(target);
-    if (shown > 0) GetScene().KeepAwake(0.2f);  // the ring beats while it shows
-    beat = std::fmod(beat + dt * kTwoPi * (kBeatSlow + (kBeatFast - kBeatSlow) * shown), kTwoPi);
+    // The ring beats while the body turns and a little after; a body left alone lets the ring rest,
+    // so that a puzzle put down near its solution does not keep the window drawing.
+    if (distance != lastDistance) {
+        lastDistance = distance;
+        sinceTurn = 0;
+    } else {
+        sinceTurn += dt;
+    }
+    const bool beating = shown > 0 && sinceTurn < kBeatAfterTurn;
+    if (beating || shown != target) GetScene().KeepAwake(0.1f);
+    if (beating) beat = std::fmod(beat + dt * kTwoPi * (kBeatSlow + (kBeatFast - kBeatSlow) * shown), kTwoPi);
+    else beat = 0;
     const float scale = (ScaleFar + (ScaleNear - ScaleFar) * shown) * (1 + kBeatDepth * shown * std::sin(beat));
     Draw(shown, scale);
 }

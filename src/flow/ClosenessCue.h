@@ -1,9 +1,11 @@
 #pragma once
 // Tells the player that the picture is near: a soft ring of light behind the body that appears,
-// draws in and brightens as the body nears its solution, and beats faster the nearer it is; a soft
-// tone at three steps on the way (louder each step); and at the snap the device gives a short buzz,
-// the ring stands whole through the final roll and bursts outwards as the picture lands. Far from the solution (beyond FarDistance) it is silent and unseen,
-// and it never says which way to turn: only nearer or further.
+// draws in and brightens as the body nears its solution, and beats faster the nearer it is (while the
+// body turns, and a moment after: a body left alone lets the window rest); a soft tone at three steps
+// on the way in, louder each step; and at the snap a short buzz of the device, the ring standing
+// whole through the final roll and bursting outwards as the picture lands. Far from the solution
+// (beyond FarDistance) it is silent and unseen, and it never says which way to turn: only nearer or
+// further.
 //
 // It watches the puzzle controller's body and changes nothing of the play: no state, no timing. The
 // ring is drawn in the style's colour, read once per body (the style is only ever switched on the
@@ -63,6 +65,8 @@ private:
     Color colour{1, 1, 1, 1};    // the style's ring colour for that body
     float shown = 0;
     float beat = 0;     // the ring's beat, radians
+    float lastDistance = -1;
+    float sinceTurn = 0;  // seconds since the body last turned
     int toneStep = 0;
     bool wasSolved = false;
     float burst = 0;    // seconds into the burst after a solution; below 0 during the roll
