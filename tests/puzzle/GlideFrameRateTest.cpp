@@ -163,26 +163,33 @@ struct Rate {
     int reportEvery = 1;
 };
 
-// A finger put down low on the screen (inside the swipe zone), drawn at a steady speed for a third of a
-// second (a whole number of frames at each rate), lifted, and the glide played out: the body's whole turn
-// about the flick's axis, in degrees along the flick.
-float FlickAt(HeadlessBackend& backend, PuzzleObject& body, Vec2 pixelsPerSecond, Rate rate) {
+// A finger put down low on the screen (inside the swipe zone) and drawn at a steady speed for a third
+// of a second (a whole number of frames at each rate), then held still for `hold` seconds (whole frames,
+// rounded): where it is, still down.
+Vec2 DrawFinger(HeadlessBackend& backend, Vec2 pixelsPerSecond, Rate rate, float hold = 0) {
     const float dt = 1.0f / static_cast<float>(rate.framesPerSecond);
-    const int dragFrames = rate.framesPerSecond / 3;
-    body.GetTransform().SetEulerAngles({40, 40, 0});
-    const Quat start = body.GetTransform().Rotation();
     const Vec2 from{540, 500};
     backend.TouchDown(from);
     backend.RunFrame(dt);
     Vec2 at = from;
-    for (int i = 1; i <= dragFrames; ++i) {
+    for (int i = 1; i <= rate.framesPerSecond / 3; ++i) {
         if (i % rate.reportEvery == 0) {
             at = from + pixelsPerSecond * (static_cast<float>(i) * dt);
             backend.TouchMove(at);
         }
         backend.RunFrame(dt);
     }
-    backend.TouchUp(at);
+    backend.RunFrames(static_cast<int>(std::lround(hold * static_cast<float>(rate.framesPerSecond))), dt);
+    return at;
+}
+
+// A flick: the finger drawn, lifted, and the glide played out: the body's whole turn about the
+// flick's axis, in degrees along the flick.
+float FlickAt(HeadlessBackend& backend, PuzzleObject& body, Vec2 pixelsPerSecond, Rate rate) {
+    const float dt = 1.0f / static_cast<float>(rate.framesPerSecond);
+    body.GetTransform().SetEulerAngles({40, 40, 0});
+    const Quat start = body.GetTransform().Rotation();
+    backend.TouchUp(DrawFinger(backend, pixelsPerSecond, rate));
     backend.RunFrame(dt);
     backend.RunFor(1.0f, dt);
     const Vec3 axis = pixelsPerSecond.x != 0 ? kDown : kX;
@@ -190,13 +197,21 @@ float FlickAt(HeadlessBackend& backend, PuzzleObject& body, Vec2 pixelsPerSecond
     return TurnAbout(start, body.GetTransform().Rotation(), axis) * (along < 0 ? -1.0f : 1.0f);
 }
 
-TEST_F(GlideFrameRate, TheSameFlickTurnsTheBodyAlikeAtThirtySixtyAndOneHundredFortyFourFrames) {
-    PlayOutsideTheTutorial();
-    backend.SetScreen(1080, 1920, 400);  // 5 pixels a degree
-    auto& swipe = scene.CreateObject("Swipe").AddComponent<SwipeManager>();
-    swipe.Controller = &controller;
-    PuzzleObject& body = Create(1, RowOfPieces({0, 1}));
-    FinishCreation();
+// The swipe input on a screen of 5 pixels a degree and a body past the tutorial, for the flicks.
+class GlideOfAFinger : public GlideFrameRate {
+protected:
+    PuzzleObject& Ready() {
+        PlayOutsideTheTutorial();
+        backend.SetScreen(1080, 1920, 400);
+        scene.CreateObject("Swipe").AddComponent<SwipeManager>().Controller = &controller;
+        PuzzleObject& body = Create(1, RowOfPieces({0, 1}));
+        FinishCreation();
+        return body;
+    }
+};
+
+TEST_F(GlideOfAFinger, TheSameFlickTurnsTheBodyAlikeAtThirtySixtyAndOneHundredFortyFourFrames) {
+    PuzzleObject& body = Ready();
 
     const FlickCase flicks[] = {
         {"slow, a short glide", {150, 0}},
@@ -224,35 +239,20 @@ TEST_F(GlideFrameRate, TheSameFlickTurnsTheBodyAlikeAtThirtySixtyAndOneHundredFo
         << "no flick solved the puzzle";
 }
 
-// A finger drawn at a steady 600 pixels a second for a third of a second, then held still for `hold`
-// seconds (a whole number of frames, rounded), then lifted: the body's turn from the lift on, degrees.
+// A finger drawn at a steady 600 pixels a second, held still for `hold` seconds and lifted: the body's
+// turn from the lift on, degrees.
 float GlideAfterHold(HeadlessBackend& backend, PuzzleObject& body, float hold, int framesPerSecond) {
     const float dt = 1.0f / static_cast<float>(framesPerSecond);
     body.GetTransform().SetEulerAngles({40, 40, 0});
-    const Vec2 from{540, 500};
-    backend.TouchDown(from);
-    backend.RunFrame(dt);
-    Vec2 at = from;
-    for (int i = 1; i <= framesPerSecond / 3; ++i) {
-        at = from + Vec2(600, 0) * (static_cast<float>(i) * dt);
-        backend.TouchMove(at);
-        backend.RunFrame(dt);
-    }
-    backend.RunFrames(static_cast<int>(std::lround(hold * static_cast<float>(framesPerSecond))), dt);
-    backend.TouchUp(at);
+    backend.TouchUp(DrawFinger(backend, {600, 0}, {framesPerSecond}, hold));
     backend.RunFrame(dt);
     const Quat lifted = body.GetTransform().Rotation();
     backend.RunFor(1.0f, dt);
     return TurnAbout(lifted, body.GetTransform().Rotation(), kDown);
 }
 
-TEST_F(GlideFrameRate, AFingerHeldStillATenthOfASecondLiftsWithoutAGlide) {
-    PlayOutsideTheTutorial();
-    backend.SetScreen(1080, 1920, 400);  // 5 pixels a degree
-    auto& swipe = scene.CreateObject("Swipe").AddComponent<SwipeManager>();
-    swipe.Controller = &controller;
-    PuzzleObject& body = Create(1, RowOfPieces({0, 1}));
-    FinishCreation();
+TEST_F(GlideOfAFinger, AFingerHeldStillATenthOfASecondLiftsWithoutAGlide) {
+    PuzzleObject& body = Ready();
 
     const float unheld = GlideAfterHold(backend, body, 0, 60);
     ASSERT_GT(unheld, 3.0f) << "a finger that lifts moving glides on";
