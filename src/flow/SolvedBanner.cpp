@@ -72,7 +72,11 @@ void SolvedBanner::Update() {
         shown = false;
         if (Banner) Banner->SetActive(false);
     }
-    if (!body || !controller->Solved()) return;
+    if (!body || !controller->Solved()) {
+        // Left behind the curtain: the body has gone, and the word goes with it.
+        if (shown && Banner && Banner->ActiveSelf()) Banner->SetActive(false);
+        return;
+    }
     if (timer < 0) {
         timer = 0;
         GetScene().KeepAwake(controller->TimeCompleteRotate + ShowSeconds + FadeSeconds + 0.1f);

@@ -208,6 +208,7 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     const Json menu = Dump(6.4);
     EXPECT_TRUE(Visible(menu, "Canvas/Menu"));
     EXPECT_EQ(Body(menu).first, "") << "the tutorial's body is gone";
+    EXPECT_FALSE(Visible(menu, "Canvas/Game/Celebration/Banner")) << "and the word of its solve with it";
     EXPECT_TRUE(Visible(menu, kContent + "Tile 0/Picture"));
     EXPECT_TRUE(Visible(menu, kContent + "Tile 1/Question"));
     EXPECT_TRUE(Visible(menu, kContent + "Tile 8/Lock"));
