@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/EndSignals.h"
 #include "app/Replay.h"
 #include "app/SceneStateDump.h"
 #include "platform/audio/AudioSystem.h"
@@ -62,7 +63,7 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
 }
 
 bool FrameLoop::Finished() const {
-    if (failure_ || scene_.QuitRequested() || scene_.IsShutDown()) return true;
+    if (failure_ || scene_.QuitRequested() || scene_.IsShutDown() || EndRequested()) return true;
     if (plan_.quitAt) return scene_.Time().time + kReachSlack >= *plan_.quitAt;
     return plan_.replay && plan_.replay->Done();
 }
