@@ -177,6 +177,9 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
     if (!store.movedAside.empty())
         err << "turnshard: the unreadable saved game was moved aside to " << Quoted(store.movedAside) << '\n';
+    // Opened with a long wait for another program's lock, off the frames; the first frame counts the
+    // run with a shorter one, and the frames after it (FrameLoop) with one under a frame.
+    PreferencePlatform::Store().SetBusyWait(PreferenceStore::kStartBusyWait);
     const StoreFailureNotice storeFailureNotice(err);
     UseDeviceLanguage(options.language);
 

@@ -7,6 +7,7 @@
 #include "app/SceneStateDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/store/PreferencePlatform.h"
 
 namespace ts {
 namespace {
@@ -37,6 +38,9 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
     }
     scene_.RunFrame(step);
     AudioSystem::Shared().Update(scene_.Time().deltaTime);
+    // The first frame's starts counted the run with a longer wait for another program's lock (see
+    // App.cpp); from the second frame on, a lock costs a frame at most.
+    if (scene_.Time().frameCount == 1) PreferencePlatform::Store().SetBusyWait(PreferenceStore::kPlayBusyWait);
 
     if (plan_.recorder && !frameEvents_.empty()) {
         for (const PlatformEvent& e : frameEvents_) plan_.recorder->Record(scene_.Time().time, e);

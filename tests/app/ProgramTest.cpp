@@ -7,6 +7,7 @@
 
 #include "ProgramFixture.h"
 #include "platform/store/PreferencePlatform.h"
+#include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -355,4 +356,30 @@ TEST_F(Program, AWindowFitsItsDisplayAndTakesItsDensityUnlessToldOtherwise) {
     }
 }
 
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// Runs started at once each count: the run counters are read and written in one transaction. Before,
+// two runs read the same count and wrote the same next one (160 runs at once kept 87).
+TEST_F(Program, RunsStartedAtOnceEachCountTheirRun) {
+    constexpr int kRuns = 12;
+    Run({"--headless", "--assets", shipped});  // the store made once, first
+    std::string command;
+    for (int i = 0; i < kRuns; ++i) {
+        command += "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM) + " --data " +
+                   ShellQuoted((folder / "data").string()) + " --headless --assets " + ShellQuoted(shipped) +
+                   " --quit-at 0.05 --fixed-dt 0.05 >/dev/null 2>>" + ShellQuoted((folder / "err.txt").string()) +
+                   " & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(folder / "err.txt"), "");
+    PreferencePlatform::InstallUserStore(folder / "data");
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::Session, 0), kRuns);
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::RateStartGame, 0), kRuns);
+}
+
+}  // namespace
 }  // namespace ts

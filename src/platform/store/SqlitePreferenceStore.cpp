@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/store/DataFolder.h"
 
@@ -253,7 +254,14 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
 
-    const std::string mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    // The switch to the log takes the file's exclusive lock without SQLite's busy handler: several
+    // programs opening a fresh store at once meet each other here, and wait their turn by hand.
+    const auto giveUp = std::chrono::steady_clock::now() + busyWait;
+    std::string mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    while ((code & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    }
     if (code != SQLITE_OK) return Classify(code);
     if (mode != "wal") return OpenOutcome::Unavailable;
     QueryText(raw, "PRAGMA synchronous=NORMAL", code);
@@ -296,10 +304,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 
     // Something other than a file under our name (a folder, a pipe that would block every read) is not
     // ours to move or to read.
+    // Whether it exists is asked first: another program may make it meanwhile, and a file made
+    // between the two looks must not seem to be something other than a file.
     std::error_code error;
+    const bool existed = Exists(file);
     const auto type = std::filesystem::status(file, error).type();
-    if (Exists(file) && type != std::filesystem::file_type::regular) return nullptr;
-    OpenOutcome outcome = Exists(file) ? Inspect(file, busyWait) : OpenOutcome::Ready;
+    if (existed && type != std::filesystem::file_type::regular) return nullptr;
+    OpenOutcome outcome = existed ? Inspect(file, busyWait) : OpenOutcome::Ready;
     if (outcome == OpenOutcome::Unreadable) {
         const auto aside = MoveAside(file);
         if (!aside) return nullptr;
@@ -313,6 +324,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+void SqlitePreferenceStore::SetBusyWait(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(db.get(), static_cast<int>(wait.count()));
+}
 
 void SqlitePreferenceStore::NoteSqliteFailure(bool write, int code) {
     const char* message = db ? sqlite3_errmsg(db.get()) : nullptr;

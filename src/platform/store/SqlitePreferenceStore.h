@@ -32,6 +32,8 @@ public:
     // How long a call waits for another program (the prefs tool, say) that holds the file locked.
     static constexpr std::chrono::milliseconds kBusyWait{2000};
 
+    void SetBusyWait(std::chrono::milliseconds wait) override;
+
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
