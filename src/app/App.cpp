@@ -267,6 +267,14 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         return Fail(err, fault->Text(), 2);
     }
 
+    // A puzzle the scene's menu does not offer would open on an empty puzzle screen.
+    if (const auto count = ScenePuzzleCount(scene); options.puzzle && count && *options.puzzle >= *count)
+        return Fail(err,
+                    "--puzzle: the scene has " +
+                        (*count > 0 ? "puzzles 0 to " + std::to_string(*count - 1) : std::string("no puzzles")) +
+                        ", not " + std::to_string(*options.puzzle),
+                    2);
+
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = options.puzzle,
                                     .screenshots = options.screenshots,

@@ -361,6 +361,17 @@ TEST_F(Program, AWindowFitsItsDisplayAndTakesItsDensityUnlessToldOtherwise) {
 namespace ts {
 namespace {
 
+// A puzzle the menu does not offer opened an empty puzzle screen; now it is a fault of the command line.
+TEST_F(Program, APuzzleTheSceneDoesNotOfferIsRefused) {
+    for (const char* puzzle : {"60", "61", "2147483647"}) {
+        const Outcome o = Run({"--headless", "--assets", shipped, "--puzzle", puzzle, "--quit-at", "0.1"});
+        EXPECT_EQ(o.code, 2) << puzzle;
+        EXPECT_EQ(o.err, std::string("turnshard: --puzzle: the scene has puzzles 0 to 59, not ") + puzzle + "\n");
+    }
+    const Outcome last = Run({"--headless", "--assets", shipped, "--puzzle", "59", "--quit-at", "0.1"});
+    EXPECT_EQ(last.code, 0) << last.err;
+}
+
 // Runs started at once each count: the run counters are read and written in one transaction. Before,
 // two runs read the same count and wrote the same next one (160 runs at once kept 87).
 TEST_F(Program, RunsStartedAtOnceEachCountTheirRun) {
