@@ -180,7 +180,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     // Opened with a long wait for another program's lock, off the frames; the first frame counts the
     // run with a shorter one, and the frames after it (FrameLoop) with one under a frame.
     PreferencePlatform::Store().SetBusyWait(PreferenceStore::kStartBusyWait);
-    const StoreFailureNotice storeFailureNotice(err);
+    // A saved game that can be read and not written: said once here, and its failed writes say nothing.
+    if (store.readOnly)
+        err << "turnshard: the saved game in " << Quoted(store.folder)
+            << " can be read but not written; playing on, but progress will not be kept\n";
+    std::optional<StoreFailureNotice> storeFailureNotice;
+    if (!store.readOnly) storeFailureNotice.emplace(err);
     UseDeviceLanguage(options.language);
 
     if (!runsScene) {

@@ -372,6 +372,38 @@ TEST_F(Program, APuzzleTheSceneDoesNotOfferIsRefused) {
     EXPECT_EQ(last.code, 0) << last.err;
 }
 
+// A saved game that can be read but not written (here the file-size limit full as the game starts,
+// as a full disk is; a file of mode 0400 alike for anyone but root) used to make the game play on
+// defaults, the tutorial again and nothing solved. Now it opens for reading: the progress shows, the
+// game says once that it cannot be kept, and a later run with room writes again.
+TEST_F(Program, ASavedGameThatCannotBeWrittenIsStillRead) {
+    PreferencePlatform::InstallUserStore(folder / "data");
+    SavedGame::Shared().LoadGame(60);
+    SavedGame::Shared().SetCompletePuzzle(3);
+    SavedGame::Shared().SaveGame();
+    SavedGame::Shared().SetTutorial();
+    Singletons::ResetAll();
+
+    fileSizeBlocks = 1;
+    const Outcome printed = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(printed.code, 0) << printed.err;
+    EXPECT_EQ(printed.out, "solved puzzles: 1\ntutorial: played\nstyle: day\n");
+    const std::string said = "turnshard: the saved game in " + ShellQuoted((folder / "data").string()) +
+                             " can be read but not written; playing on, but progress will not be kept\n";
+    EXPECT_EQ(printed.err, said);
+    const Outcome played = Run({"--headless", "--assets", shipped, "--quit-at", "1", "--puzzle", "5"});
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(played.err.rfind(said, 0), 0u) << played.err;
+    EXPECT_EQ(played.err.find("could not be written"), std::string::npos) << "said once: " << played.err;
+
+    fileSizeBlocks.reset();
+    const Outcome later = Run({"--headless", "--assets", shipped, "--quit-at", "0.5"});
+    EXPECT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.err, "");
+    const Outcome shown = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(shown.out, "solved puzzles: 1\ntutorial: played\nstyle: day\n");
+}
+
 // Runs started at once each count: the run counters are read and written in one transaction. Before,
 // two runs read the same count and wrote the same next one (160 runs at once kept 87).
 TEST_F(Program, RunsStartedAtOnceEachCountTheirRun) {

@@ -290,6 +290,46 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
     return OpenOutcome::Ready;
 }
 
+// A store that can be read and not written (its file read-only, the disk or the file-size limit full
+// at start): a read-only connection, plain, else one that takes the file as unchanging (no lock, no
+// log index to make, which is where a full disk stops the plain one). Reads show the progress; every
+// write fails, and is noted.
+OpenOutcome ConnectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                            SqliteDb& db, const KeptStatements& statements) {
+    static const char* const kSql[6] = {
+        "SELECT value FROM prefs WHERE name = ?1",
+        "SELECT 1 FROM prefs WHERE name = ?1",
+        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
+        "excluded.value",
+        "DELETE FROM prefs WHERE name = ?1",
+        "DELETE FROM prefs",
+        "SELECT name, value FROM prefs ORDER BY name",
+    };
+    int code = SQLITE_OK;
+    for (const bool immutable : {false, true}) {
+        sqlite3* raw = nullptr;
+        const std::string name = immutable ? "file:" + file.string() + "?immutable=1" : file.string();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
+                          (immutable ? SQLITE_OPEN_URI : 0);
+        code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+        db.reset(raw);
+        if (code != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
+        // The first read: the schema, and the progress as the file has it.
+        QueryText(raw, "SELECT count(*) FROM prefs", code);
+        if (code != SQLITE_OK) continue;
+        for (int i = 0; i < 6 && code == SQLITE_OK; ++i) {
+            sqlite3_stmt* statement = nullptr;
+            code = sqlite3_prepare_v3(raw, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            statements[i]->reset(statement);
+        }
+        if (code == SQLITE_OK) return OpenOutcome::Ready;
+    }
+    for (SqliteStatement* statement : statements) statement->reset();
+    db.reset();
+    return Classify(code);
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& file,
@@ -319,6 +359,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     }
     if (outcome == OpenOutcome::Ready && !MakePrivateFile(file)) outcome = OpenOutcome::Unavailable;
     if (outcome == OpenOutcome::Ready) outcome = Connect(file, busyWait, store->db, statements);
+    // A store of ours that cannot be written is still read: the progress shows.
+    if (outcome == OpenOutcome::Unavailable && existed && store->movedAside.empty()) {
+        for (SqliteStatement* statement : statements) statement->reset();
+        store->db.reset();
+        outcome = ConnectReadOnly(file, busyWait, store->db, statements);
+        store->readOnly = outcome == OpenOutcome::Ready;
+    }
     if (outcome != OpenOutcome::Ready) return nullptr;
     return store;
 }
