@@ -317,6 +317,7 @@ OpenOutcome ConnectReadOnly(const std::filesystem::path& file, std::chrono::mill
         sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
         // The first read: the schema, and the progress as the file has it.
         QueryText(raw, "SELECT count(*) FROM prefs", code);
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) break;
         if (code != SQLITE_OK) continue;
         for (int i = 0; i < 6 && code == SQLITE_OK; ++i) {
             sqlite3_stmt* statement = nullptr;
@@ -324,6 +325,8 @@ OpenOutcome ConnectReadOnly(const std::filesystem::path& file, std::chrono::mill
             statements[i]->reset(statement);
         }
         if (code == SQLITE_OK) return OpenOutcome::Ready;
+        // Held by another program, maybe mid-write: never read as if it were not changing.
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) break;
     }
     for (SqliteStatement* statement : statements) statement->reset();
     db.reset();
