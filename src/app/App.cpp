@@ -177,7 +177,15 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
     if (!store.movedAside.empty())
         err << "turnshard: the unreadable saved game was moved aside to " << Quoted(store.movedAside) << '\n';
-    const StoreFailureNotice storeFailureNotice(err);
+    // Opened with a long wait for another program's lock, off the frames; the first frame counts the
+    // run with a shorter one, and the frames after it (FrameLoop) with one under a frame.
+    PreferencePlatform::Store().SetBusyWait(PreferenceStore::kStartBusyWait);
+    // A saved game that can be read and not written: said once here, and its failed writes say nothing.
+    if (store.readOnly)
+        err << "turnshard: the saved game in " << Quoted(store.folder)
+            << " can be read but not written; playing on, but progress will not be kept\n";
+    std::optional<StoreFailureNotice> storeFailureNotice;
+    if (!store.readOnly) storeFailureNotice.emplace(err);
     UseDeviceLanguage(options.language);
 
     if (!runsScene) {
@@ -263,6 +271,14 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     } else if (auto fault = LoadScene(scene, options.scene, *registry, SceneAssets::FromResources())) {
         return Fail(err, fault->Text(), 2);
     }
+
+    // A puzzle the scene's menu does not offer would open on an empty puzzle screen.
+    if (const auto count = ScenePuzzleCount(scene); options.puzzle && count && *options.puzzle >= *count)
+        return Fail(err,
+                    "--puzzle: the scene has " +
+                        (*count > 0 ? "puzzles 0 to " + std::to_string(*count - 1) : std::string("no puzzles")) +
+                        ", not " + std::to_string(*options.puzzle),
+                    2);
 
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = options.puzzle,

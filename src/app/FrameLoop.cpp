@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/EndSignals.h"
 #include "app/Replay.h"
 #include "app/SceneStateDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/store/PreferencePlatform.h"
 
 namespace ts {
 namespace {
@@ -36,6 +38,9 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
     }
     scene_.RunFrame(step);
     AudioSystem::Shared().Update(scene_.Time().deltaTime);
+    // The first frame's starts counted the run with a longer wait for another program's lock (see
+    // App.cpp); from the second frame on, a lock costs a frame at most.
+    if (scene_.Time().frameCount == 1) PreferencePlatform::Store().SetBusyWait(PreferenceStore::kPlayBusyWait);
 
     if (plan_.recorder && !frameEvents_.empty()) {
         for (const PlatformEvent& e : frameEvents_) plan_.recorder->Record(scene_.Time().time, e);
@@ -62,7 +67,7 @@ void FrameLoop::RunFrame(float deltaSeconds, std::span<const PlatformEvent> live
 }
 
 bool FrameLoop::Finished() const {
-    if (failure_ || scene_.QuitRequested() || scene_.IsShutDown()) return true;
+    if (failure_ || scene_.QuitRequested() || scene_.IsShutDown() || EndRequested()) return true;
     if (plan_.quitAt) return scene_.Time().time + kReachSlack >= *plan_.quitAt;
     return plan_.replay && plan_.replay->Done();
 }

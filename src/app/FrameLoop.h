@@ -46,8 +46,8 @@ public:
     // events whose time its time reaches, in that order.
     void RunFrame(float deltaSeconds, std::span<const PlatformEvent> live);
 
-    // The quit was requested, the quit time reached, the replay played out (without a quit time),
-    // or the run failed.
+    // The quit was requested (by the scene, or by an ending signal: see EndSignals.h), the quit time
+    // reached, the replay played out (without a quit time), or the run failed.
     bool Finished() const;
     // A one-line message when the run cannot go on (the puzzle could not be opened).
     const std::optional<std::string>& Failure() const { return failure_; }

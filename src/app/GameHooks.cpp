@@ -1,5 +1,6 @@
 #include "app/GameHooks.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ bool OpenPuzzle(Scene& scene, int puzzle) {
     if (!controller) return false;
     controller->CreatePuzzleObject(puzzle);
     return true;
+}
+
+std::optional<int> ScenePuzzleCount(const Scene& scene) {
+    if (const auto* menu = scene.FindComponent<MainScrollView>()) return std::max(menu->CountItems, 0);
+    return std::nullopt;
 }
 
 std::shared_ptr<const void> PrefetchPuzzle(int puzzle) {

@@ -16,6 +16,10 @@ class Scene;
 // scene has neither.
 bool OpenPuzzle(Scene& scene, int puzzle);
 
+// The number of puzzles the scene's menu offers (0 to the count less one); none for a scene without
+// a menu, whose puzzle controller takes any number.
+std::optional<int> ScenePuzzleCount(const Scene& scene);
+
 // Starts the picture of puzzle `puzzle` decoding on a worker for a run that opens it straight away
 // (--puzzle), so that the first frame finds it decoded; the token keeps that decode wanted until
 // OpenPuzzle has taken the picture. Null when there is nothing to start.

@@ -7,8 +7,11 @@
 // The table's text is cut into lines at every line feed and only there (a carriage return stays, at
 // the end of its text). An empty line and a line without a space are skipped; in every other line the
 // key is everything before the first space and the text everything after it, untouched (a tab is an
-// ordinary character). Keys may repeat: a lookup takes the first line of its key. A missing or
-// unreadable table is an empty one.
+// ordinary character). Keys may repeat: a lookup takes the first line of its key. A missing table is
+// an empty one; one that is there but cannot be read (over the assets' 16 MiB cap on text) is said
+// once on the error stream, and the English table is read in its place. A text longer than
+// kMaxLabelBytes is cut there (at the start of a UTF-8 sequence): no label of the game comes near it,
+// and laying out megabytes took the first frame tens of seconds.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,8 @@ class Singletons;
 class LocalizationManager {
 public:
     static LocalizationManager& Shared();
+
+    static constexpr std::size_t kMaxLabelBytes = 4096;
 
     // The text of `key` (exact, case-sensitive); " " when the key is not in the table.
     std::string GetText(std::string_view key) const;

@@ -69,7 +69,9 @@ std::optional<std::string> SPlayerPrefs::ReadText(std::string_view key) {
     // One look-up answers both "is there an entry" and "what is its text": asking the store twice (and
     // digesting the name twice) doubled the cost of every read for the same result.
     const auto stored = PreferencePlatform::Store().Find(md5(key));
-    if (!stored) return std::nullopt;
+    // A value longer than any the game writes is not deciphered: two of 50 MB under the game's names
+    // made every read decipher 50 MB.
+    if (!stored || stored->size() > kMaxStoredChars) return std::nullopt;
     return decrypt(*stored);
 }
 

@@ -12,6 +12,7 @@
 // a missing entry and for one that cannot be deciphered or parsed; such an entry stays as it is.
 // Nothing is cached between calls: each call computes its names and ciphers afresh and asks the
 // platform for the store and the device identifier again. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ namespace ts {
 class SPlayerPrefs {
 public:
     SPlayerPrefs() = delete;
+
+    // The longest stored value a getter deciphers (its text some 24 thousand characters); a longer
+    // one reads as missing, and stays as it is.
+    static constexpr std::size_t kMaxStoredChars = std::size_t{64} << 10;
 
     static void SetString(std::string_view key, std::string_view value);
     static std::string GetString(std::string_view key, std::string_view defaultValue);

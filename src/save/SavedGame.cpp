@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Shared.h"
+#include "platform/store/PreferencePlatform.h"
 #include "save/SPlayerPrefs.h"
 
 namespace ts {
@@ -31,9 +32,13 @@ void SavedGame::LoadGame(std::int32_t countItems) {
 }
 
 void SavedGame::SaveGame() {
-    for (std::size_t n = 0; n < completePuzzle.size(); ++n) {
-        if (completePuzzle[n]) SPlayerPrefs::SetInt(SaveKeys::Puzzle(static_cast<std::int32_t>(n)), 1);
-    }
+    // One transaction: one wait for a lock held elsewhere, not one per puzzle, and all or nothing.
+    PreferencePlatform::Store().WriteTogether([this] {
+        for (std::size_t n = 0; n < completePuzzle.size(); ++n) {
+            if (completePuzzle[n]) SPlayerPrefs::SetInt(SaveKeys::Puzzle(static_cast<std::int32_t>(n)), 1);
+        }
+        return true;
+    });
 }
 
 bool SavedGame::GetCompletePuzzle(std::int32_t puzzle) const {

@@ -36,7 +36,8 @@ public:
     // Replaces the record with one entry per puzzle 0 .. countItems - 1, solved when its key holds 1.
     // Nothing for countItems <= 0. Called once per run, before any puzzle's entry is asked for.
     void LoadGame(std::int32_t countItems);
-    // Writes 1 under the key of every solved puzzle, in ascending order; unsolved ones are not written.
+    // Writes 1 under the key of every solved puzzle, in ascending order, in one transaction; unsolved
+    // ones are not written.
     void SaveGame();
 
     // False for a puzzle number outside the loaded range.

@@ -5,6 +5,7 @@
 #include "platform/core/Shared.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Services.h"
+#include "platform/store/PreferencePlatform.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
@@ -20,11 +21,18 @@ void AnalyticsController::Awake() {
 
 void AnalyticsController::Start() {
     const std::int32_t count = SavedGame::Shared().GetCountCompletePuzzle();
-    const std::int32_t session = SPlayerPrefs::GetInt(SaveKeys::Session, 0);
+    // Read and written in one transaction, so that runs starting at once each count.
+    std::int32_t session = 0;
+    const bool counted = PreferencePlatform::Store().WriteTogether([&] {
+        session = SPlayerPrefs::GetInt(SaveKeys::Session, 0);
+        // Never capped: after the largest count it wraps round, as 32-bit counters do.
+        SPlayerPrefs::SetInt(SaveKeys::Session,
+                             static_cast<std::int32_t>(static_cast<std::uint32_t>(session) + 1u));
+        return true;
+    });
+    // Not counted (the store held elsewhere, and said): the run still goes by the stored count.
+    if (!counted) session = SPlayerPrefs::GetInt(SaveKeys::Session, 0);
     if (session != 0) SendAnalyticsSessionAndComplete(session, count);
-    // Never capped: after the largest count it wraps round, as 32-bit counters do.
-    SPlayerPrefs::SetInt(SaveKeys::Session,
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(session) + 1u));
 }
 
 void AnalyticsController::OnDestroy() {

@@ -7,6 +7,7 @@
 
 #include "ProgramFixture.h"
 #include "platform/store/PreferencePlatform.h"
+#include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -355,4 +356,73 @@ TEST_F(Program, AWindowFitsItsDisplayAndTakesItsDensityUnlessToldOtherwise) {
     }
 }
 
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// A puzzle the menu does not offer opened an empty puzzle screen; now it is a fault of the command line.
+TEST_F(Program, APuzzleTheSceneDoesNotOfferIsRefused) {
+    for (const char* puzzle : {"60", "61", "2147483647"}) {
+        const Outcome o = Run({"--headless", "--assets", shipped, "--puzzle", puzzle, "--quit-at", "0.1"});
+        EXPECT_EQ(o.code, 2) << puzzle;
+        EXPECT_EQ(o.err, std::string("turnshard: --puzzle: the scene has puzzles 0 to 59, not ") + puzzle + "\n");
+    }
+    const Outcome last = Run({"--headless", "--assets", shipped, "--puzzle", "59", "--quit-at", "0.1"});
+    EXPECT_EQ(last.code, 0) << last.err;
+}
+
+// A saved game that can be read but not written (here the file-size limit full as the game starts,
+// as a full disk is; a file of mode 0400 alike for anyone but root) used to make the game play on
+// defaults, the tutorial again and nothing solved. Now it opens for reading: the progress shows, the
+// game says once that it cannot be kept, and a later run with room writes again.
+TEST_F(Program, ASavedGameThatCannotBeWrittenIsStillRead) {
+    PreferencePlatform::InstallUserStore(folder / "data");
+    SavedGame::Shared().LoadGame(60);
+    SavedGame::Shared().SetCompletePuzzle(3);
+    SavedGame::Shared().SaveGame();
+    SavedGame::Shared().SetTutorial();
+    Singletons::ResetAll();
+
+    fileSizeBlocks = 1;
+    const Outcome printed = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(printed.code, 0) << printed.err;
+    EXPECT_EQ(printed.out, "solved puzzles: 1\ntutorial: played\nstyle: day\n");
+    const std::string said = "turnshard: the saved game in " + ShellQuoted((folder / "data").string()) +
+                             " can be read but not written; playing on, but progress will not be kept\n";
+    EXPECT_EQ(printed.err, said);
+    const Outcome played = Run({"--headless", "--assets", shipped, "--quit-at", "1", "--puzzle", "5"});
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(played.err.rfind(said, 0), 0u) << played.err;
+    EXPECT_EQ(played.err.find("could not be written"), std::string::npos) << "said once: " << played.err;
+
+    fileSizeBlocks.reset();
+    const Outcome later = Run({"--headless", "--assets", shipped, "--quit-at", "0.5"});
+    EXPECT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.err, "");
+    const Outcome shown = Run({"--headless", "--assets", shipped});
+    EXPECT_EQ(shown.out, "solved puzzles: 1\ntutorial: played\nstyle: day\n");
+}
+
+// Runs started at once each count: the run counters are read and written in one transaction. Before,
+// two runs read the same count and wrote the same next one (160 runs at once kept 87).
+TEST_F(Program, RunsStartedAtOnceEachCountTheirRun) {
+    constexpr int kRuns = 12;
+    Run({"--headless", "--assets", shipped});  // the store made once, first
+    std::string command;
+    for (int i = 0; i < kRuns; ++i) {
+        command += "SDL_AUDIODRIVER=dummy " + ShellQuoted(TURNSHARD_PROGRAM) + " --data " +
+                   ShellQuoted((folder / "data").string()) + " --headless --assets " + ShellQuoted(shipped) +
+                   " --quit-at 0.05 --fixed-dt 0.05 >/dev/null 2>>" + ShellQuoted((folder / "err.txt").string()) +
+                   " & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(folder / "err.txt"), "");
+    PreferencePlatform::InstallUserStore(folder / "data");
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::Session, 0), kRuns);
+    EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::RateStartGame, 0), kRuns);
+}
+
+}  // namespace
 }  // namespace ts

@@ -86,6 +86,39 @@ TEST(HostilePicture, AnythingButAPngGivesNoPictureWhateverItIsCalled) {
     }
 }
 
+// A real PNG whose chunk `type` (inserted before the first image data, or replacing it) claims
+// `length` bytes while only a few follow.
+std::vector<std::uint8_t> ChunkPastTheEnd(const char* type, std::uint32_t length) {
+    std::vector<std::uint8_t> png = EncodePng(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 77));
+    const std::string idat = "IDAT";
+    const auto first = std::search(png.begin(), png.end(), idat.begin(), idat.end()) - 4;
+    const std::uint8_t frame[8] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
+                                   std::uint8_t(length),       std::uint8_t(type[0]),      std::uint8_t(type[1]),
+                                   std::uint8_t(type[2]),      std::uint8_t(type[3])};
+    png.erase(first, png.end());
+    png.insert(png.end(), frame, frame + 8);
+    png.insert(png.end(), 40, 0x55);
+    return png;
+}
+
+// Picture files of about a hundred bytes whose image data claimed up to 4 GiB made the decoder ask
+// for as much before it read a byte of it; the chunk list is now checked against the file's size
+// first, and no request of the decoder goes beyond its cap.
+TEST(HostilePicture, AChunkPastTheEndOfTheFileIsRefusedBeforeAnyAllocation) {
+    const HostileCase cases[] = {
+        {"image data of 2 GiB", ChunkPastTheEnd("IDAT", 0x7FFFFFF0u)},
+        {"image data of 4 GiB", ChunkPastTheEnd("IDAT", 0xFFFFFFFFu)},
+        {"image data of 1 MiB", ChunkPastTheEnd("IDAT", 1u << 20)},
+        {"a text chunk of 2 GiB", ChunkPastTheEnd("tEXt", 0x7FFFFFF0u)},
+    };
+    for (const HostileCase& c : cases) {
+        const std::size_t before = std::max<std::size_t>(LargestDecoderRequest(), 1u << 20);
+        EXPECT_EQ(DecodePicture(c.bytes), std::nullopt) << c.name;
+        EXPECT_LE(LargestDecoderRequest(), before) << c.name << ": " << c.bytes.size() << " bytes";
+    }
+    EXPECT_LE(LargestDecoderRequest(), kMaxDecoderRequestBytes * 2);
+}
+
 TEST(HostilePicture, APngIsRecognisedByItsSignatureAndDecodesAtTheLimit) {
     const auto png = EncodePng(kMaxPictureSide, 1, std::vector<std::uint8_t>(kMaxPictureSide * 4, 9));
     EXPECT_TRUE(HasPngSignature(png));

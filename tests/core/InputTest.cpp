@@ -69,6 +69,28 @@ TEST_F(InputFixture, WithMultiTouchOffOnlyTheFirstFingerIsFollowed) {
     ExpectTouch(TouchPhase::Stationary, {1, 1});
 }
 
+// Eighty thousand fingers down at once took 2.9 s, every event looking through every finger followed
+// (767 thousand more than 300 s); ten are followed, as on a phone, and the rest ignored, their moves
+// and lifts with them.
+TEST_F(InputFixture, TenFingersAreFollowedAtOnceAndTheRestIgnored) {
+    constexpr int kFingers = 20000;
+    for (int i = 1; i <= kFingers; ++i) backend.TouchDown({float(i), 1}, i);
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), Input::kMaxTouches);
+    for (int i = 0; i < Input::kMaxTouches; ++i) EXPECT_EQ(input.GetTouch(i).fingerId, i + 1);
+    for (int i = 1; i <= kFingers; ++i) backend.TouchMove({float(i), 5}, i);
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(input.TouchCount(), Input::kMaxTouches);
+    EXPECT_EQ(input.GetTouch(9).deltaPosition, (Vec2{0, 4}));
+    backend.TouchUp({1, 5}, 1);
+    backend.RunFrame(0.1f);
+    backend.RunFrame(0.1f);
+    backend.TouchDown({7, 7}, kFingers + 1);  // a finger lifted: room for a new one
+    backend.RunFrame(0.1f);
+    EXPECT_EQ(input.TouchCount(), Input::kMaxTouches);
+    EXPECT_EQ(input.GetTouch(9).fingerId, kFingers + 1);
+}
+
 struct RetapCase {
     const char* what;
     bool movedFirst;          // the finger also travelled in the frame it lifted

@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -77,11 +79,13 @@ protected:
     }
 
     // The game on the test's server, stepping 1/60 s a frame; it writes a scene dump at 1 s of game
-    // time, which tells the test that its frames are running.
-    std::unique_ptr<test::ChildProgram> StartGame() {
-        const std::vector<std::string> arguments{TURNSHARD_PROGRAM, "--data",    (folder / "data").string(),
-                                                 "--fixed-dt",      "0.0166667", "--dump-scene",
-                                                 "1:" + Dump(),     "--quit-at", "60"};
+    // time, which tells the test that its frames are running. `headless`: without a window, its
+    // frames flat out (and a quit time far enough for any test to end it first).
+    std::unique_ptr<test::ChildProgram> StartGame(bool headless = false) {
+        std::vector<std::string> arguments{TURNSHARD_PROGRAM, "--data",    (folder / "data").string(),
+                                           "--fixed-dt",      "0.0166667", "--dump-scene",
+                                           "1:" + Dump(),     "--quit-at", headless ? "86400" : "60"};
+        if (headless) arguments.push_back("--headless");
         // Mesa's driver leaks a few blocks per context (see scripts/test): no leak check for the game.
         return std::make_unique<test::ChildProgram>(
             arguments,
@@ -210,6 +214,38 @@ TEST_F(DesktopWindow, ClosedFromOutsideItEndsAsACloseAndKeepsTheProgress) {
         EXPECT_EQ(*code, 0) << how << ": " << Err();
         EXPECT_EQ(Err(), "") << how << ": nothing said, no X error";
         Prefs({"has", "ScrollViewPosY"});
+    }
+}
+
+// A logout (SIGHUP), a shutdown or `kill` (SIGTERM) and Ctrl+C (SIGINT) end the game as a close does,
+// in a window and without one: the focus-lost and pause notices first (the menu saves its scroll
+// position on them), then exit 0 with nothing said. SIGHUP in a window and SIGTERM or SIGHUP headless
+// used to kill the game unsaved (129, 143).
+TEST_F(DesktopWindow, EndingSignalsEndTheRunAsACloseDoes) {
+    for (const bool headless : {false, true}) {
+        for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+            const std::string how = std::string(headless ? "headless, " : "window, ") + strsignal(signalNumber);
+            Prefs({"delete-all"});
+            Prefs({"set", "Tutorial", "1"});
+            Prefs({"has", "ScrollViewPosY"}, 1);
+            auto game = StartGame(headless);
+            ASSERT_TRUE(game->Started());
+            if (headless) {
+                const auto deadline = std::chrono::steady_clock::now() + 60s;
+                while (!fs::exists(Dump()) && std::chrono::steady_clock::now() < deadline && !game->Wait(0ms))
+                    std::this_thread::sleep_for(20ms);
+                ASSERT_TRUE(fs::exists(Dump())) << how << ": " << Err();
+            } else {
+                ASSERT_NE(GameWindow(*game), 0u) << how << ": " << Err();
+            }
+            fs::remove(Dump());
+            kill(game->Pid(), signalNumber);
+            const auto code = game->Wait(10s);
+            ASSERT_TRUE(code) << how << ": the game went on after the signal";
+            EXPECT_EQ(*code, 0) << how << ": " << Err();
+            EXPECT_EQ(Err(), "") << how;
+            Prefs({"has", "ScrollViewPosY"});
+        }
     }
 }
 

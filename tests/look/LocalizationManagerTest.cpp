@@ -2,7 +2,10 @@
 // pictures that take their words and sprites from them when they start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +106,41 @@ TEST_F(Localization, AMissingTableIsAnEmptyOne) {
     Resources::Shared().SetRoot(folder.Path() / "nothing here");
     DeviceLocale::Shared().SetLanguage(SystemLanguage::Russian);
     EXPECT_EQ(LocalizationManager::Shared().GetText("Stage"), " ");
+}
+
+// A table over the assets' 16 MiB cap left every label blank without a word; now it is said once and
+// English is read in its place.
+TEST_F(Localization, AnOverLargeTableIsSaidOnceAndEnglishUsed) {
+    std::ostringstream said;
+    std::streambuf* before = std::cerr.rdbuf(said.rdbuf());
+    const std::string huge = "Stage Этап\n" + std::string((std::size_t{16} << 20) + 1, 'x');
+    LocalizationManager& russian = Table(SystemLanguage::Russian, "Stage Stage\n", huge);
+    const std::string russianText = russian.GetText("Stage");
+    const std::string russianSaid = said.str();
+    said.str("");
+    LocalizationManager& english = Table(SystemLanguage::English, huge);
+    const std::string englishText = english.GetText("Stage");
+    std::cerr.rdbuf(before);
+    EXPECT_EQ(russianText, "Stage");
+    EXPECT_EQ(std::count(russianSaid.begin(), russianSaid.end(), '\n'), 1) << russianSaid;
+    EXPECT_NE(russianSaid.find("RU.txt' cannot be read"), std::string::npos) << russianSaid;
+    EXPECT_NE(russianSaid.find("English is used"), std::string::npos) << russianSaid;
+    EXPECT_EQ(englishText, " ");
+    EXPECT_NE(said.str().find("the labels stay blank"), std::string::npos) << said.str();
+}
+
+// A 15 MiB label took 39 s and 3 GB to lay out; a text is cut at kMaxLabelBytes, never inside a
+// UTF-8 sequence.
+TEST_F(Localization, ALongTextIsCutAtTheCapOnACharacter) {
+    std::string cyrillic = "x";
+    while (cyrillic.size() < 3 * LocalizationManager::kMaxLabelBytes) cyrillic += "Э";
+    LocalizationManager& table = Table(SystemLanguage::English, "Long " + cyrillic + "\nStage Stage\n");
+    const std::string text = table.GetText("Long");
+    EXPECT_LE(text.size(), LocalizationManager::kMaxLabelBytes);
+    EXPECT_GE(text.size(), LocalizationManager::kMaxLabelBytes - 1);
+    EXPECT_EQ(text, cyrillic.substr(0, text.size()));
+    EXPECT_EQ(text.size() % 2, 1u) << "x and whole two-byte letters";
+    EXPECT_EQ(table.GetText("Stage"), "Stage");
 }
 
 TEST(DeviceLocaleTest, TellsRussianFromEveryOtherLanguage) {

@@ -235,6 +235,23 @@ TEST_F(SPlayerPrefsTest, UndecipherableStoredValueGivesDefaultAndStaysAsItWas) {
     }
 }
 
+// Two 50 MB values under the game's names made every read decipher 50 MB (the whole game's replay
+// 41 s instead of 0.17 s): a value over the cap reads as missing, and stays as it is.
+TEST_F(SPlayerPrefsTest, AValueOverTheCapReadsAsMissingAndStays) {
+    // "0000...0007": a number with leading zeros, as long as the stored value allows, and longer.
+    const std::size_t textAtCap = (SPlayerPrefs::kMaxStoredChars / 4) * 3 / 2 - 8;
+    SPlayerPrefs::SetString("Style", std::string(textAtCap, '0') + "7");
+    ASSERT_LE(OnlyEntry().value.size(), SPlayerPrefs::kMaxStoredChars);
+    EXPECT_EQ(SPlayerPrefs::GetInt("Style", 1), 7) << "at the cap, read";
+    SPlayerPrefs::SetString("Style", std::string(textAtCap + 64, '0') + "7");
+    const std::string stored = OnlyEntry().value;
+    ASSERT_GT(stored.size(), SPlayerPrefs::kMaxStoredChars);
+    EXPECT_EQ(SPlayerPrefs::GetInt("Style", 1), 1);
+    EXPECT_EQ(SPlayerPrefs::GetString("Style", "d"), "d");
+    EXPECT_TRUE(SPlayerPrefs::HasKey("Style"));
+    EXPECT_EQ(OnlyEntry().value, stored);
+}
+
 TEST_F(SPlayerPrefsTest, SameKeyOnTwoDevicesGivesTwoEntries) {
     SPlayerPrefs::SetInt("Style", 1);
     // The same store, reached from a device with another id.

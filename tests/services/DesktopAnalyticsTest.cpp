@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -112,6 +113,43 @@ TEST(JsonLinesAnalytics, AFailingWriteIsToldOnceAndOtherwiseIgnored) {
     full.LogEvent("progress", "complete", 1);
     full.LogEvent("progress", "complete", 2);
     EXPECT_EQ(LineCount(fullErrors), 1) << fullErrors.str();
+}
+
+// A FIFO in the file's place held the game in open() for good at its first event (the tutorial's solve
+// never saved); a link carried the events to a file outside the data folder. Both are said once and
+// skipped, and left as they are.
+TEST(JsonLinesAnalytics, AFifoOrALinkInTheFilesPlaceIsSaidOnceAndSkipped) {
+    testing::ScratchFolder folder;
+    const auto file = folder.Path() / JsonLinesAnalytics::kFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"link",
+         [&] {
+             testing::WriteFile(folder.Path() / "outside.txt", std::string("kept\n"));
+             std::filesystem::create_symlink(folder.Path() / "outside.txt", file);
+         },
+         "it is a symbolic link"},
+        {"dangling link", [&] { std::filesystem::create_symlink(folder.Path() / "nowhere.txt", file); },
+         "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        c.make();
+        std::ostringstream errors;
+        JsonLinesAnalytics sink(file, {}, &errors);
+        sink.LogEvent("progress", "complete", 1);
+        sink.LogEvent("progress", "complete", 2);
+        EXPECT_EQ(LineCount(errors), 1) << errors.str();
+        EXPECT_NE(errors.str().find(c.said), std::string::npos) << errors.str();
+    }
+    EXPECT_EQ(Lines(folder.Path() / "outside.txt"), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "nowhere.txt"));
 }
 
 // Runs on the desktop services over one data folder (none when empty); their error lines are kept.

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/store/DeviceIdentifier.h"
 #include "store/TempFolder.h"
@@ -89,6 +95,57 @@ TEST(DeviceIdentifier, WithNeitherMachineIdNorFolderGivesAnIdForThisRunOnly) {
     const std::string id = DeviceIdentifier::ForThisDevice(path(), none);
     EXPECT_TRUE(IsLowerHex32(id));
     EXPECT_FALSE(std::filesystem::exists(DeviceIdentifier::kFileName));  // nothing written where we run
+}
+
+// Something other than a regular file in the id's place is never read (a FIFO would hold the game in
+// open() for good) nor followed (a link would read or replace a file outside the data folder): the
+// run gets an id of its own, and the thing stays as it was.
+TEST(DeviceIdentifier, AFifoOrALinkInTheIdsPlaceIsSkipped) {
+    test::TempFolder folder;
+    const path none[] = {folder / "missing"};
+    std::filesystem::create_directories(folder / "data");
+    const path kept = folder / "data" / DeviceIdentifier::kFileName;
+
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    EXPECT_TRUE(IsLowerHex32(DeviceIdentifier::ForThisDevice(folder / "data", none)));
+    EXPECT_TRUE(std::filesystem::is_fifo(kept));
+    std::filesystem::remove(kept);
+
+    WriteFile(folder / "outside", std::string(kMachineId) + "\n");
+    std::filesystem::create_symlink(folder / "outside", kept);
+    EXPECT_NE(DeviceIdentifier::ForThisDevice(folder / "data", none), kMachineId) << "read through the link";
+    EXPECT_TRUE(std::filesystem::is_symlink(kept));
+
+    // A machine id file that is a FIFO is passed over for the next one.
+    ASSERT_EQ(::mkfifo((folder / "fifo-id").c_str(), 0600), 0);
+    WriteFile(folder / "dbus-id", kMachineId);
+    const path files[] = {folder / "fifo-id", folder / "dbus-id"};
+    EXPECT_EQ(DeviceIdentifier::ForThisDevice(folder / "data", files),
+              DeviceIdentifier::FromMachineId(kMachineId));
+}
+
+// First starts at once on a machine without a machine id keep one id between them: the one whose
+// file took the name first. Each used to write its own over the others', and the saved games written
+// under the lost ids became unreadable.
+TEST(DeviceIdentifier, FirstStartsAtOnceAllKeepTheSameId) {
+    test::TempFolder folder;
+    const path none[] = {folder / "missing"};
+    constexpr int kRounds = 40;
+    constexpr int kStarts = 8;
+    int split = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const path data = folder / ("data" + std::to_string(round));
+        std::vector<std::string> ids(kStarts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i)
+            starts.emplace_back([&, i] { ids[i] = DeviceIdentifier::ForThisDevice(data, none); });
+        for (auto& start : starts) start.join();
+        const std::set<std::string> different(ids.begin(), ids.end());
+        const std::string keptNow = DeviceIdentifier::ForThisDevice(data, none);
+        split += different.size() != 1 || *different.begin() != keptNow;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << "temporaries left";
+    }
+    EXPECT_EQ(split, 0) << "rounds out of " << kRounds << " whose starts did not all keep the kept id";
 }
 
 }  // namespace

@@ -470,7 +470,9 @@ int Run(int argc, char** argv) {
         const Json root = {{"format", kFormat}, {"version", kVersion}, {"values", values}};
         std::string why;
         auto out = ReplacedFile::Begin(operand[0], &why);
-        if (!out || !out->Write(root.dump(2) + "\n") || !out->Commit(&why)) {
+        // A failed write is named by the commit, which gives its reason (a full disk, the size limit).
+        if (out) out->Write(root.dump(2) + "\n");
+        if (!out || !out->Commit(&why)) {
             Say("could not write " + QuotedText(operand[0]) + ": " + why);
             return static_cast<int>(Exit::StoreFailed);
         }

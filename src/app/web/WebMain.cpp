@@ -195,7 +195,9 @@ int Start() {
     run->renderer = std::move(renderer);
     run->page = std::move(page);
     run->scene = std::move(scene);
-    const int puzzle = ts_page_puzzle();
+    // A puzzle the menu does not offer would open on an empty puzzle screen: the page shows the menu.
+    int puzzle = ts_page_puzzle();
+    if (const auto count = ScenePuzzleCount(*run->scene); count && puzzle >= *count) puzzle = -1;
     run->loop = std::make_unique<FrameLoop>(
         *run->scene,
         FramePlan{.puzzle = puzzle >= 0 ? std::optional(puzzle) : std::nullopt, .openPuzzle = OpenPuzzle});

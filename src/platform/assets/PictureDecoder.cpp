@@ -9,6 +9,18 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 4096
+// Every allocation of the decoder is capped (see DecoderAllocate).
+#define STBI_MALLOC(size) ts::DecoderAllocate(nullptr, size)
+#define STBI_REALLOC(block, size) ts::DecoderAllocate(block, size)
+#define STBI_FREE(block) std::free(block)
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+
+namespace ts {
+void* DecoderAllocate(void* block, std::size_t size);
+}  // namespace ts
+
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -30,24 +42,47 @@ struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-// The decoder gathers the image-data chunks by copying each onto the end of what came before, and it
-// has no buffer before the first: an empty first chunk makes it copy nothing into nowhere, which is
-// undefined. No encoder writes one, so such a file is refused. A chunk list that breaks off before any
-// image data is left to the decoder, which refuses it itself.
-bool FirstImageDataIsEmpty(std::span<const std::uint8_t> bytes) {
+// The decoder trusts a chunk's length: it grows its buffer of image data to hold the chunk before it
+// reads a byte of it, so a chunk claiming 2 GiB in a file of a hundred bytes made it ask for 2 GiB.
+// The chunk list is walked first (to IEND, or as far as whole chunk frames go) and a chunk whose data
+// runs past the end of the file is refused. The decoder also gathers the image-data chunks by copying
+// each onto the end of what came before, and has no buffer before the first: an empty first chunk
+// makes it copy nothing into nowhere, which is undefined. No encoder writes one, so such a file is
+// refused too. A chunk list that breaks off between chunks is left to the decoder, which refuses it.
+bool ChunksFit(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kFrame = 12;  // length, type and checksum around a chunk's data
     std::size_t at = kPngSignature.size();
+    bool imageData = false;
     while (bytes.size() - at >= kFrame) {
         const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
                                    std::size_t{bytes[at + 2]} << 8 | std::size_t{bytes[at + 3]};
-        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IDAT")) return length == 0;
+        const auto type = bytes.begin() + static_cast<std::ptrdiff_t>(at + 4);
         if (length > bytes.size() - at - kFrame) return false;
+        if (std::equal(type, type + 4, "IDAT")) {
+            if (!imageData && length == 0) return false;
+            imageData = true;
+        }
+        if (std::equal(type, type + 4, "IEND")) return true;
         at += kFrame + length;
     }
-    return false;
+    return true;
 }
 
+std::atomic<std::size_t> largestRequest{0};
+
 }  // namespace
+
+void* DecoderAllocate(void* block, std::size_t size) {
+    std::size_t largest = largestRequest.load(std::memory_order_relaxed);
+    while (size > largest && !largestRequest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+    }
+    if (size > kMaxDecoderRequestBytes) return nullptr;  // the decoder then gives up, freeing `block`
+    return std::realloc(block, size);
+}
+
+std::size_t LargestDecoderRequest() {
+    return largestRequest.load(std::memory_order_relaxed);
+}
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kPngSignature.size() &&
@@ -55,7 +90,7 @@ bool HasPngSignature(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    if (!HasPngSignature(bytes) || bytes.size() > kMaxPictureFileBytes || FirstImageDataIsEmpty(bytes))
+    if (!HasPngSignature(bytes) || bytes.size() > kMaxPictureFileBytes || !ChunksFit(bytes))
         return std::nullopt;
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;

@@ -23,6 +23,13 @@ inline constexpr int kMaxPictureSide = 4096;
 inline constexpr long long kMaxPicturePixels = static_cast<long long>(kMaxPictureSide) * kMaxPictureSide;
 // Files larger than this are not read at all.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{64} << 20;
+// The most the decoder may ask for at once: a picture at the side limit, 16 bits a channel (128 MiB),
+// and room. A request beyond it is refused, and the picture with it.
+inline constexpr std::size_t kMaxDecoderRequestBytes = std::size_t{192} << 20;
+
+// The largest single allocation the decoder has asked for in this process (granted or not); for
+// tests and measurements.
+std::size_t LargestDecoderRequest();
 
 // True when `bytes` start with the eight-byte PNG signature.
 bool HasPngSignature(std::span<const std::uint8_t> bytes);

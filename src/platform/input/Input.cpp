@@ -136,6 +136,8 @@ bool Input::Apply(const PlatformEvent& e) {
             // first touch of its frame for whoever follows only one.
             if (std::any_of(touches_.begin(), touches_.end(), Lifting)) return false;
             if (!multiTouch_ && !touches_.empty()) return true;  // ignored
+            // Beyond a hand's fingers, ignored: every event looks through the fingers followed.
+            if (touches_.size() >= static_cast<std::size_t>(kMaxTouches)) return true;
             touches_.push_back({e.finger, at, {0, 0}, TouchPhase::Began});
             return true;
         }

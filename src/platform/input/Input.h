@@ -40,6 +40,8 @@ public:
     static constexpr std::int64_t kKeyFinger = 1000;
     // How fast a held arrow drags, pixels per second.
     static constexpr float kKeyDragSpeed = 600.0f;
+    // Fingers followed at once, as many as a phone follows; more are ignored until some lift.
+    static constexpr int kMaxTouches = 10;
 
     // Only finger, key and wheel events belong here; others are ignored.
     void Queue(const PlatformEvent& event);

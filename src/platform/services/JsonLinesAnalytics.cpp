@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/core/RegularFile.h"
 #include "platform/core/Utf8Sequence.h"
 
 namespace ts {
@@ -92,12 +93,13 @@ void JsonLinesAnalytics::LogEvent(std::string_view event, std::string_view param
     const std::string line = Line(now, event, parameter, value);
 
     // One write of the whole line to a file opened for appending: lines of two runs never interleave.
+    // Never through a link out of the data folder, never held by a FIFO or a device in its place.
     int error = 0;
+    std::string refused;
     bool written = false;
-    const int fd =
-        file_.empty() ? -1 : ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = file_.empty() ? -1 : OpenRegularFile(file_, O_WRONLY | O_APPEND | O_CREAT, 0600, &refused);
     if (fd < 0) {
-        error = file_.empty() ? ENOENT : errno;
+        if (file_.empty()) refused = std::strerror(ENOENT);
     } else {
         ssize_t count = -1;
         do {
@@ -110,11 +112,12 @@ void JsonLinesAnalytics::LogEvent(std::string_view event, std::string_view param
             error = errno;
             written = false;
         }
+        if (!written) refused = std::strerror(error);
     }
     if (written || told_) return;
     told_ = true;
     *errors_ << "turnshard: analytics events are not kept (cannot write '" << file_.string()
-             << "': " << std::strerror(error) << ")\n";
+             << "': " << refused << ")\n";
 }
 
 }  // namespace ts

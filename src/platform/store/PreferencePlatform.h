@@ -23,6 +23,7 @@ public:
 
     struct UserStore {
         bool lasting = false;              // false: the in-memory stand-in, nothing is kept
+        bool readOnly = false;             // the saved game is read, and nothing new can be kept
         std::filesystem::path folder;      // the data folder used (empty when none was found)
         std::filesystem::path movedAside;  // an unreadable earlier store, renamed; empty when none
     };

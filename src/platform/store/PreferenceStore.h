@@ -1,6 +1,7 @@
 #pragma once
 // The platform's persistent preference store: a flat set of text values under text names that outlives
 // the run. The game never uses it directly; SPlayerPrefs wraps it with opaque names and enciphered values.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -44,6 +45,16 @@ public:
     // reads or writes fails, or when the transaction cannot begin or commit (each noted, FirstFailure).
     // True when everything lasted. Not nested.
     virtual bool WriteTogether(const std::function<bool()>& writes) = 0;
+
+    // How long each later call waits for another program that holds the store locked; a store that
+    // nobody else can lock ignores it.
+    virtual void SetBusyWait(std::chrono::milliseconds) {}
+    // The game's wait while it plays: under a frame, so that a lock held elsewhere costs a frame at
+    // most (the save it stops fails, is said once, and the next save writes everything again).
+    static constexpr std::chrono::milliseconds kPlayBusyWait{10};
+    // The wait of the first frame, which counts the run: long enough for many runs started at once
+    // to take their turns (a turn is a millisecond or two), short against the opening's.
+    static constexpr std::chrono::milliseconds kStartBusyWait{250};
 
     // The value under `name`, or the empty text when there is none.
     std::string GetText(std::string_view name) { return Find(name).value_or(std::string()); }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/store/DataFolder.h"
 
@@ -253,7 +254,14 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
     if (code != SQLITE_OK) return Classify(code);
     sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
 
-    const std::string mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    // The switch to the log takes the file's exclusive lock without SQLite's busy handler: several
+    // programs opening a fresh store at once meet each other here, and wait their turn by hand.
+    const auto giveUp = std::chrono::steady_clock::now() + busyWait;
+    std::string mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    while ((code & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        mode = QueryText(raw, "PRAGMA journal_mode=WAL", code);
+    }
     if (code != SQLITE_OK) return Classify(code);
     if (mode != "wal") return OpenOutcome::Unavailable;
     QueryText(raw, "PRAGMA synchronous=NORMAL", code);
@@ -282,6 +290,49 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
     return OpenOutcome::Ready;
 }
 
+// A store that can be read and not written (its file read-only, the disk or the file-size limit full
+// at start): a read-only connection, plain, else one that takes the file as unchanging (no lock, no
+// log index to make, which is where a full disk stops the plain one). Reads show the progress; every
+// write fails, and is noted.
+OpenOutcome ConnectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                            SqliteDb& db, const KeptStatements& statements) {
+    static const char* const kSql[6] = {
+        "SELECT value FROM prefs WHERE name = ?1",
+        "SELECT 1 FROM prefs WHERE name = ?1",
+        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
+        "excluded.value",
+        "DELETE FROM prefs WHERE name = ?1",
+        "DELETE FROM prefs",
+        "SELECT name, value FROM prefs ORDER BY name",
+    };
+    int code = SQLITE_OK;
+    for (const bool immutable : {false, true}) {
+        sqlite3* raw = nullptr;
+        const std::string name = immutable ? "file:" + file.string() + "?immutable=1" : file.string();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
+                          (immutable ? SQLITE_OPEN_URI : 0);
+        code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+        db.reset(raw);
+        if (code != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
+        // The first read: the schema, and the progress as the file has it.
+        QueryText(raw, "SELECT count(*) FROM prefs", code);
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) break;
+        if (code != SQLITE_OK) continue;
+        for (int i = 0; i < 6 && code == SQLITE_OK; ++i) {
+            sqlite3_stmt* statement = nullptr;
+            code = sqlite3_prepare_v3(raw, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            statements[i]->reset(statement);
+        }
+        if (code == SQLITE_OK) return OpenOutcome::Ready;
+        // Held by another program, maybe mid-write: never read as if it were not changing.
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) break;
+    }
+    for (SqliteStatement* statement : statements) statement->reset();
+    db.reset();
+    return Classify(code);
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& file,
@@ -296,10 +347,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 
     // Something other than a file under our name (a folder, a pipe that would block every read) is not
     // ours to move or to read.
+    // Whether it exists is asked first: another program may make it meanwhile, and a file made
+    // between the two looks must not seem to be something other than a file.
     std::error_code error;
+    const bool existed = Exists(file);
     const auto type = std::filesystem::status(file, error).type();
-    if (Exists(file) && type != std::filesystem::file_type::regular) return nullptr;
-    OpenOutcome outcome = Exists(file) ? Inspect(file, busyWait) : OpenOutcome::Ready;
+    if (existed && type != std::filesystem::file_type::regular) return nullptr;
+    OpenOutcome outcome = existed ? Inspect(file, busyWait) : OpenOutcome::Ready;
     if (outcome == OpenOutcome::Unreadable) {
         const auto aside = MoveAside(file);
         if (!aside) return nullptr;
@@ -308,11 +362,22 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     }
     if (outcome == OpenOutcome::Ready && !MakePrivateFile(file)) outcome = OpenOutcome::Unavailable;
     if (outcome == OpenOutcome::Ready) outcome = Connect(file, busyWait, store->db, statements);
+    // A store of ours that cannot be written is still read: the progress shows.
+    if (outcome == OpenOutcome::Unavailable && existed && store->movedAside.empty()) {
+        for (SqliteStatement* statement : statements) statement->reset();
+        store->db.reset();
+        outcome = ConnectReadOnly(file, busyWait, store->db, statements);
+        store->readOnly = outcome == OpenOutcome::Ready;
+    }
     if (outcome != OpenOutcome::Ready) return nullptr;
     return store;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+void SqlitePreferenceStore::SetBusyWait(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(db.get(), static_cast<int>(wait.count()));
+}
 
 void SqlitePreferenceStore::NoteSqliteFailure(bool write, int code) {
     const char* message = db ? sqlite3_errmsg(db.get()) : nullptr;

@@ -24,13 +24,16 @@ public:
     // ours (not a database, truncated, corrupt, a journal that cannot be rolled back, another program's
     // database) is never deleted or changed: it is renamed, together with its "-wal", "-shm" and
     // "-journal" companions, to "<file>.corrupt-<UTC time as YYYYMMDDTHHMMSSZ>" and a fresh store takes
-    // its place. Empty when no store can be used there (folder not writable, file held locked by
-    // another program for longer than `busyWait`); the file is left as it is then.
+    // its place. A store of ours that can be read but not written opens for reading (ReadOnly). Empty
+    // when no store can be used there (folder not writable, file held locked by another program for
+    // longer than `busyWait`); the file is left as it is then.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
                                                        std::chrono::milliseconds busyWait = kBusyWait);
 
     // How long a call waits for another program (the prefs tool, say) that holds the file locked.
     static constexpr std::chrono::milliseconds kBusyWait{2000};
+
+    void SetBusyWait(std::chrono::milliseconds wait) override;
 
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -50,6 +53,9 @@ public:
     bool WriteTogether(const std::function<bool()>& writes) override;
 
     const std::filesystem::path& File() const { return file; }
+    // Opened for reading only: the file is a store of ours that cannot be written (read-only, or the
+    // disk or the file-size limit full as it opened). Every write fails, noted.
+    bool ReadOnly() const { return readOnly; }
     // Where Open moved an unreadable earlier file; empty when it found none.
     const std::filesystem::path& MovedAside() const { return movedAside; }
 
@@ -63,6 +69,7 @@ private:
 
     std::filesystem::path file;
     std::filesystem::path movedAside;
+    bool readOnly = false;
     SqliteDb db;  // before the statements, so that they are finalized first
     SqliteStatement findStatement;
     SqliteStatement hasStatement;

@@ -22,6 +22,7 @@ PreferencePlatform::UserStore PreferencePlatform::InstallUserStore(
     if (store) {
         result.lasting = true;
         result.movedAside = store->MovedAside();
+        result.readOnly = store->ReadOnly();
     }
     Install(std::move(store), std::move(*deviceId));
     return result;

@@ -58,6 +58,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowSettings& settings, st
     // The mouse is finger 0 by our own translation; SDL's made-up touches would only be dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (!settings.offscreen) SkipUnreachableWayland();
+    // SIGINT and SIGTERM are the game's own (app/EndSignals.h), with SIGHUP: SDL's handler for the
+    // first two would make them a close, and leave SIGHUP killing the game unsaved.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = Reason("SDL video");
