@@ -11,6 +11,7 @@
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleObject.h"
 
 namespace ts {
 
@@ -45,6 +46,11 @@ bool SceneMoves(Scene& scene) {
     // or waiting on the next frame count too. Routines waiting on time let the loop sleep until
     // they are due.
     return scene.WantsFrames();
+}
+
+bool ShowsPuzzleBody(const Scene& scene) {
+    const auto* body = scene.FindComponent<PuzzleObject>();
+    return body && body->IsActiveAndEnabled() && !body->Items().empty();
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> language) {
