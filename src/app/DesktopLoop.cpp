@@ -163,6 +163,7 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         // A screenshot that could not be written ends the run: its purpose is gone, and one line says so.
         if (code != 0) break;
         window_->SwapBuffers();
+        if (framesDrawn_ == 1) Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
             if (!quitAfterFirstFrame_) AudioSystem::Shared().Open();
