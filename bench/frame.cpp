@@ -13,7 +13,10 @@
 // Opening a puzzle, GPU work included (each iteration from a cold picture cache): OpenPuzzleFirstFrame
 // is CreatePuzzleObject(59) and the first frame that shows it, the picture decoded, its mip chain made
 // and uploaded; its baseline BarePictureFirstFrame decodes the same picture, uploads it bare (one level,
-// no mip chain) and draws it once as a sprite.
+// no mip chain) and draws it once as a sprite. OpenPuzzlePart shows the opening piece by piece, on this
+// thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache), 3 widening the
+// 120 pieces, 4 the body made again with model and picture cached and its first frame drawn (the
+// instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU already).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +29,7 @@
 #include "app/App.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
+#include "platform/assets/ModelTemplate.h"
 #include "platform/assets/PictureDecoder.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/sdl/SdlWindow.h"
@@ -38,6 +42,8 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/graphics/Texture.h"
+#include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
@@ -205,11 +211,83 @@ void OpenPuzzleFirstFrame(benchmark::State& state) {
     Singletons::ResetAll();
 }
 
+void OpenPuzzlePart(benchmark::State& state) {
+    const int part = static_cast<int>(state.range(0));
+    static const char* const kNames[] = {"picture decode", "mip chain", "model parse", "piece widening",
+                                         "body made and drawn, resources cached"};
+    state.SetLabel(kNames[part]);
+    const auto folder = std::filesystem::path(TURNSHARD_ASSETS_DIR);
+    if (part <= 1) {
+        const auto picture = DecodePictureFile(folder / "Textures/59.png");
+        if (!picture) {
+            state.SkipWithError("no picture 59");
+            return;
+        }
+        for (auto _ : state) {
+            if (part == 0) benchmark::DoNotOptimize(DecodePictureFile(folder / "Textures/59.png"));
+            else benchmark::DoNotOptimize(BuildMipChain(picture->width, picture->height, picture->rgba));
+        }
+        return;
+    }
+    if (part <= 3) {
+        Singletons::ResetAll();
+        Resources::Shared().SetRoot(folder);
+        std::shared_ptr<const ObjectTemplate> model;
+        for (auto _ : state) {
+            if (part == 2) {
+                state.PauseTiming();
+                model.reset();
+                Resources::Shared().SetRoot(folder / "UI");  // changing the folder empties the caches
+                Resources::Shared().SetRoot(folder);
+                state.ResumeTiming();
+                model = Resources::Shared().LoadTemplate("Objects/59");
+            } else {
+                if (!model) model = Resources::Shared().LoadTemplate("Objects/59");
+                const auto* pieces = dynamic_cast<const ModelTemplate*>(model.get());
+                if (!pieces) break;
+                for (const auto& mesh : pieces->Meshes()) benchmark::DoNotOptimize(WidenedPiece(*mesh, kPieceOverlap));
+            }
+        }
+        if (!model) state.SkipWithError("no model 59");
+        Singletons::ResetAll();
+        return;
+    }
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError("no GL ES 3.0 context");
+        return;
+    }
+    auto scene = MakeScene(59);
+    PuzzleController* controller = scene ? scene->FindComponent<PuzzleController>() : nullptr;
+    if (!controller) {
+        state.SkipWithError("the main scene could not open the puzzle");
+        return;
+    }
+    SceneDrawer drawer(*gpu.renderer);
+    drawer.Draw(*scene, kScreen);  // the picture goes up once, and stays while the material holds it
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller->RemovePuzzleObject();
+        scene->RunFrame(kStep);
+        drawer.Draw(*scene, kScreen);
+        gpu.renderer->Finish();
+        state.ResumeTiming();
+        controller->CreatePuzzleObject(59);
+        scene->RunFrame(kStep);
+        drawer.Draw(*scene, kScreen);
+        gpu.renderer->Finish();
+    }
+    scene->Shutdown();
+    scene.reset();
+    Singletons::ResetAll();
+}
+
 BENCHMARK(EmptySceneFrame)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleStill)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleTurning)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PuzzleTurningUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BarePictureFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPuzzleFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPuzzlePart)->DenseRange(0, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

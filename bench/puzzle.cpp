@@ -1,8 +1,8 @@
 // Puzzle play. One finger move on the largest shipped body (puzzle 59, 120 pieces) through
-// PuzzleController::TouchMove, the body's turn and every holder: target under 20 us. Baselines in the
+// PuzzleController::TouchMove, the body's turn and every holder: target under 1.5 us. Baselines in the
 // same run: the same move on the 12-piece tutorial body and on a one-piece body, the body's turn alone
 // (its two turns about world axes and the Euler read-back, no holders), and the tutorial flag read that
-// every turn makes. Creating puzzle 59 from cold caches (glTF parse and picture decode included):
+// every turn makes, from the saved game's memory and from the store. Creating puzzle 59 from cold caches (glTF parse and picture decode included):
 // target under 30 ms, beside loading its two resources alone, and widening its pieces alone beside
 // copying them. A whole frame near the solution with the closeness cue beside the same frame without
 // it: the cue's goal is under 50 us.
@@ -32,6 +32,7 @@
 #include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
+#include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
 namespace {
@@ -140,6 +141,14 @@ void TutorialFlagRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SavedGame::Shared().GetTutorial());
 }
 BENCHMARK(TutorialFlagRead);
+
+// What each turn paid when the saved game read the flag from the store every time: the digest of its
+// name, the SQLite look-up and the cipher.
+void TutorialFlagReadFromStore(benchmark::State& state) {
+    BenchGame game;
+    for (auto _ : state) benchmark::DoNotOptimize(SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0);
+}
+BENCHMARK(TutorialFlagReadFromStore);
 
 // From cold caches: the caches are emptied before each creation, so the model is parsed and the picture
 // decoded every time. The previous body and picture are released outside the timing.

@@ -118,6 +118,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     std::shared_ptr<const void> puzzlePicture;  // --puzzle's picture, decoding until the puzzle opens
     std::shared_ptr<const void> preloaded;      // what the first frame needs, read while the window opened
     if (!options.headless) {
+        // The menu tiles' pictures decode once the first frame is shown (the window loop lets them go).
+        if (!deterministic) resources.HoldAsyncLoads();
         earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
         early = std::make_unique<Scene>(*earlySeed);
         std::thread helper([&] {
@@ -147,6 +149,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
             // The reason can name what the environment asked for (SDL_VIDEODRIVER): escaped.
             err << "turnshard: cannot open a window (" << EscapedText(why) << "); running headless\n";
             options.headless = true;
+            resources.ReleaseAsyncLoads();
             // A headless run has a seed of its own: its scene is built again below.
             early.reset();
             earlyFault.reset();

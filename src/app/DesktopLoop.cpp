@@ -75,6 +75,8 @@ std::unique_ptr<DesktopLoop> DesktopLoop::Open(const DesktopSettings& settings, 
     std::unique_ptr<DesktopLoop> loop(new DesktopLoop());
     loop->settings_ = settings;
     loop->quitAfterFirstFrame_ = EnvironmentFlag("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    const char* quitWhen = std::getenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    loop->quitAfterFirstBody_ = quitWhen && std::strcmp(quitWhen, "body") == 0;
     loop->window_ = SdlWindow::Open(window, error);
     if (!loop->window_) return nullptr;
     loop->pacer_ = std::make_unique<FramePacer>(loop->window_->RefreshRate(), loop->window_->Vsync());
@@ -161,13 +163,15 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         // A screenshot that could not be written ends the run: its purpose is gone, and one line says so.
         if (code != 0) break;
         window_->SwapBuffers();
+        if (framesDrawn_ == 1) Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
             if (!quitAfterFirstFrame_) AudioSystem::Shared().Open();
         }
-        if (quitAfterFirstFrame_) {
+        if (quitAfterFirstFrame_ && (!quitAfterFirstBody_ || ShowsPuzzleBody(scene))) {
             char line[96];
-            std::snprintf(line, sizeof line, "turnshard: first frame shown %.1f ms after start-up\n",
+            std::snprintf(line, sizeof line, "turnshard: first frame%s shown %.1f ms after start-up\n",
+                          quitAfterFirstBody_ ? " with the puzzle's body" : "",
                           SecondsBetween(kProgramStart, Clock::now()) * 1000.0);
             err << line;
             break;

@@ -21,6 +21,9 @@
 // For start-up measurements, TURNSHARD_QUIT_AFTER_FIRST_FRAME=1 in the environment ends the run
 // right after the first frame has been shown, with one line on the error stream:
 //   turnshard: first frame shown 123.4 ms after start-up
+// and TURNSHARD_QUIT_AFTER_FIRST_FRAME=body after the first shown frame with a puzzle's body on it
+// (ShowsPuzzleBody), with the line
+//   turnshard: first frame with the puzzle's body shown 123.4 ms after start-up
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -97,6 +100,7 @@ private:
 
     DesktopSettings settings_;
     bool quitAfterFirstFrame_ = false;
+    bool quitAfterFirstBody_ = false;  // with quitAfterFirstFrame_: the first frame that shows a body
     long framesDrawn_ = 0;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<FramePacer> pacer_;    // kept across runs: what it learnt of the swaps holds

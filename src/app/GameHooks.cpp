@@ -12,6 +12,8 @@
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
 
 namespace ts {
 
@@ -37,11 +39,24 @@ std::shared_ptr<const void> PrefetchPuzzle(int puzzle) {
 }
 
 std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene) {
-    auto held = std::make_shared<std::vector<std::shared_ptr<const ObjectTemplate>>>();
+    struct Held {
+        std::vector<std::shared_ptr<const ObjectTemplate>> templates;
+        std::shared_ptr<const void> picture;  // decoding on a worker
+    };
+    auto held = std::make_shared<Held>();
+    Resources& resources = Resources::Shared();
     if (const auto* menu = scene.FindComponent<MainScrollView>()) {
         for (const std::string* path : {&menu->ItemTemplate, &menu->GroupTemplate})
-            if (auto made = path->empty() ? nullptr : Resources::Shared().LoadTemplate(*path))
-                held->push_back(std::move(made));
+            if (auto made = path->empty() ? nullptr : resources.LoadTemplate(*path))
+                held->templates.push_back(std::move(made));
+    }
+    // A first run's first frame shows the tutorial's body: its model read here and its picture on its
+    // way, the frame only builds it.
+    if (scene.FindComponent<UIManager>() && scene.FindComponent<PuzzleController>() &&
+        SavedGame::Shared().GetTutorial()) {
+        if (auto model = resources.LoadTemplate("Objects/" + std::to_string(UIManager::kTutorialPuzzle)))
+            held->templates.push_back(std::move(model));
+        held->picture = resources.PrefetchSprite(PuzzleController::PicturePath(UIManager::kTutorialPuzzle));
     }
     return held;
 }
@@ -51,6 +66,11 @@ bool SceneMoves(Scene& scene) {
     // or waiting on the next frame count too. Routines waiting on time let the loop sleep until
     // they are due.
     return scene.WantsFrames();
+}
+
+bool ShowsPuzzleBody(const Scene& scene) {
+    const auto* body = scene.FindComponent<PuzzleObject>();
+    return body && body->IsActiveAndEnabled() && !body->Items().empty();
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> language) {

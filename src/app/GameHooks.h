@@ -35,6 +35,10 @@ std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene);
 // are checked by the loop itself.
 bool SceneMoves(Scene& scene);
 
+// Whether the frame just run shows a puzzle's body: a live puzzle object with its pieces. What a start-up
+// measurement of a puzzle on screen waits for.
+bool ShowsPuzzleBody(const Scene& scene);
+
 // Sets the device language the game reads (DeviceLocale) to `language` (--lang); nothing: the
 // system's first preferred locale (on Linux from LANG and LANGUAGE), headless or not. Call it before
 // anything asks for words: the localization table reads the language once, when it is first made.

@@ -23,8 +23,11 @@ struct IdleWait {
     static constexpr int kAwakeAfterInputMilliseconds = 1000;
     // Longest sleep while a routine waits on time; under the scene's cap on one frame's time.
     static constexpr int kLongestWaitMilliseconds = 300;
-    // Longest sleep with no routine running: the screen is redrawn this often all the same.
-    static constexpr int kIdleRefreshMilliseconds = 1000;
+    // Longest sleep with no routine running: the screen is redrawn this often all the same, a net for a
+    // change nothing announced. Everything that moves keeps the scene awake (Scene::KeepAwake) and a
+    // load waits in a routine, so the net is seldom needed, and each refresh draws a whole frame: once a
+    // second, the menu's frames alone took 2 % of a core on Mesa's software rasteriser.
+    static constexpr int kIdleRefreshMilliseconds = 10000;
 
     // Milliseconds to wait for an event before the next frame; 0: run it at once.
     static int WaitBeforeFrame(const IdleState& state);

@@ -123,7 +123,7 @@ void UIManager::StartPuzzleTutorial() {
     if (StartAppPanel) StartAppPanel->FadeOut();
     SetShown(ScrollView, false);
     SetShown(_360Object.Get(), true);
-    if (Controller) Controller->CreatePuzzleObject(0);
+    if (Controller) Controller->CreatePuzzleObject(kTutorialPuzzle);
     delayShowHelpObject = StartRoutine(DelayShowHelpObject());
 }
 

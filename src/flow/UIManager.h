@@ -27,6 +27,8 @@ struct FlowTestPeer;
 
 class UIManager : public Component {
 public:
+    static constexpr int kTutorialPuzzle = 0;  // the first run's puzzle
+
     // Designer settings; read, never written.
     Ref<Button> Back;
     Ref<Button> Next;  // does what Back does; shown once a puzzle is solved

@@ -52,6 +52,9 @@ void PuzzleController::CreatePuzzleObject(int num) {
     solved = false;
     const std::string number = std::to_string(num);
     Resources& resources = Resources::Shared();
+    // The picture decodes (and makes its mip chain) on a worker while this thread reads the model and
+    // builds the body; the load below takes it over, or waits for it.
+    const auto pictureOnItsWay = resources.PrefetchSprite(PicturePath(num));
 
     if (const auto model = resources.LoadTemplate("Objects/" + number)) {
         SceneObject& root = model->Instantiate(GetScene(), nullptr);

@@ -76,6 +76,7 @@ std::optional<std::string> SPlayerPrefs::ReadText(std::string_view key) {
 }
 
 void SPlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    PreferencePlatform::NoteWrite();  // first: a write that fails part way may still have changed it
     PreferencePlatform::Store().SetText(md5(key), encrypt(value));
 }
 
@@ -135,10 +136,12 @@ bool SPlayerPrefs::HasKey(std::string_view key) {
 }
 
 void SPlayerPrefs::DeleteKey(std::string_view key) {
+    PreferencePlatform::NoteWrite();  // first: a write that fails part way may still have changed it
     PreferencePlatform::Store().Delete(md5(key));
 }
 
 void SPlayerPrefs::DeleteAll() {
+    PreferencePlatform::NoteWrite();  // first: a write that fails part way may still have changed it
     PreferencePlatform::Store().DeleteAll();
 }
 

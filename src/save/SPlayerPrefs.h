@@ -10,6 +10,7 @@
 // Every type is stored through its text form: integers in plain decimal ("-5", "0"), floats in general
 // form with at most 7 significant digits and "." ("0.5", "1.234568E+08"). Getters give their default for
 // a missing entry and for one that cannot be deciphered or parsed; such an entry stays as it is.
+// Every write notes itself in PreferencePlatform::Revision, for readers that keep a value.
 // Nothing is cached between calls: each call computes its names and ciphers afresh and asks the
 // platform for the store and the device identifier again. Main thread only.
 #include <cstddef>

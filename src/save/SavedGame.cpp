@@ -58,7 +58,13 @@ void SavedGame::ToCountCompletePuzzle() {
 }
 
 bool SavedGame::GetTutorial() const {
-    return SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0;
+    // A read through the cipher costs microseconds, and a turn of the body asks on every finger move.
+    const std::uint64_t revision = PreferencePlatform::Revision();
+    if (!tutorial || tutorialRevision != revision) {
+        tutorial = SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0;
+        tutorialRevision = revision;
+    }
+    return *tutorial;
 }
 
 void SavedGame::SetTutorial() {

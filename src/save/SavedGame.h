@@ -4,9 +4,12 @@
 // on the first Shared(); every value goes through SPlayerPrefs as a 32-bit integer.
 //
 // Solved puzzles live in memory and reach the store only at SaveGame (when the application loses focus or
-// is paused). The tutorial flag, the style and the scroll position are not held here: each query reads the
-// store again and each change writes it at once. Main thread only.
+// is paused). The tutorial flag is answered from memory, read again only after the store may have changed
+// (PreferencePlatform::Revision), since every turn of the body asks for it; the style and the scroll
+// position are not held here: each query reads the store again. Each change writes it at once. Main
+// thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +74,9 @@ private:
     // The single instance is held by Singletons (it stands for the static `staticObj`).
     std::vector<bool> completePuzzle;  // index = puzzle number
     std::int32_t countCompletePuzzle = 0;
+    // The tutorial flag as last read, and the store's revision it was read at.
+    mutable std::optional<bool> tutorial;
+    mutable std::uint64_t tutorialRevision = 0;
 };
 
 }  // namespace ts

@@ -62,6 +62,26 @@ TEST_F(AsyncLoad, CompletesWithTheSameTextureAsTheImmediateLoadAfterOneDecode) {
     EXPECT_EQ(request->Result(), sprite);
 }
 
+// A start holds the tiles' decodes until its first frame is shown: none reaches a worker meanwhile, a
+// plain load of the same picture still has it at once, and the release lets the others finish.
+TEST_F(AsyncLoad, HeldLoadsWaitForTheReleaseAndAPlainLoadTakesOneOver) {
+    resources.HoldAsyncLoads();
+    auto waiting = resources.LoadSpriteAsync("Textures/0");
+    auto wanted = resources.LoadSpriteAsync("Textures/1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time enough for a worker
+    EXPECT_FALSE(waiting->Done());
+    EXPECT_FALSE(wanted->Done());
+    const auto now = resources.LoadSprite("Textures/1");
+    ASSERT_NE(now, nullptr);
+    ASSERT_TRUE(PollUntilDone(*wanted));
+    EXPECT_EQ(wanted->Result(), now);
+    EXPECT_FALSE(waiting->Done());
+    resources.ReleaseAsyncLoads();
+    ASSERT_TRUE(PollUntilDone(*waiting));
+    EXPECT_NE(waiting->Result(), nullptr);
+    EXPECT_EQ(resources.Stats().pictureDecodes, 2) << "each picture decoded once";
+}
+
 TEST_F(AsyncLoad, APictureAlreadyLoadedIsDoneAtOnce) {
     const auto texture = resources.LoadTexture("Textures/0");
     auto request = resources.LoadSpriteAsync("Textures/0");

@@ -142,6 +142,49 @@ TEST_F(SavedGameTest, TutorialIsPlayedOnceAnyNonZeroValueIsStored) {
     EXPECT_FALSE(SavedGame::Shared().GetTutorial());
 }
 
+// The flag is kept in memory once read; each way the store can change under the game must still show.
+TEST_F(SavedGameTest, TutorialFlagIsKeptInMemoryAndFollowsEveryChangeOfTheStore) {
+    struct Case {
+        const char* what;
+        std::int32_t before;  // stored before the first read
+        void (*change)();
+        bool toPlay;  // after the change
+    };
+    const Case cases[] = {
+        {"set through the facade", 0, [] { SPlayerPrefs::SetInt("Tutorial", 1); }, false},
+        {"set by the saved game", 0, [] { SavedGame::Shared().SetTutorial(); }, false},
+        {"key deleted", 1, [] { SPlayerPrefs::DeleteKey("Tutorial"); }, true},
+        {"store emptied", 1, [] { SPlayerPrefs::DeleteAll(); }, true},
+        {"another store installed",
+         1,
+         [] { PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId); },
+         true},
+    };
+    for (const auto& c : cases) {
+        PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId);
+        SPlayerPrefs::SetInt("Tutorial", c.before);
+        ASSERT_EQ(SavedGame::Shared().GetTutorial(), c.before == 0) << c.what;
+        c.change();
+        EXPECT_EQ(SavedGame::Shared().GetTutorial(), c.toPlay) << c.what;
+    }
+
+    // Read from memory: an entry changed behind the facade's back (which the game never does) is not seen
+    // until the next write through it.
+    store = nullptr;
+    auto owned = std::make_unique<MemoryPreferenceStore>();
+    MemoryPreferenceStore* raw = owned.get();
+    PreferencePlatform::Install(std::move(owned), test::kDeviceId);
+    SPlayerPrefs::SetInt("Tutorial", 1);
+    const auto played = raw->Entries();
+    ASSERT_EQ(played.size(), 1u);
+    SPlayerPrefs::DeleteKey("Tutorial");
+    ASSERT_TRUE(SavedGame::Shared().GetTutorial());
+    raw->SetText(played.front().name, played.front().value);
+    EXPECT_TRUE(SavedGame::Shared().GetTutorial()) << "read the store again";
+    SPlayerPrefs::SetInt("Style", 1);
+    EXPECT_FALSE(SavedGame::Shared().GetTutorial());
+}
+
 TEST_F(SavedGameTest, StyleReadsNonZeroAsNightAndSwitchesAtOnce) {
     struct Case {
         std::optional<std::int32_t> stored;

@@ -198,5 +198,29 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLi
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
 }
 
+// With "body" it waits for the first shown frame with the puzzle's body: a start with --puzzle shows the
+// menu's frame first, and the body only once the curtain has closed and opened again.
+TEST_F(OffscreenLoop, TheStartUpMeasurementOfAPuzzleEndsAtTheFirstFrameWithItsBody) {
+    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "body", 1);
+    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    if (!loop_) return;
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(90, 160, 0));
+    SavedGame::Shared().SetTutorial();  // the menu first, then puzzle 3 as from its tile
+    FramePlan plan{.quitAt = 10, .puzzle = 3, .openPuzzle = OpenPuzzle};
+    // Offscreen, only frames with a screenshot due are drawn and shown.
+    for (const double t : {0.0, 0.5, 4.0, 6.0})
+        plan.screenshots.push_back({t, Folder() / ("body-" + std::to_string(t) + ".png")});
+    FrameLoop frames(*game.scene, plan);
+    std::ostringstream err;
+    EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
+    EXPECT_TRUE(ShowsPuzzleBody(*game.scene));
+    EXPECT_EQ(loop_->FramesDrawn(), 3) << "not the menu's frames, the first with the body";
+    const std::string line = err.str();
+    EXPECT_EQ(line.rfind("turnshard: first frame with the puzzle's body shown ", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
 }  // namespace
 }  // namespace ts::scenetest

@@ -83,23 +83,26 @@ std::shared_ptr<Texture> PictureJob::Finish(std::string_view name, bool* first) 
 DecodePool::~DecodePool() {
     std::deque<std::weak_ptr<PictureJob>> left;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        left.swap(queue_);
+        std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+        left.swap(queue_->jobs);
     }
-    wake_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    queue_->wake.notify_all();
     for (const auto& waiting : left)
         if (const auto job = waiting.lock()) job->Cancel();
 }
 
 void DecodePool::Post(const std::shared_ptr<PictureJob>& job) {
     {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(job);
-        if (kHasWorkers && workers_.size() < workerCount_) workers_.emplace_back([this] { Work(); });
+        std::lock_guard lock(queue_->mutex);
+        queue_->jobs.push_back(job);
+        if (kHasWorkers && queue_->workers < workerCount_) {
+            // Detached: a worker holds the queue and the job it is on, nothing of the pool itself.
+            std::thread(Work, queue_).detach();
+            ++queue_->workers;
+        }
     }
-    wake_.notify_one();
+    queue_->wake.notify_one();
 }
 
 int DecodePool::RunQueued(std::chrono::microseconds budget) {
@@ -111,10 +114,10 @@ int DecodePool::RunQueued(std::chrono::microseconds budget) {
         if (decoded > 0 && Clock::now() - start + longestRun_ > budget) return decoded;
         std::weak_ptr<PictureJob> next;
         {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return decoded;
-            next = std::move(queue_.front());
-            queue_.pop_front();
+            std::lock_guard lock(queue_->mutex);
+            if (queue_->jobs.empty()) return decoded;
+            next = std::move(queue_->jobs.front());
+            queue_->jobs.pop_front();
         }
         if (const auto job = next.lock()) {
             const auto before = Clock::now();
@@ -126,15 +129,15 @@ int DecodePool::RunQueued(std::chrono::microseconds budget) {
     }
 }
 
-void DecodePool::Work() {
+void DecodePool::Work(std::shared_ptr<Queue> queue) {
     for (;;) {
         std::weak_ptr<PictureJob> next;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            next = std::move(queue_.front());
-            queue_.pop_front();
+            std::unique_lock lock(queue->mutex);
+            queue->wake.wait(lock, [&queue] { return queue->stopping || !queue->jobs.empty(); });
+            if (queue->stopping) return;
+            next = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
         }
         if (const auto job = next.lock()) job->RunIfQueued();
     }

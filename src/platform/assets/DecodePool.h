@@ -71,7 +71,9 @@ private:
 
 // A few worker threads, started on the first job. Jobs run in the order posted. The pool holds its
 // jobs weakly: a job that everyone has given up before a worker reaches it is never decoded.
-// Destroying the pool cancels the jobs not yet started and joins the workers.
+// Destroying the pool cancels the jobs not yet started and does not wait for the ones in flight: their
+// workers, which share the queue's state with the pool, finish the decode they are on and end on their
+// own, so that leaving the game never waits for a picture nobody will see.
 //
 // Where there are no threads (the browser build, kHasWorkers false) no worker starts: the jobs wait
 // in the queue for RunQueued, which the page's frame loop calls with what is left of its frame.
@@ -94,14 +96,18 @@ public:
     int RunQueued(std::chrono::microseconds budget);
 
 private:
-    void Work();
+    // What the pool and its workers share; a worker keeps it alive past the pool.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::weak_ptr<PictureJob>> jobs;
+        bool stopping = false;
+        unsigned workers = 0;  // started so far
+    };
+    static void Work(std::shared_ptr<Queue> queue);
 
     const unsigned workerCount_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::weak_ptr<PictureJob>> queue_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    const std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     std::chrono::microseconds longestRun_{0};  // RunQueued's longest job so far
 };
 

@@ -115,12 +115,27 @@ struct LoadCache {
 
     // A decode of `file` for `entry` posted to the workers, which look for the file with the decode: a
     // missing one decodes to nothing, as a load would find.
-    std::shared_ptr<PictureJob> PostDecode(const std::filesystem::path& file, const PictureEntry& entry) {
+    // `canWait`: an asynchronous load's, which waits, queued here, while the loads are held.
+    std::shared_ptr<PictureJob> PostDecode(const std::filesystem::path& file, const PictureEntry& entry,
+                                           bool canWait = false) {
         auto job = std::make_shared<PictureJob>(file, entry.maxSide);
         decoding[entry.key] = job;
-        pool.Post(job);
+        if (canWait && holding) {
+            held.push_back(job);  // weakly, as the pool holds its jobs
+        } else {
+            pool.Post(job);
+        }
         return job;
     }
+
+    void Release() {
+        holding = false;
+        for (const auto& waiting : std::exchange(held, {}))
+            if (auto job = waiting.lock()) pool.Post(job);
+    }
+
+    bool holding = false;
+    std::vector<std::weak_ptr<PictureJob>> held;
 
     // The one sprite over the whole of `texture`.
     std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture>& texture, const std::string& key) {
@@ -319,12 +334,20 @@ std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path,
         if (entry.maxSide == 0)
             if (auto copy = cache.DrawableFromReadable(entry.fileKey, 0, path))
                 return std::make_unique<ReadyRequest>(cache.SpriteOf(copy, entry.key));
-        job = cache.PostDecode(*file, entry);
+        job = cache.PostDecode(*file, entry, true);
     }
     auto request = std::make_unique<PendingRequest>(std::move(job), std::weak_ptr<LoadCache>(cache_),
                                                     entry.key, std::string(path));
     if (loadsAtOnce_) request->Wait();
     return request;
+}
+
+void Resources::HoldAsyncLoads() {
+    cache_->holding = true;
+}
+
+void Resources::ReleaseAsyncLoads() {
+    cache_->Release();
 }
 
 int Resources::RunQueuedDecodes(std::chrono::microseconds budget) {

@@ -88,6 +88,12 @@ public:
     // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
     // the time it is returned, so its first Done() is true. Off by default.
     void SetLoadsAtOnce(bool atOnce) { loadsAtOnce_ = atOnce; }
+    // While held, the decodes that LoadSpriteAsync starts wait in a queue of their own instead of going
+    // to the workers: a start holds them until its first frame is shown, since that frame shows none of
+    // their pictures and they would compete with the driver's start for the processor. A load that
+    // wants one of them now takes it over as ever. Not held by default.
+    void HoldAsyncLoads();
+    void ReleaseAsyncLoads();
     // Decodes pictures waiting for the decode pool on this thread for about `budget`: what a build
     // without threads (DecodePool::kHasWorkers false) calls once a frame. The number decoded.
     int RunQueuedDecodes(std::chrono::microseconds budget);

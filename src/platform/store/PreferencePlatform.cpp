@@ -1,5 +1,7 @@
 #include "platform/store/PreferencePlatform.h"
 
+#include <atomic>
+
 #include "platform/core/Shared.h"
 #include "platform/store/MemoryPreferenceStore.h"
 
@@ -17,6 +19,10 @@ Installed& Current() {
     return Singletons::Get<Installed>();
 }
 
+// Outside the singletons on purpose: it only ever grows, so a value read before a ResetAll never
+// matches one after it.
+std::atomic<std::uint64_t> revision{1};
+
 }  // namespace
 
 PreferenceStore& PreferencePlatform::Store() {
@@ -31,10 +37,19 @@ void PreferencePlatform::Install(std::unique_ptr<PreferenceStore> store, std::st
     Installed& current = Current();
     current.store = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();
     current.deviceId = std::move(deviceId);
+    NoteWrite();
 }
 
 void PreferencePlatform::Reset() {
     Install(nullptr, std::string());
+}
+
+std::uint64_t PreferencePlatform::Revision() {
+    return revision.load(std::memory_order_acquire);
+}
+
+void PreferencePlatform::NoteWrite() {
+    revision.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace ts

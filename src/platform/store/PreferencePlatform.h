@@ -3,6 +3,7 @@
 // device identifier. The app installs the lasting store at start-up; tests install a
 // MemoryPreferenceStore and a fixed id. Singletons::ResetAll (or Reset) puts back the stand-in: an empty
 // in-memory store and an empty device id, so that nothing leaks from one test into the next.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ public:
 
     static void Install(std::unique_ptr<PreferenceStore> store, std::string deviceId);
     static void Reset();
+
+    // A number that changes whenever what the store answers may have changed: at every Install or Reset
+    // and at every NoteWrite, which the protected facade makes for each write. A reader that keeps a
+    // value in memory reads the store again only when the number differs from the one it read beside.
+    static std::uint64_t Revision();
+    static void NoteWrite();
 
     struct UserStore {
         bool lasting = false;              // false: the in-memory stand-in, nothing is kept

@@ -125,6 +125,7 @@ SdlWindow::~SdlWindow() {
     // the window, the input extension's grabs) would go on with the refused ones and crash: the
     // process is ending, so it keeps them.
     if (x11_ && x11_->Lost()) return;
+    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -187,6 +188,22 @@ void SdlWindow::SwapBuffers() {
     if (pbuffer_) glFlush();
     if (x11_ && x11_->Lost()) return;
     SDL_GL_SwapWindow(window_);
+    KeepOneFrameAhead();
+}
+
+void SdlWindow::KeepOneFrameAhead() {
+    // Where nothing paces the swaps (the offscreen driver, a replay at a fixed step, a display without
+    // vsync), frames are handed to the driver faster than its rasteriser finishes them, and each one
+    // waiting keeps its commands and buffers in process memory: running flat out, the driver's share
+    // grew by tens of megabytes. So each swap waits until the frame before it is done: at most one frame
+    // is in the driver's hands while the next is made. Where a display paces the swaps, that frame is
+    // long done and the wait costs nothing.
+    const GLsync previous = static_cast<GLsync>(lastFrame_);
+    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!previous) return;
+    constexpr GLuint64 kGiveUpNanoseconds = 1'000'000'000;  // a driver that never signals must not hang us
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNanoseconds);
+    glDeleteSync(previous);
 }
 
 int SdlWindow::RefreshRate() const {

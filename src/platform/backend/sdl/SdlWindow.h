@@ -57,7 +57,8 @@ public:
     // Like PollEvent but sleeps up to `timeoutMilliseconds` for one, so an idle game uses no CPU.
     bool WaitEvent(PlatformEvent& event, int timeoutMilliseconds);
 
-    // Shows the frame just drawn.
+    // Shows the frame just drawn, then waits until the driver has finished the frame before it: frames
+    // never run more than one ahead of the driver, paced or not.
     void SwapBuffers();
 
     // The window's icon where the window system shows one: `rgba` is width × height × 4 bytes, rows
@@ -76,11 +77,13 @@ public:
 
 private:
     SdlWindow();
+    void KeepOneFrameAhead();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool vsync_ = false;
     bool pbuffer_ = false;  // the offscreen driver: swaps neither show nor flush
+    void* lastFrame_ = nullptr;  // GLsync: the fence after the last frame swapped, until it is waited for
     std::unique_ptr<SdlEventTranslator> translator_;
     std::unique_ptr<X11ConnectionWatch> x11_;  // x11 driver only
     bool lossReported_ = false;
