@@ -373,6 +373,22 @@ def fft_highpass(x, fc, order=8):
     return np.fft.irfft(spectrum * gain[:, None], n=x.shape[0], axis=0)
 
 
+def k_filter_coefficients(rate):
+    """The two biquads of the K filter at any sample rate (those of the measurement's 48 kHz table
+    when rate is 48000): a high shelf of +4 dB from about 1.7 kHz and a high-pass at 38 Hz."""
+    f0, gain, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = np.tan(np.pi * f0 / rate)
+    vh = 10 ** (gain / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf_b = ((vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0)
+    shelf_a = (1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = np.tan(np.pi * f0 / rate)
+    a0 = 1 + k / q + k * k
+    return shelf_b, shelf_a, (1.0, -2.0, 1.0), (1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+
+
 def k_weight(x, circular=False):
     """The K filter of loudness measurement (a high shelf and a high-pass), in the frequency domain.
     The magnitude response is that of the two biquads; phase does not change the energy measured."""
@@ -385,9 +401,9 @@ def k_weight(x, circular=False):
     def response(b, a):
         return (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
 
-    shelf = response((1.53512485958697, -2.69169618940638, 1.19839281085285),
-                     (1.0, -1.69065929318241, 0.73248077421585))
-    high = response((1.0, -2.0, 1.0), (1.0, -1.99004745483398, 0.99007225036621))
+    shelf_b, shelf_a, high_b, high_a = k_filter_coefficients(RATE)
+    shelf = response(shelf_b, shelf_a)
+    high = response(high_b, high_a)
     y = np.fft.irfft(np.fft.rfft(padded, axis=0) * (shelf * high)[:, None], n=padded.shape[0], axis=0)
     return y[:n]
 

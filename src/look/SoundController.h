@@ -24,6 +24,7 @@ public:
     void Click();           // a button or tile was pressed
     void StartApp();        // the game has started
     void CompletePuzzle();  // a puzzle has been solved
+    void ChangeScreen();    // the curtain falls for another screen: the music dips under it
 
 private:
     friend class Singletons;

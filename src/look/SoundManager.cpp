@@ -1,10 +1,14 @@
 #include "look/SoundManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "look/SoundController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Fields.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace ts {
 
@@ -20,6 +24,11 @@ void SoundManager::Describe(Fields& fields) {
     fields.Field("CompletePuzzleVolume", CompletePuzzleVolume);
     fields.Field("StartApp", StartApp);
     fields.Field("StartAppVolume", StartAppVolume);
+    fields.Field("BackFadeIn", BackFadeIn);
+    fields.Field("BackGlide", BackGlide);
+    fields.Field("BackDuck", BackDuck);
+    fields.Field("BackCurtain", BackCurtain);
+    fields.Field("BackCurtainSeconds", BackCurtainSeconds);
 }
 
 void SoundManager::Start() {
@@ -54,7 +63,49 @@ void SoundManager::PlayBack() {
 
 Routine SoundManager::DelayPlayBack() {
     co_await Seconds(BackDelay);
-    if (backSource) backSource->Play();
+    backAsked = true;
+    StartBack();
+}
+
+void SoundManager::StartBack() {
+    if (!backSource || !backSource->Clip()) return;
+    fadeIn = BackFadeIn > 0 ? 0.0f : 1.0f;
+    backSource->SetGain(BackGain());
+    backSource->Play();
+}
+
+void SoundManager::SetBackClip(std::shared_ptr<AudioClip> clip) {
+    Back = std::move(clip);
+    if (!backSource) return;
+    backSource->SetClip(Back);
+    if (backAsked) StartBack();
+}
+
+void SoundManager::ChangeScreen() {
+    curtainLeft = std::max(curtainLeft, BackCurtainSeconds);
+}
+
+float SoundManager::BackGain() const {
+    return fadeIn * fadeIn * level;  // the square sounds even: a plain line seems to jump at first
+}
+
+void SoundManager::Update() {
+    if (!backSource) return;
+    const float dt = Time().deltaTime;
+    if (!(dt > 0)) return;
+    if (fadeIn < 1) fadeIn = BackFadeIn > 0 ? std::min(1.0f, fadeIn + dt / BackFadeIn) : 1.0f;
+    curtainLeft = std::max(0.0f, curtainLeft - dt);
+    float target = 1;
+    if (completePuzzleSource && completePuzzleSource->IsPlaying()) target = std::min(target, BackDuck);
+    if (curtainLeft > 0) target = std::min(target, BackCurtain);
+    target = std::clamp(target, 0.0f, 1.0f);
+    if (BackGlide > 0) {
+        const float step = dt / BackGlide;
+        level = level < target ? std::min(target, level + step) : std::max(target, level - step);
+    } else {
+        level = target;
+    }
+    backSource->SetGain(BackGain());
 }
 
 void SoundManager::PlayClick() {

@@ -7,6 +7,12 @@
 //
 // The scene must start this component before the game flow starts, or the start sound and the
 // music of that run are never asked of it.
+//
+// The music breathes, by the music source's gain (its volume stays BackVolume): it fades in over
+// BackFadeIn seconds when it starts, and glides (over BackGlide seconds) down to BackDuck while the
+// completion sound plays and down to BackCurtain for BackCurtainSeconds while a screen changes behind
+// the curtain, then back up. At their defaults (no fade, levels 1) the music simply plays. Muting is
+// not a level: it applies at once.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +38,11 @@ public:
     float CompletePuzzleVolume = 1;
     std::shared_ptr<AudioClip> StartApp;
     float StartAppVolume = 1;
+    float BackFadeIn = 0;           // seconds of fade-in when the music starts; 0: at once
+    float BackGlide = 0;            // seconds a level change of the music takes; 0: at once
+    float BackDuck = 1;             // the music's level while the completion sound plays
+    float BackCurtain = 1;          // the music's level while a screen changes
+    float BackCurtainSeconds = 1;   // how long a screen change holds the music at that level
 
     // Mutes all four sources when `enable` is false, unmutes them when it is true.
     void SetSoundEnable(bool enable);
@@ -40,6 +51,13 @@ public:
     void PlayClick();
     void PlayStartApp();
     void PlayCompletePuzzle();
+    // A screen is changing behind the curtain: the music dips to BackCurtain and comes back.
+    void ChangeScreen();
+    // The music clip, when it arrives after the scene was made (the browser fetches it after the
+    // first frame). If the music was asked for already, it starts now, fading in.
+    void SetBackClip(std::shared_ptr<AudioClip> clip);
+    // The gain the music source has now (fade-in x the glided level).
+    float BackGain() const;
 
     // The four sources once started (music, click, start, completion); nullptr before.
     AudioSource* BackSource() const { return backSource; }
@@ -52,17 +70,24 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     AudioSource* AddNewAudioSource(const std::shared_ptr<AudioClip>& clip, float volume,
                                    std::string_view audioMixer);
     Routine DelayPlayBack();
+    void StartBack();
 
     // Components of this object: they live as long as it does.
     AudioSource* backSource = nullptr;
     AudioSource* clickSource = nullptr;
     AudioSource* startAppSource = nullptr;
     AudioSource* completePuzzleSource = nullptr;
+
+    bool backAsked = false;     // the music's delay has passed: it plays, or will once its clip is here
+    float fadeIn = 1;           // 0 to 1 over BackFadeIn seconds from the music's start
+    float level = 1;            // glides towards the duck and curtain levels
+    float curtainLeft = 0;      // seconds the screen change still holds the music down
 };
 
 }  // namespace ts

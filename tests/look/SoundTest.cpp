@@ -226,6 +226,96 @@ TEST_F(Sound, WithoutALiveManagerEveryRequestIsSkippedAndTheSettingStillToggles)
     }
 }
 
+TEST_F(Sound, TheMusicFadesInDucksUnderTheCompletionAndDipsWhileTheScreenChanges) {
+    SoundManager& manager = AddManager();
+    manager.BackFadeIn = 2;
+    manager.BackGlide = 0.5f;
+    manager.BackDuck = 0.5f;
+    manager.BackCurtain = 0.6f;
+    manager.BackCurtainSeconds = 1;
+    scene->RunFrame(kFrame);
+    SoundController& sound = SoundController::Shared();
+    sound.Back();
+    Run(manager.BackDelay + kFrame);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_LT(music.Gain(), 0.01f) << "it starts from silence";
+    Run(1.0f);
+    EXPECT_NEAR(music.Gain(), 0.25f, 0.03f) << "half way, on the square";
+    Run(1.1f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    EXPECT_FLOAT_EQ(music.Volume(), 0.5f) << "the designer's volume stays as set";
+
+    sound.CompletePuzzle();
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.5f) << "ducked under the completion sound";
+    Run(manager.CompletePuzzleSource()->Clip()->Length());
+    EXPECT_FALSE(manager.CompletePuzzleSource()->IsPlaying());
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f) << "back up once it has sounded";
+
+    sound.ChangeScreen();
+    Run(0.1f);
+    EXPECT_NEAR(music.Gain(), 0.8f, 0.05f) << "gliding down, not jumping";
+    Run(0.65f);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.6f);
+    Run(0.9f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f) << "up again on the new screen";
+
+    sound.ChangeScreen();
+    Run(0.3f);
+    sound.SetSound();
+    EXPECT_TRUE(music.Mute()) << "switching sound off waits for no fade";
+    sound.SetSound();
+    EXPECT_FALSE(music.Mute());
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(Sound, LeftAtTheirDefaultsTheMusicLevelsNeverMove) {
+    SoundManager& manager = AddManager();
+    scene->RunFrame(kFrame);
+    SoundController& sound = SoundController::Shared();
+    sound.Back();
+    Run(manager.BackDelay + kFrame);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    for (const auto& step : std::vector<std::function<void()>>{[] {}, [&] { sound.CompletePuzzle(); },
+                                                                [&] { sound.ChangeScreen(); }}) {
+        step();
+        for (int i = 0; i < 30; ++i) {
+            Run(kFrame);
+            ASSERT_FLOAT_EQ(music.Gain(), 1.0f);
+        }
+    }
+}
+
+TEST_F(Sound, MusicArrivingLateStartsWhenItComesIfItWasAskedFor) {
+    struct Case {
+        bool asked;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.asked ? "asked for before" : "not asked for");
+        Fresh(std::nullopt);
+        SoundManager& manager = AddManager();
+        auto clip = manager.Back;
+        manager.Back = nullptr;  // the browser's page has not fetched it yet
+        manager.BackFadeIn = 1;
+        scene->RunFrame(kFrame);
+        if (c.asked) SoundController::Shared().Back();
+        Run(manager.BackDelay + 0.5f);
+        AudioSource& music = *manager.BackSource();
+        EXPECT_FALSE(music.IsPlaying());
+        manager.SetBackClip(clip);
+        EXPECT_EQ(music.Clip(), clip);
+        EXPECT_EQ(music.IsPlaying(), c.asked);
+        EXPECT_TRUE(music.Loop());
+        if (!c.asked) continue;
+        EXPECT_LT(music.Gain(), 0.01f) << "it fades in from where it arrives";
+        Run(1.1f);
+        EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    }
+}
+
 // The shipped scene: assets/Scenes/main.json with the game's component kinds.
 class ShippedSound : public Sound {
 protected:

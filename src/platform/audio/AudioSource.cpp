@@ -51,6 +51,7 @@ void AudioSource::Apply() {
     if (voice_->Clip() != clip_) voice_->SetClip(clip_);
     voice_->SetGroup(group_);
     voice_->SetVolume(volume_);
+    voice_->SetGain(gain_);
     voice_->SetMute(mute_);
     voice_->SetLoop(loop_);
 }
@@ -62,6 +63,10 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::SetVolume(float volume) {
     volume_ = volume;
     Apply();
+}
+void AudioSource::SetGain(float gain) {
+    gain_ = gain;
+    if (voice_) voice_->SetGain(gain_);
 }
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;

@@ -28,6 +28,9 @@ public:
     float Volume() const { return volume_; }
     void SetMute(bool mute);
     bool Mute() const { return mute_; }
+    // A factor over the volume that the game moves by itself (a fade, a duck); 1 by default.
+    void SetGain(float gain);
+    float Gain() const { return gain_; }
     void SetLoop(bool loop);
     bool Loop() const { return loop_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
@@ -62,6 +65,7 @@ private:
     MixerGroup* group_ = nullptr;
     std::string groupName_;  // designer setting, resolved when the component wakes
     float volume_ = 1;
+    float gain_ = 1;
     bool mute_ = false;
     bool loop_ = false;
     bool playOnAwake_ = false;
