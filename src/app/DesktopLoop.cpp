@@ -163,7 +163,10 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         window_->SwapBuffers();
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
-            if (!quitAfterFirstFrame_) AudioSystem::Shared().Open();
+            if (!quitAfterFirstFrame_) {
+                AudioSystem::Shared().SetSteppedDecoding(true);  // the soundtrack over frames, none held up
+                AudioSystem::Shared().Open();
+            }
         }
         if (quitAfterFirstFrame_) {
             char line[96];

@@ -63,22 +63,11 @@ void SoundManager::PlayBack() {
 
 Routine SoundManager::DelayPlayBack() {
     co_await Seconds(BackDelay);
-    backAsked = true;
-    StartBack();
-}
-
-void SoundManager::StartBack() {
-    if (!backSource || !backSource->Clip()) return;
+    if (!backSource) co_return;
     fadeIn = BackFadeIn > 0 ? 0.0f : 1.0f;
     backSource->SetGain(BackGain());
     backSource->Play();
-}
-
-void SoundManager::SetBackClip(std::shared_ptr<AudioClip> clip) {
-    Back = std::move(clip);
-    if (!backSource) return;
-    backSource->SetClip(Back);
-    if (backAsked) StartBack();
+    backSounding = backSource->IsPlaying();
 }
 
 void SoundManager::ChangeScreen() {
@@ -93,7 +82,10 @@ void SoundManager::Update() {
     if (!backSource) return;
     const float dt = Time().deltaTime;
     if (!(dt > 0)) return;
-    if (fadeIn < 1) fadeIn = BackFadeIn > 0 ? std::min(1.0f, fadeIn + dt / BackFadeIn) : 1.0f;
+    const bool sounding = backSource->IsPlaying();
+    if (sounding && !backSounding) fadeIn = BackFadeIn > 0 ? 0.0f : 1.0f;  // it arrived just now
+    backSounding = sounding;
+    if (sounding && fadeIn < 1) fadeIn = BackFadeIn > 0 ? std::min(1.0f, fadeIn + dt / BackFadeIn) : 1.0f;
     curtainLeft = std::max(0.0f, curtainLeft - dt);
     float target = 1;
     if (completePuzzleSource && completePuzzleSource->IsPlaying()) target = std::min(target, BackDuck);

@@ -9,7 +9,8 @@
 // music of that run are never asked of it.
 //
 // The music breathes, by the music source's gain (its volume stays BackVolume): it fades in over
-// BackFadeIn seconds when it starts, and glides (over BackGlide seconds) down to BackDuck while the
+// BackFadeIn seconds when it starts to sound (also when its clip arrives late, the soundtrack being
+// decoded a slice a frame or fetched after the first frame), and glides (over BackGlide seconds) down to BackDuck while the
 // completion sound plays and down to BackCurtain for BackCurtainSeconds while a screen changes behind
 // the curtain, then back up. At their defaults (no fade, levels 1) the music simply plays. Muting is
 // not a level: it applies at once.
@@ -53,9 +54,6 @@ public:
     void PlayCompletePuzzle();
     // A screen is changing behind the curtain: the music dips to BackCurtain and comes back.
     void ChangeScreen();
-    // The music clip, when it arrives after the scene was made (the browser fetches it after the
-    // first frame). If the music was asked for already, it starts now, fading in.
-    void SetBackClip(std::shared_ptr<AudioClip> clip);
     // The gain the music source has now (fade-in x the glided level).
     float BackGain() const;
 
@@ -76,7 +74,6 @@ private:
     AudioSource* AddNewAudioSource(const std::shared_ptr<AudioClip>& clip, float volume,
                                    std::string_view audioMixer);
     Routine DelayPlayBack();
-    void StartBack();
 
     // Components of this object: they live as long as it does.
     AudioSource* backSource = nullptr;
@@ -84,7 +81,7 @@ private:
     AudioSource* startAppSource = nullptr;
     AudioSource* completePuzzleSource = nullptr;
 
-    bool backAsked = false;     // the music's delay has passed: it plays, or will once its clip is here
+    bool backSounding = false;  // the music source played in the last frame
     float fadeIn = 1;           // 0 to 1 over BackFadeIn seconds from the music's start
     float level = 1;            // glides towards the duck and curtain levels
     float curtainLeft = 0;      // seconds the screen change still holds the music down

@@ -289,27 +289,32 @@ TEST_F(Sound, LeftAtTheirDefaultsTheMusicLevelsNeverMove) {
     }
 }
 
-TEST_F(Sound, MusicArrivingLateStartsWhenItComesIfItWasAskedFor) {
-    struct Case {
-        bool asked;
-    };
-    for (const Case c : {Case{true}, Case{false}}) {
-        SCOPED_TRACE(c.asked ? "asked for before" : "not asked for");
+TEST_F(Sound, MusicArrivingLateStartsWhenItComesIfItWasAskedForAndFadesInFromThere) {
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked for before" : "not asked for");
         Fresh(std::nullopt);
+        AudioSystem& audio = AudioSystem::Shared();
+        audio.SetSteppedDecoding(true);
+        audio.Arriving("Audio/music");  // as the browser's page, which fetches it after the first frame
         SoundManager& manager = AddManager();
-        auto clip = manager.Back;
-        manager.Back = nullptr;  // the browser's page has not fetched it yet
         manager.BackFadeIn = 1;
+        ASSERT_TRUE(manager.Back && manager.Back->Pending());
         scene->RunFrame(kFrame);
-        if (c.asked) SoundController::Shared().Back();
+        if (asked) SoundController::Shared().Back();
         Run(manager.BackDelay + 0.5f);
         AudioSource& music = *manager.BackSource();
-        EXPECT_FALSE(music.IsPlaying());
-        manager.SetBackClip(clip);
-        EXPECT_EQ(music.Clip(), clip);
-        EXPECT_EQ(music.IsPlaying(), c.asked);
+        EXPECT_FALSE(music.IsPlaying()) << "nothing to play yet";
+
+        audio.Arrived("Audio/music");
+        audio.FinishDecodes();
+        Run(2 * kFrame);
+        ASSERT_TRUE(music.Clip());
+        EXPECT_FALSE(music.Clip()->Pending()) << "the decoded soundtrack took the stand-in's place";
+        EXPECT_GT(music.Clip()->Length(), 180.0f);
+        EXPECT_EQ(music.IsPlaying(), asked);
         EXPECT_TRUE(music.Loop());
-        if (!c.asked) continue;
+        if (!asked) continue;
+        EXPECT_LT(music.Time(), 0.1f) << "from its beginning";
         EXPECT_LT(music.Gain(), 0.01f) << "it fades in from where it arrives";
         Run(1.1f);
         EXPECT_FLOAT_EQ(music.Gain(), 1.0f);

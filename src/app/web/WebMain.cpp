@@ -75,6 +75,19 @@ EM_JS(int, ts_page_puzzle, (), {
 namespace ts {
 namespace {
 
+// The soundtrack beside the program on the site, and where it goes in the page's file system.
+constexpr const char* kMusicUrl = "music.ogg";
+constexpr const char* kMusicFile = "/assets/Audio/music.ogg";
+constexpr const char* kMusicAsset = "Audio/music";
+
+void MusicArrived(const char*) {
+    AudioSystem::Shared().Arrived(kMusicAsset);
+}
+
+void MusicMissing(const char*) {
+    std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
+}
+
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
 constexpr double kFrameBudgetMs = 12;
 constexpr double kLeastDecodeMs = 2;
@@ -143,7 +156,10 @@ void Frame(WebRun& r, bool draw) {
     if (r.first) {
         r.first = false;
         // The first frame does not wait for the sound; the page lets it be heard on the first touch.
+        AudioSystem::Shared().SetSteppedDecoding(true);
         AudioSystem::Shared().Open();
+        // Nor for the soundtrack, which is fetched only now and then decoded a slice a frame.
+        emscripten_async_wget(kMusicUrl, kMusicFile, MusicArrived, MusicMissing);
         r.soundOpened = true;
     }
 }
@@ -184,6 +200,7 @@ int Start() {
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
     RegisterJsonTemplates(resources, registry);
+    AudioSystem::Shared().Arriving(kMusicAsset);  // not in the packed assets: it comes after the first frame
     if (auto fault = LoadScene(*scene, "main", *registry, SceneAssets::FromResources())) {
         std::cerr << "turnshard: " << fault->Text() << '\n';
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");

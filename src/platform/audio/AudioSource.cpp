@@ -40,7 +40,15 @@ void AudioSource::Rebind() {
     if (fresh && waitingForDevice_ && IsActiveAndEnabled()) Play();
 }
 
-void AudioSource::Update() { Rebind(); }
+void AudioSource::Update() {
+    Rebind();
+    if (!clip_ || !clip_->Pending()) return;
+    auto ready = AudioSystem::Shared().Ready(*clip_);
+    if (!ready) return;
+    clip_ = std::move(ready);
+    Apply();
+    if (waitingForClip_ && IsActiveAndEnabled()) Play();
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake_) Play();
@@ -86,10 +94,12 @@ void AudioSource::Play() {
     if (!IsActiveAndEnabled()) return;
     Rebind();
     waitingForDevice_ = AudioSystem::Shared().Device().Output() == AudioOutput::None;
+    waitingForClip_ = clip_ && clip_->Pending();
     voice_->Play();
 }
 void AudioSource::Stop() {
     waitingForDevice_ = false;
+    waitingForClip_ = false;
     if (voice_) voice_->Stop();
 }
 bool AudioSource::IsPlaying() const { return voice_ && voice_->IsPlaying(); }
