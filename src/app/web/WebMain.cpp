@@ -26,6 +26,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
@@ -75,17 +76,14 @@ EM_JS(int, ts_page_puzzle, (), {
 namespace ts {
 namespace {
 
-// The soundtrack beside the program on the site, and where it goes in the page's file system.
+// The soundtrack beside the program on the site, and its asset path in the game.
 constexpr const char* kMusicUrl = "music.ogg";
-constexpr const char* kMusicFile = "/assets/Audio/music.ogg";
 constexpr const char* kMusicAsset = "Audio/music";
 
-void MusicArrived(const char*) {
-    AudioSystem::Shared().Arrived(kMusicAsset);
-}
-
-void MusicMissing(const char*) {
-    std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
+void MusicArrived(Mix_Chunk* chunk) {
+    AudioSystem& audio = AudioSystem::Shared();
+    if (!chunk) std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
+    audio.Arrived(kMusicAsset, audio.Device().TakeChunk(chunk, kMusicUrl));
 }
 
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
@@ -156,10 +154,9 @@ void Frame(WebRun& r, bool draw) {
     if (r.first) {
         r.first = false;
         // The first frame does not wait for the sound; the page lets it be heard on the first touch.
-        AudioSystem::Shared().SetSteppedDecoding(true);
         AudioSystem::Shared().Open();
-        // Nor for the soundtrack, which is fetched only now and then decoded a slice a frame.
-        emscripten_async_wget(kMusicUrl, kMusicFile, MusicArrived, MusicMissing);
+        // Nor for the soundtrack, which is fetched only now, and decoded by the browser.
+        FetchSound(kMusicUrl, MusicArrived);
         r.soundOpened = true;
     }
 }

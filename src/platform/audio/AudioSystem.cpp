@@ -105,6 +105,16 @@ void AudioSystem::Arrived(std::string_view path) {
     if (clip && !clip->Pending()) ready_.insert_or_assign(std::string(path), std::move(clip));
 }
 
+void AudioSystem::Arrived(std::string_view path, std::shared_ptr<AudioClip> clip) {
+    const auto known = arriving_.find(path);
+    if (known == arriving_.end()) return;
+    arriving_.erase(known);
+    if (!clip) return;
+    clip->assetPath = std::string(path);
+    clips_.insert_or_assign(std::string(path), clip);
+    ready_.insert_or_assign(std::string(path), std::move(clip));
+}
+
 std::shared_ptr<AudioClip> AudioSystem::Ready(const AudioClip& pending) {
     const auto done = ready_.find(pending.assetPath);
     if (done == ready_.end()) return nullptr;

@@ -50,6 +50,9 @@ public:
     void SetSteppedDecoding(bool stepped) { stepped_ = stepped; }
     void Arriving(std::string path);
     void Arrived(std::string_view path);
+    // The same for a file that came decoded already (the browser decodes the soundtrack itself);
+    // null: it did not come, and stands-ins stay silent.
+    void Arrived(std::string_view path, std::shared_ptr<AudioClip> clip);
     // The finished clip for a pending one, once its decode is done; nullptr until then or when it
     // failed (the pending clip then stays, silent).
     std::shared_ptr<AudioClip> Ready(const AudioClip& pending);
