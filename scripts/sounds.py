@@ -173,19 +173,25 @@ RHYTHMS = [  # one bar of a tune: (start in eighths, length in eighths); quiet, 
 ]
 
 
-def melody_bar(rng, root, intervals, last, low, high, resting):
-    """A bar of tune: chord tones on the strong notes, steps of the scale between them."""
+def melody_bar(rng, root, intervals, last, low, high, resting, phrase_bar):
+    """A bar of tune: chord tones on the strong notes, steps of the scale between them, rising over
+    the first half of a four-bar phrase and falling over the second; a resting bar is one long note."""
     rhythm = RHYTHMS[3] if resting else RHYTHMS[rng.below(len(RHYTHMS))]
     chord_tones = {(root + i) % 12 for i in intervals}
+    rising = phrase_bar % 4 < 2
     notes = []
-    for k, (start, length) in enumerate(rhythm):
+    for start, length in rhythm:
         strong = start in (0, 4) or length >= 4
         pool = [p for p in range(low, high + 1)
-                if (p % 12 in chord_tones if strong else p % 12 in PENTATONIC)]
-        near = sorted(pool, key=lambda p: (abs(p - last), p))[:4]
-        pick = near[rng.below(min(3, len(near)))] if near else last
-        if abs(pick - last) > 5:
-            pick = near[0]
+                if (p % 12 in chord_tones if strong else p % 12 in PENTATONIC) and 0 < abs(p - last) <= 5]
+        if not pool:
+            pool = [p for p in range(low, high + 1) if p % 12 in chord_tones] or [last]
+            pool.sort(key=lambda p: (abs(p - last), p))
+            pick = pool[0]
+        else:
+            ahead = [p for p in pool if (p > last) == rising] or pool
+            ahead.sort(key=lambda p: (abs(p - last), p))
+            pick = ahead[rng.below(min(2, len(ahead)))]
         notes.append((start, length, pick))
         last = pick
     return notes, last
@@ -260,17 +266,17 @@ def compose(rounds):
             # tunes
             resting = i == length - 1
             if s == 0 and i >= 4 or s == 3 and i < length - 2:
-                notes, tune_last[PIANO] = melody_bar(rng, root, intervals, tune_last[PIANO], 69, 86, resting)
+                notes, tune_last[PIANO] = melody_bar(rng, root, intervals, tune_last[PIANO], 69, 86, resting, i)
                 for start, ln, p in notes:
                     t.note(tick + start * PPQ // 2, ln * PPQ // 2, PIANO, p, 58)
             elif s == 1 and i >= 1:
-                notes, tune_last[FLUTE] = melody_bar(rng, root, intervals, tune_last[FLUTE], 69, 86, resting)
+                notes, tune_last[FLUTE] = melody_bar(rng, root, intervals, tune_last[FLUTE], 69, 86, resting, i)
                 for start, ln, p in notes:
                     t.note(tick + start * PPQ // 2, ln * PPQ // 2 - 20, FLUTE, p, 62)
             elif s == 2:
                 voice = VIBES if (i // 4) % 2 == 0 else CELESTA
                 lo, hi = (69, 86) if voice == VIBES else (74, 91)
-                notes, tune_last[voice] = melody_bar(rng, root, intervals, tune_last[voice], lo, hi, resting)
+                notes, tune_last[voice] = melody_bar(rng, root, intervals, tune_last[voice], lo, hi, resting, i)
                 for start, ln, p in notes:
                     t.note(tick + start * PPQ // 2, ln * PPQ // 2, voice, p, 60)
     return t
