@@ -432,6 +432,22 @@ TEST_F(ShippedSound, TheSettingHoldsForTheNextSceneAndTheNextRun) {
     EXPECT_EQ(Icon(), ButtonObject().GetComponent<SoundButton>()->SpriteSoundOn);
 }
 
+TEST_F(ShippedSound, TheShippedMusicFadesInAndDucksALittleUnderTheCompletion) {
+    SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+    Load();
+    SoundManager& manager = Manager();
+    Run(manager.BackDelay + 0.1f);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_LT(music.Gain(), 0.1f) << "no hard start";
+    Run(manager.BackFadeIn);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    SoundController::Shared().CompletePuzzle();
+    Run(manager.BackGlide + 0.1f);
+    EXPECT_GT(music.Gain(), 0.4f) << "a little, not away";
+    EXPECT_LT(music.Gain(), 0.9f);
+}
+
 TEST_F(ShippedSound, TheSoundObjectComesBeforeTheFlowInTheScene) {
     Load();
     int sound = -1, flow = -1;
