@@ -21,10 +21,10 @@ public:
     bool GetSoundEnable() const { return soundEnable; }
 
     void Back();            // the background music starts after the manager's BackDelay
+    void ChangeScreen();    // the curtain falls for another screen: the music dips under it
     void Click();           // a button or tile was pressed
     void StartApp();        // the game has started
     void CompletePuzzle();  // a puzzle has been solved
-    void ChangeScreen();    // the curtain falls for another screen: the music dips under it
 
 private:
     friend class Singletons;

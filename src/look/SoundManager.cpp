@@ -1,7 +1,6 @@
 #include "look/SoundManager.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "look/SoundController.h"
 #include "platform/audio/AudioSource.h"
@@ -18,17 +17,17 @@ void SoundManager::Describe(Fields& fields) {
     fields.Field("Back", Back);
     fields.Field("BackVolume", BackVolume);
     fields.Field("BackDelay", BackDelay);
+    fields.Field("BackFadeIn", BackFadeIn);
+    fields.Field("BackGlide", BackGlide);
+    fields.Field("BackDuck", BackDuck);
+    fields.Field("BackCurtain", BackCurtain);
+    fields.Field("BackCurtainSeconds", BackCurtainSeconds);
     fields.Field("Click", Click);
     fields.Field("clickVolume", clickVolume);
     fields.Field("CompletePuzzle", CompletePuzzle);
     fields.Field("CompletePuzzleVolume", CompletePuzzleVolume);
     fields.Field("StartApp", StartApp);
     fields.Field("StartAppVolume", StartAppVolume);
-    fields.Field("BackFadeIn", BackFadeIn);
-    fields.Field("BackGlide", BackGlide);
-    fields.Field("BackDuck", BackDuck);
-    fields.Field("BackCurtain", BackCurtain);
-    fields.Field("BackCurtainSeconds", BackCurtainSeconds);
 }
 
 void SoundManager::Start() {

@@ -33,29 +33,29 @@ public:
     std::shared_ptr<AudioClip> Back;  // the background music
     float BackVolume = 1;             // 0 to 1
     float BackDelay = 1;              // seconds between the music request and the music
+    float BackFadeIn = 0;             // seconds of fade-in when the music starts; 0: at once
+    float BackGlide = 0;              // seconds a level change of the music takes; 0: at once
+    float BackDuck = 1;               // the music's level while the completion sound plays
+    float BackCurtain = 1;            // the music's level while a screen changes
+    float BackCurtainSeconds = 1;     // how long a screen change holds the music at that level
     std::shared_ptr<AudioClip> Click;
     float clickVolume = 1;
     std::shared_ptr<AudioClip> CompletePuzzle;
     float CompletePuzzleVolume = 1;
     std::shared_ptr<AudioClip> StartApp;
     float StartAppVolume = 1;
-    float BackFadeIn = 0;           // seconds of fade-in when the music starts; 0: at once
-    float BackGlide = 0;            // seconds a level change of the music takes; 0: at once
-    float BackDuck = 1;             // the music's level while the completion sound plays
-    float BackCurtain = 1;          // the music's level while a screen changes
-    float BackCurtainSeconds = 1;   // how long a screen change holds the music at that level
 
     // Mutes all four sources when `enable` is false, unmutes them when it is true.
     void SetSoundEnable(bool enable);
     // The music from its beginning after BackDelay seconds, then looping until the scene ends.
     void PlayBack();
-    void PlayClick();
-    void PlayStartApp();
-    void PlayCompletePuzzle();
     // A screen is changing behind the curtain: the music dips to BackCurtain and comes back.
     void ChangeScreen();
     // The gain the music source has now (fade-in x the glided level).
     float BackGain() const;
+    void PlayClick();
+    void PlayStartApp();
+    void PlayCompletePuzzle();
 
     // The four sources once started (music, click, start, completion); nullptr before.
     AudioSource* BackSource() const { return backSource; }
@@ -75,16 +75,17 @@ private:
                                    std::string_view audioMixer);
     Routine DelayPlayBack();
 
+    // The music's breath.
+    bool backSounding = false;  // the music source played in the last frame
+    float fadeIn = 1;           // 0 to 1 over BackFadeIn seconds from the music's start
+    float level = 1;            // glides towards the duck and curtain levels
+    float curtainLeft = 0;      // seconds the screen change still holds the music down
+
     // Components of this object: they live as long as it does.
     AudioSource* backSource = nullptr;
     AudioSource* clickSource = nullptr;
     AudioSource* startAppSource = nullptr;
     AudioSource* completePuzzleSource = nullptr;
-
-    bool backSounding = false;  // the music source played in the last frame
-    float fadeIn = 1;           // 0 to 1 over BackFadeIn seconds from the music's start
-    float level = 1;            // glides towards the duck and curtain levels
-    float curtainLeft = 0;      // seconds the screen change still holds the music down
 };
 
 }  // namespace ts
