@@ -4,7 +4,8 @@
     sounds.py music OUT.mid            the soundtrack as Standard MIDI, two rounds of the loop
     sounds.py effects DIR              one MIDI file per effect (click, start, complete, close, nudge)
     sounds.py master-music IN OUT      keeps the second round of a render: a loop without a seam,
-                                       high-passed and set to -20 LUFS, 16-bit stereo WAV
+                                       high-passed, its sections levelled, set to -20 LUFS, 16-bit
+                                       stereo WAV
     sounds.py master-effect NAME IN OUT   high-passed (nothing below 120 Hz), cut to length, faded,
                                        set to its level, 16-bit mono WAV
     sounds.py loudness FILE.wav        integrated loudness (LUFS), peak and seam figures
@@ -441,6 +442,27 @@ def momentary_max(x):
     return -0.691 + 10 * np.log10((csum[block:] - csum[:-block]).max() / block)
 
 
+def level_sections(x):
+    """One loudness for every section: each is brought to the loop's mean K-weighted power, the gain
+    gliding from one section's to the next over the two bars around their border (and around the
+    loop point, the loop being taken as circular), so that the music neither swells nor sinks."""
+    bar = int(round(BAR_TICKS * SECONDS_PER_TICK * RATE))
+    edges = np.cumsum([0] + [len(section) for section in SECTIONS]) * bar
+    y = k_weight(x, circular=True)
+    power = (y * y).sum(axis=1)
+    mean = power.mean()
+    steps = np.empty(x.shape[0])
+    for k in range(len(SECTIONS)):
+        steps[edges[k]:edges[k + 1]] = np.sqrt(mean / power[edges[k]:edges[k + 1]].mean())
+    window = np.zeros(x.shape[0])
+    hann = np.hanning(2 * bar)
+    window[:bar] = hann[bar:]
+    window[-bar:] = hann[:bar]
+    window /= window.sum()
+    gain = np.fft.irfft(np.fft.rfft(steps) * np.fft.rfft(window), n=x.shape[0])
+    return x * gain[:, None]
+
+
 def master_music(src, dst):
     x = read_float_wav(src)
     loop = int(round(LOOP_TICKS * SECONDS_PER_TICK * RATE))
@@ -448,6 +470,7 @@ def master_music(src, dst):
     if x.shape[0] != loop:
         raise SystemExit("render shorter than two rounds")
     x = fft_highpass(x, 45.0, order=4)  # no rumble that small speakers waste power on
+    x = level_sections(x)
     gain = 10 ** ((-20.0 - integrated_loudness(x, circular=True)) / 20)
     x = x * gain
     peak = np.abs(x).max()

@@ -203,6 +203,20 @@ TEST(ShippedSounds, TheSoundtrackIsLongCalmlyLoudUnclippedAndLoopsWithoutASeam) 
 
     const double loudness = IntegratedLoudness(music);
     EXPECT_NEAR(loudness, -20.0, 1.0) << "integrated loudness, LUFS";
+    // Steady: the loudness of 3-second stretches, a second apart, keeps within a few LU from the
+    // quiet tenth to the loud twentieth.
+    std::vector<double> shortTerm;
+    {
+        const std::vector<double> blocks = BlockPowers(music, 0);  // 400 ms, every 100 ms
+        for (std::size_t at = 0; at + 30 <= blocks.size(); at += 10) {
+            double sum = 0;
+            for (std::size_t i = at; i < at + 30; i += 4) sum += blocks[i];
+            shortTerm.push_back(Lufs(sum / 8));
+        }
+        std::sort(shortTerm.begin(), shortTerm.end());
+    }
+    const double spread = shortTerm[shortTerm.size() * 95 / 100] - shortTerm[shortTerm.size() / 10];
+    EXPECT_LT(spread, 4.0) << "LU between the quiet and the loud stretches";
     EXPECT_LT(Peak(music), kNoClip);
 
     // The step from the last frame to the first, against the steps within the track: a seam would
@@ -231,8 +245,9 @@ TEST(ShippedSounds, TheSoundtrackIsLongCalmlyLoudUnclippedAndLoopsWithoutASeam) 
         tail += music.samples[music.samples.size() - 1 - i] * music.samples[music.samples.size() - 1 - i];
     }
     EXPECT_NEAR(10 * std::log10(head / tail), 0.0, 3.0) << "dB between the first and the last second";
-    std::printf("music.ogg: %.1f s, %.2f LUFS, peak %.2f dBFS, seam step %.4f, 99%% of steps under %.4f\n",
-                music.Seconds(), loudness, 20 * std::log10(Peak(music)), seam, usual);
+    std::printf("music.ogg: %.1f s, %.2f LUFS, %.1f LU from quiet to loud, peak %.2f dBFS, seam step %.4f, "
+                "99%% of steps under %.4f\n",
+                music.Seconds(), loudness, spread, 20 * std::log10(Peak(music)), seam, usual);
 }
 
 TEST(ShippedSounds, EffectsAreShortSoftUnclippedAndHaveNothingBelow120Hz) {
