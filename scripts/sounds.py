@@ -292,8 +292,11 @@ def music(path):
 # ---------------------------------------------------------------- the effects
 
 # Each effect: notes (start in seconds, GM program, key, velocity, length in seconds), its length once
-# cut, and its level: the loudest 400 ms of it in LUFS, against the soundtrack's -20 LUFS (which the
-# scene plays at 0.6, about -24.4). The family: celesta, harp and vibraphone of the soundtrack.
+# cut, and its level: the loudest 400 ms of it in LUFS, against the soundtrack's -20 LUFS. At the
+# scene's volumes (music 0.6, click 0.8, start 0.9, completion 1, closeness 0.5 at full strength,
+# nudge 0.7) the music is heard at about -24.4, the click at -21.9, the start at -17.9, the completion
+# at -15 over the music ducked to -28.8, the closeness tone at -21 and the nudge at -21.1: every cue a
+# little above the music, none far. The family: celesta, harp and vibraphone of the soundtrack.
 EFFECTS = {
     # a tiny celesta tick
     "click": dict(notes=[(0.0, 8, 96, 70, 0.05)], length=0.09, loudness=-20.0),
@@ -305,9 +308,9 @@ EFFECTS = {
                             (0.30, 46, 85, 74, 1.4), (0.42, 8, 86, 70, 1.4), (0.42, 11, 78, 60, 1.6),
                             (0.42, 11, 81, 58, 1.6), (0.42, 11, 85, 56, 1.6)], length=2.2, loudness=-15.0),
     # nearly there: one soft vibraphone A with a fifth above it
-    "close": dict(notes=[(0.0, 11, 81, 56, 0.4), (0.0, 11, 88, 40, 0.4)], length=0.55, loudness=-21.0),
+    "close": dict(notes=[(0.0, 11, 81, 56, 0.4), (0.0, 11, 88, 40, 0.4)], length=0.55, loudness=-15.0),
     # the wrong way: a muted harp step down, soft and low in the middle range
-    "nudge": dict(notes=[(0.0, 46, 66, 58, 0.15), (0.09, 46, 62, 50, 0.2)], length=0.36, loudness=-22.0),
+    "nudge": dict(notes=[(0.0, 46, 66, 58, 0.15), (0.09, 46, 62, 50, 0.2)], length=0.36, loudness=-18.0),
 }
 
 

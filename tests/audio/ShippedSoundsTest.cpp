@@ -256,11 +256,12 @@ TEST(ShippedSounds, EffectsAreShortSoftUnclippedAndHaveNothingBelow120Hz) {
         double longest;   // seconds
         double loudness;  // the loudest 400 ms, LUFS, within 1.5 LU
     };
-    // Against the music at -20 LUFS played at 0.6 (about -24.4): the click and the cues under it or
-    // near it, the start and the completion above it.
+    // Against the music at -20 LUFS played at 0.6 (about -24.4), at the scene's volumes: the click
+    // (0.8) and the cues (closeness 0.5, nudge 0.7) a few LU above it, the start and the completion
+    // clearly above.
     const Case cases[] = {
         {"click.wav", 0.15, -20}, {"start.wav", 2.0, -17},   {"complete.wav", 2.5, -15},
-        {"close.wav", 0.6, -21},  {"nudge.wav", 0.4, -22},
+        {"close.wav", 0.6, -15},  {"nudge.wav", 0.4, -18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
