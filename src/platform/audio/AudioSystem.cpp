@@ -94,7 +94,8 @@ void AudioSystem::Arrived(std::string_view path) {
     const auto known = arriving_.find(path);
     if (known == arriving_.end()) return;
     arriving_.erase(known);
-    // Whoever loaded it meanwhile holds the pending clip: decode into that one.
+    // Only when something loaded it meanwhile (and holds its stand-in) is it decoded now; the holders
+    // swap the finished clip in through Ready(). Otherwise the next load reads it as any file.
     const auto held = clips_.find(path);
     if (held == clips_.end() || held->second.expired()) return;
     const bool wasStepped = stepped_;
