@@ -166,7 +166,10 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         if (framesDrawn_ == 1) Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
-            if (!quitAfterFirstFrame_) AudioSystem::Shared().Open();
+            if (!quitAfterFirstFrame_) {
+                AudioSystem::Shared().SetSteppedDecoding(true);  // the soundtrack over frames, none held up
+                AudioSystem::Shared().Open();
+            }
         }
         if (quitAfterFirstFrame_ && (!quitAfterFirstBody_ || ShowsPuzzleBody(scene))) {
             char line[96];

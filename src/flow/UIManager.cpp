@@ -129,6 +129,7 @@ void UIManager::StartPuzzleTutorial() {
 
 void UIManager::StartPuzzle(int num) {
     if (MenuToGamePanel) MenuToGamePanel->FadeIn();
+    SoundController::Shared().ChangeScreen();
     StartRoutine(StartPuzzleDelay(num));
 }
 
@@ -234,6 +235,7 @@ void UIManager::PressBack() {
     // Back within the second after help: the help object must not appear over the menu.
     StopRoutine(delayShowHelpObject);
     if (MenuToGamePanel) MenuToGamePanel->FadeIn();
+    SoundController::Shared().ChangeScreen();
     StartRoutine(DelayBack());
 }
 

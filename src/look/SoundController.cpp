@@ -36,6 +36,10 @@ void SoundController::StartApp() {
     if (SoundManager* manager = soundManager.Get()) manager->PlayStartApp();
 }
 
+void SoundController::ChangeScreen() {
+    if (SoundManager* manager = soundManager.Get()) manager->ChangeScreen();
+}
+
 void SoundController::CompletePuzzle() {
     if (SoundManager* manager = soundManager.Get()) manager->PlayCompletePuzzle();
 }

@@ -22,6 +22,7 @@ public:
     bool GetSoundEnable() const { return soundEnable; }
 
     void Back();            // the background music starts after the manager's BackDelay
+    void ChangeScreen();    // the curtain falls for another screen: the music dips under it
     void Click();           // a button or tile was pressed
     void StartApp();        // the game has started
     void CompletePuzzle();  // a puzzle has been solved

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Fields.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace ts {
 
@@ -16,6 +17,11 @@ void SoundManager::Describe(Fields& fields) {
     fields.Field("Back", Back);
     fields.Field("BackVolume", BackVolume);
     fields.Field("BackDelay", BackDelay);
+    fields.Field("BackFadeIn", BackFadeIn);
+    fields.Field("BackGlide", BackGlide);
+    fields.Field("BackDuck", BackDuck);
+    fields.Field("BackCurtain", BackCurtain);
+    fields.Field("BackCurtainSeconds", BackCurtainSeconds);
     fields.Field("Click", Click);
     fields.Field("clickVolume", clickVolume);
     fields.Field("CompletePuzzle", CompletePuzzle);
@@ -63,7 +69,41 @@ void SoundManager::PlayBack() {
 
 Routine SoundManager::DelayPlayBack() {
     co_await Seconds(BackDelay);
-    if (backSource) backSource->Play();
+    if (!backSource) co_return;
+    fadeIn = BackFadeIn > 0 ? 0.0f : 1.0f;
+    backSource->SetGain(BackGain());
+    backSource->Play();
+    backSounding = backSource->IsPlaying();
+}
+
+void SoundManager::ChangeScreen() {
+    curtainLeft = std::max(curtainLeft, BackCurtainSeconds);
+}
+
+float SoundManager::BackGain() const {
+    return fadeIn * fadeIn * level;  // the square sounds even: a plain line seems to jump at first
+}
+
+void SoundManager::Update() {
+    if (!backSource) return;
+    const float dt = Time().deltaTime;
+    if (!(dt > 0)) return;
+    const bool sounding = backSource->IsPlaying();
+    if (sounding && !backSounding) fadeIn = BackFadeIn > 0 ? 0.0f : 1.0f;  // it arrived just now
+    backSounding = sounding;
+    if (sounding && fadeIn < 1) fadeIn = BackFadeIn > 0 ? std::min(1.0f, fadeIn + dt / BackFadeIn) : 1.0f;
+    curtainLeft = std::max(0.0f, curtainLeft - dt);
+    float target = 1;
+    if (completePuzzleSource && completePuzzleSource->IsPlaying()) target = std::min(target, BackDuck);
+    if (curtainLeft > 0) target = std::min(target, BackCurtain);
+    target = std::clamp(target, 0.0f, 1.0f);
+    if (BackGlide > 0) {
+        const float step = dt / BackGlide;
+        level = level < target ? std::min(target, level + step) : std::max(target, level - step);
+    } else {
+        level = target;
+    }
+    backSource->SetGain(BackGain());
 }
 
 void SoundManager::PlayClick() {

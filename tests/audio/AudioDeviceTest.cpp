@@ -53,9 +53,11 @@ TEST_F(AudioTest, TheGamesOwnSoundsLoadWithFittingLengths) {
     };
     const Case cases[] = {
         {"click.wav", 0.01f, 0.15f},
-        {"start.wav", 0.3f, 1.5f},
-        {"complete.wav", 0.6f, 1.6f},
-        {"music.ogg", 20.0f, 30.0f},
+        {"start.wav", 0.3f, 2.0f},
+        {"complete.wav", 0.6f, 2.5f},
+        {"close.wav", 0.1f, 0.6f},
+        {"nudge.wav", 0.1f, 0.4f},
+        {"music.ogg", 180.0f, 240.0f},
     };
     for (const Case& c : cases) {
         auto clip = device->LoadClip(AudioAsset(c.file));

@@ -231,6 +231,101 @@ TEST_F(Sound, WithoutALiveManagerEveryRequestIsSkippedAndTheSettingStillToggles)
     }
 }
 
+TEST_F(Sound, TheMusicFadesInDucksUnderTheCompletionAndDipsWhileTheScreenChanges) {
+    SoundManager& manager = AddManager();
+    manager.BackFadeIn = 2;
+    manager.BackGlide = 0.5f;
+    manager.BackDuck = 0.5f;
+    manager.BackCurtain = 0.6f;
+    manager.BackCurtainSeconds = 1;
+    scene->RunFrame(kFrame);
+    SoundController& sound = SoundController::Shared();
+    sound.Back();
+    Run(manager.BackDelay + kFrame);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_LT(music.Gain(), 0.01f) << "it starts from silence";
+    Run(1.0f);
+    EXPECT_NEAR(music.Gain(), 0.25f, 0.03f) << "half way, on the square";
+    Run(1.1f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    EXPECT_FLOAT_EQ(music.Volume(), 0.5f) << "the designer's volume stays as set";
+
+    sound.CompletePuzzle();
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.5f) << "ducked under the completion sound";
+    Run(manager.CompletePuzzleSource()->Clip()->Length());
+    EXPECT_FALSE(manager.CompletePuzzleSource()->IsPlaying());
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f) << "back up once it has sounded";
+
+    sound.ChangeScreen();
+    Run(0.1f);
+    EXPECT_NEAR(music.Gain(), 0.8f, 0.05f) << "gliding down, not jumping";
+    Run(0.65f);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.6f);
+    Run(0.9f);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f) << "up again on the new screen";
+
+    sound.ChangeScreen();
+    Run(0.3f);
+    sound.SetSound();
+    EXPECT_TRUE(music.Mute()) << "switching sound off waits for no fade";
+    sound.SetSound();
+    EXPECT_FALSE(music.Mute());
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(Sound, LeftAtTheirDefaultsTheMusicLevelsNeverMove) {
+    SoundManager& manager = AddManager();
+    scene->RunFrame(kFrame);
+    SoundController& sound = SoundController::Shared();
+    sound.Back();
+    Run(manager.BackDelay + kFrame);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    for (const auto& step : std::vector<std::function<void()>>{[] {}, [&] { sound.CompletePuzzle(); },
+                                                                [&] { sound.ChangeScreen(); }}) {
+        step();
+        for (int i = 0; i < 30; ++i) {
+            Run(kFrame);
+            ASSERT_FLOAT_EQ(music.Gain(), 1.0f);
+        }
+    }
+}
+
+TEST_F(Sound, MusicArrivingLateStartsWhenItComesIfItWasAskedForAndFadesInFromThere) {
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked for before" : "not asked for");
+        Fresh(std::nullopt);
+        AudioSystem& audio = AudioSystem::Shared();
+        audio.SetSteppedDecoding(true);
+        audio.Arriving("Audio/music");  // as the browser's page, which fetches it after the first frame
+        SoundManager& manager = AddManager();
+        manager.BackFadeIn = 1;
+        ASSERT_TRUE(manager.Back && manager.Back->Pending());
+        scene->RunFrame(kFrame);
+        if (asked) SoundController::Shared().Back();
+        Run(manager.BackDelay + 0.5f);
+        AudioSource& music = *manager.BackSource();
+        EXPECT_FALSE(music.IsPlaying()) << "nothing to play yet";
+
+        audio.Arrived("Audio/music");
+        audio.FinishDecodes();
+        Run(2 * kFrame);
+        ASSERT_TRUE(music.Clip());
+        EXPECT_FALSE(music.Clip()->Pending()) << "the decoded soundtrack took the stand-in's place";
+        EXPECT_GT(music.Clip()->Length(), 180.0f);
+        EXPECT_EQ(music.IsPlaying(), asked);
+        EXPECT_TRUE(music.Loop());
+        if (!asked) continue;
+        EXPECT_LT(music.Time(), 0.1f) << "from its beginning";
+        EXPECT_LT(music.Gain(), 0.01f) << "it fades in from where it arrives";
+        Run(1.1f);
+        EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    }
+}
+
 // The shipped scene: assets/Scenes/main.json with the game's component kinds.
 class ShippedSound : public Sound {
 protected:
@@ -346,6 +441,22 @@ TEST_F(ShippedSound, TheSettingHoldsForTheNextSceneAndTheNextRun) {
     Press();
     EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::Sound, -5), 1);
     EXPECT_EQ(Icon(), ButtonObject().GetComponent<SoundButton>()->SpriteSoundOn);
+}
+
+TEST_F(ShippedSound, TheShippedMusicFadesInAndDucksALittleUnderTheCompletion) {
+    SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+    Load();
+    SoundManager& manager = Manager();
+    Run(manager.BackDelay + 0.1f);
+    AudioSource& music = *manager.BackSource();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_LT(music.Gain(), 0.1f) << "no hard start";
+    Run(manager.BackFadeIn);
+    EXPECT_FLOAT_EQ(music.Gain(), 1.0f);
+    SoundController::Shared().CompletePuzzle();
+    Run(manager.BackGlide + 0.1f);
+    EXPECT_GT(music.Gain(), 0.4f) << "a little, not away";
+    EXPECT_LT(music.Gain(), 0.9f);
 }
 
 TEST_F(ShippedSound, TheSoundObjectComesBeforeTheFlowInTheScene) {

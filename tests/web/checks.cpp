@@ -140,9 +140,9 @@ void Sounds() {
     const struct {
         const char* file;
         Uint32 frames;  // mono at 44100: the same number of stereo frames
-    } sounds[] = {{"assets/Audio/click.wav", 1521},
-                  {"assets/Audio/complete.wav", 48069},
-                  {"assets/Audio/start.wav", 37926}};
+    } sounds[] = {{"assets/Audio/click.wav", 3969},
+                  {"assets/Audio/complete.wav", 97020},
+                  {"assets/Audio/start.wav", 66150}};
     for (const auto& sound : sounds) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.file, "rb"), 1);
         Expect(chunk && chunk->alen == sound.frames * 4, std::string("decodes ") + sound.file);

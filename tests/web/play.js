@@ -182,10 +182,12 @@ async function main() {
     // Sound: Web Audio runs after the first touch, the music loops on its channel; the sound button mutes
     // it (the channel's gain 0, the music running on) and unmutes it.
     const music = "(() => { const m = Module.turnshardMixer; if (!m) return null;" +
-      " const c = m.channels.find((e) => e.source && e.source.loop); return c ? {state: m.context.state, gain: c.gain.gain.value} : {state: m.context.state}; })()";
+      " const c = m.channels.find((e) => e.source && e.source.loop); return c ? {state: m.context.state, gain: c.gain.gain.value, seconds: Math.round(c.source.buffer.duration)} : {state: m.context.state}; })()";
     const playing = await evaluate(music);
     check(playing && playing.state === "running" && playing.gain > 0,
           "the music plays through Web Audio (" + JSON.stringify(playing) + ")");
+    check(playing && playing.seconds >= 180,
+          "the music is the soundtrack, fetched after the first frame (" + (playing && playing.seconds) + " s)");
     await tap(958, 1796);  // the sound button, top right
     await sleep(500);
     const muted = await evaluate(music);

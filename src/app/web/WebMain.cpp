@@ -26,6 +26,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
@@ -74,6 +75,16 @@ EM_JS(int, ts_page_puzzle, (), {
 
 namespace ts {
 namespace {
+
+// The soundtrack beside the program on the site, and its asset path in the game.
+constexpr const char* kMusicUrl = "music.ogg";
+constexpr const char* kMusicAsset = "Audio/music";
+
+void MusicArrived(Mix_Chunk* chunk) {
+    AudioSystem& audio = AudioSystem::Shared();
+    if (!chunk) std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
+    audio.Arrived(kMusicAsset, audio.Device().TakeChunk(chunk, kMusicUrl));
+}
 
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
 constexpr double kFrameBudgetMs = 12;
@@ -144,6 +155,8 @@ void Frame(WebRun& r, bool draw) {
         r.first = false;
         // The first frame does not wait for the sound; the page lets it be heard on the first touch.
         AudioSystem::Shared().Open();
+        // Nor for the soundtrack, which is fetched only now, and decoded by the browser.
+        FetchSound(kMusicUrl, MusicArrived);
         r.soundOpened = true;
     }
 }
@@ -184,6 +197,7 @@ int Start() {
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
     RegisterJsonTemplates(resources, registry);
+    AudioSystem::Shared().Arriving(kMusicAsset);  // not in the packed assets: it comes after the first frame
     if (auto fault = LoadScene(*scene, "main", *registry, SceneAssets::FromResources())) {
         std::cerr << "turnshard: " << fault->Text() << '\n';
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");

@@ -25,14 +25,19 @@ public:
     // dumps write it back.
     std::string assetPath;
 
+    // A stand-in of no length for a sound still arriving or being decoded (see AudioSystem).
+    bool Pending() const { return pending; }
+
 private:
     friend class AudioDevice;
     friend class Voice;
+    friend class AudioSystem;
     AudioClip(Mix_Chunk* chunk, float length, std::string name);
 
     Mix_Chunk* chunk = nullptr;  // owned
     float length = 0;
     std::string name;
+    bool pending = false;
 };
 
 }  // namespace ts

@@ -122,6 +122,15 @@ std::shared_ptr<AudioClip> AudioDevice::SilentClip(std::string name) {
     return std::shared_ptr<AudioClip>(new AudioClip(nullptr, 0.0f, std::move(name)));
 }
 
+std::shared_ptr<AudioClip> AudioDevice::TakeChunk(Mix_Chunk* chunk, std::string name) {
+    if (!chunk) return nullptr;
+    if (!HasMixer()) {
+        if (const MixerLibrary* mix = Mixer()) mix->FreeChunk(chunk);
+        return nullptr;
+    }
+    return Wrap(chunk, std::move(name));
+}
+
 std::shared_ptr<AudioClip> AudioDevice::Wrap(Mix_Chunk* chunk, std::string name) const {
     const float length = bytesPerFrame > 0 && frequency > 0
                              ? static_cast<float>(chunk->alen / static_cast<Uint32>(bytesPerFrame)) /

@@ -63,6 +63,9 @@ public:
     // A clip of no sound and no length: what the game uses for a sound file that exists when there
     // is no mixer to decode it, so that everything naming it still loads and stays quiet.
     static std::shared_ptr<AudioClip> SilentClip(std::string name);
+    // A clip of a chunk that the platform's mixer made by itself (the browser's own decoder); the clip
+    // owns it from now on. Null, or the output None, gives null.
+    std::shared_ptr<AudioClip> TakeChunk(Mix_Chunk* chunk, std::string name);
 
     // The group of that name, made on first request with volume 1; it lives as long as the device.
     MixerGroup& Group(std::string_view name);

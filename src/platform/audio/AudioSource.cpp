@@ -40,7 +40,15 @@ void AudioSource::Rebind() {
     if (fresh && waitingForDevice_ && IsActiveAndEnabled()) Play();
 }
 
-void AudioSource::Update() { Rebind(); }
+void AudioSource::Update() {
+    Rebind();
+    if (!clip_ || !clip_->Pending()) return;
+    auto ready = AudioSystem::Shared().Ready(*clip_);
+    if (!ready) return;
+    clip_ = std::move(ready);
+    Apply();
+    if (waitingForClip_ && IsActiveAndEnabled()) Play();
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake_) Play();
@@ -51,6 +59,7 @@ void AudioSource::Apply() {
     if (voice_->Clip() != clip_) voice_->SetClip(clip_);
     voice_->SetGroup(group_);
     voice_->SetVolume(volume_);
+    voice_->SetGain(gain_);
     voice_->SetMute(mute_);
     voice_->SetLoop(loop_);
 }
@@ -62,6 +71,10 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::SetVolume(float volume) {
     volume_ = volume;
     Apply();
+}
+void AudioSource::SetGain(float gain) {
+    gain_ = gain;
+    if (voice_) voice_->SetGain(gain_);
 }
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
@@ -81,10 +94,12 @@ void AudioSource::Play() {
     if (!IsActiveAndEnabled()) return;
     Rebind();
     waitingForDevice_ = AudioSystem::Shared().Device().Output() == AudioOutput::None;
+    waitingForClip_ = clip_ && clip_->Pending();
     voice_->Play();
 }
 void AudioSource::Stop() {
     waitingForDevice_ = false;
+    waitingForClip_ = false;
     if (voice_) voice_->Stop();
 }
 bool AudioSource::IsPlaying() const { return voice_ && voice_->IsPlaying(); }

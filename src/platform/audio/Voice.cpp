@@ -57,6 +57,13 @@ void Voice::SetVolume(float value) {
     ApplyVolume();
 }
 
+void Voice::SetGain(float value) {
+    const float clamped = ClampVolume(value);
+    if (clamped == gain) return;
+    gain = clamped;
+    ApplyVolume();
+}
+
 void Voice::SetMute(bool value) {
     mute = value;
     ApplyVolume();
@@ -75,7 +82,7 @@ void Voice::SetLoop(bool value) {
 
 float Voice::HeardVolume() const {
     if (mute) return 0;
-    return volume * (group ? group->Volume() : 1.0f);
+    return volume * gain * (group ? group->Volume() : 1.0f);
 }
 
 void Voice::ApplyVolume() {

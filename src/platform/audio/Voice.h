@@ -7,7 +7,7 @@
 // nothing else: a muted source keeps playing and its position keeps running, so unmuting makes it
 // heard again at the point it has reached.
 //
-// Heard volume = Volume() x the group's volume, or 0 while muted.
+// Heard volume = Volume() x Gain() x the group's volume, or 0 while muted.
 //
 // A source made without a device, or whose device is gone, never plays. Sources are neither copied nor
 // moved (their device refers to them); own them through std::unique_ptr where they must move.
@@ -43,6 +43,11 @@ public:
     void SetMute(bool mute);
     bool Mute() const { return mute; }
 
+    // A second factor beside the volume, 1 by default, for levels the game moves by itself (fades,
+    // ducking) while the volume stays the designer's; 0 to 1, clamped, not-a-number is 0.
+    void SetGain(float gain);
+    float Gain() const { return gain; }
+
     // May change while playing: the running play then continues with the new setting.
     void SetLoop(bool loop);
     bool Loop() const { return loop; }
@@ -77,6 +82,7 @@ private:
     std::shared_ptr<AudioClip> clip;
     MixerGroup* group = nullptr;
     float volume = 1;
+    float gain = 1;
     bool mute = false;
     bool loop = false;
     bool playOnWake = false;

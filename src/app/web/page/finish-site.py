@@ -18,7 +18,7 @@ for size in (192, 512):
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(svg)], check=True)
 
 files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png",
-         "turnshard.js", "turnshard.wasm", "turnshard.data"]
+         "turnshard.js", "turnshard.wasm", "turnshard.data", "music.ogg"]
 digest = hashlib.sha256()
 for name in files[1:]:
     path = site / name

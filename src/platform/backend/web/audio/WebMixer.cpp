@@ -23,6 +23,11 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include <functional>
+#include <map>
+
+#include "platform/backend/web/audio/WebSoundFetch.h"
+
 struct SDL_RWops {
     std::vector<std::uint8_t> bytes;
 };
@@ -247,6 +252,12 @@ std::vector<std::int16_t> ToDeviceFormat(const Pcm& pcm) {
     return out;
 }
 
+// The fetches under way, by key, with what to do when each is answered.
+std::map<int, std::function<void(Mix_Chunk*)>>& Fetches() {
+    static std::map<int, std::function<void(Mix_Chunk*)>> fetches;
+    return fetches;
+}
+
 }  // namespace
 
 extern "C" {
@@ -360,6 +371,52 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
     return chunk;
 }
 
+// clang-format off
+// The browser fetches and decodes; the decoded buffer waits under `key` until a chunk adopts it.
+EM_JS(void, ts_mixer_fetch, (const char* url, int key, int maxFrames), {
+    const mixer = Module.turnshardMixer;
+    const told = (frames) => { if (Module.turnshardMixer === mixer) Module["_ts_mixer_fetched"](key, frames); };
+    if (!mixer) { setTimeout(() => Module["_ts_mixer_fetched"](key, 0), 0); return; }
+    mixer.fetched = mixer.fetched || new Map();
+    fetch(UTF8ToString(url))
+        .then((response) => { if (!response.ok) throw new Error(response.status); return response.arrayBuffer(); })
+        .then((bytes) => new Promise((resolve, reject) => mixer.context.decodeAudioData(bytes, resolve, reject)))
+        .then((buffer) => {
+            if (buffer.length < 1 || buffer.length > maxFrames) throw new Error("length");
+            mixer.fetched.set(key, buffer);
+            told(buffer.length);
+        })
+        .catch(() => told(0));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, ts_mixer_adopt, (int key, const void* chunk), {
+    const mixer = Module.turnshardMixer;
+    if (!mixer || !mixer.fetched || !mixer.fetched.has(key)) return;
+    mixer.buffers.set(chunk, mixer.fetched.get(key));
+    mixer.fetched.delete(key);
+});
+// clang-format on
+
+// The page's answer: the decoded length in frames, or 0.
+EMSCRIPTEN_KEEPALIVE void ts_mixer_fetched(int key, int frames) {
+    const auto found = Fetches().find(key);
+    if (found == Fetches().end()) return;
+    const std::function<void(Mix_Chunk*)> done = std::move(found->second);
+    Fetches().erase(found);
+    Mix_Chunk* chunk = nullptr;
+    if (opened && frames > 0 && static_cast<std::size_t>(frames) <= kMaxFrames) {
+        chunk = static_cast<Mix_Chunk*>(std::calloc(1, sizeof(Mix_Chunk)));
+        if (chunk) {
+            chunk->alen = static_cast<Uint32>(frames) * 4;  // the length the audio layer reads; no samples here
+            chunk->volume = MIX_MAX_VOLUME;
+            ts_mixer_adopt(key, chunk);
+        }
+    }
+    done(chunk);
+}
+
 void Mix_FreeChunk(Mix_Chunk* chunk) {
     if (!chunk) return;
     if (opened) ts_mixer_forget(chunk);
@@ -408,3 +465,14 @@ void Mix_Resume(int) {
 }
 
 }  // extern "C"
+
+namespace ts {
+
+void FetchSound(const char* url, std::function<void(Mix_Chunk*)> done) {
+    static int lastKey = 0;
+    const int key = ++lastKey;
+    Fetches().emplace(key, std::move(done));
+    ts_mixer_fetch(url, key, static_cast<int>(kMaxFrames));
+}
+
+}  // namespace ts
