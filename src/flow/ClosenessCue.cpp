@@ -73,7 +73,8 @@ std::shared_ptr<Texture> ClosenessCue::RingTexture(int side) {
             const float glow = 0.22f * (1 - SmoothStep((r - 0.55f) / 0.3f));
             const float a = std::clamp(std::max(band, glow) * (r < 1 ? 1.0f : 0.0f), 0.0f, 1.0f);
             std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
-                                       static_cast<std::size_t>(x)) * 4];
+                                       static_cast<std::size_t>(x)) *
+                                      4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
         }
@@ -136,9 +137,12 @@ void ClosenessCue::Update() {
     }
     const bool beating = shown > 0 && sinceTurn < kBeatAfterTurn;
     if (beating || shown != target) GetScene().KeepAwake(0.1f);
-    if (beating) beat = std::fmod(beat + dt * kTwoPi * (kBeatSlow + (kBeatFast - kBeatSlow) * shown), kTwoPi);
-    else beat = 0;
-    const float scale = (ScaleFar + (ScaleNear - ScaleFar) * shown) * (1 + kBeatDepth * shown * std::sin(beat));
+    if (beating)
+        beat = std::fmod(beat + dt * kTwoPi * (kBeatSlow + (kBeatFast - kBeatSlow) * shown), kTwoPi);
+    else
+        beat = 0;
+    const float scale =
+        (ScaleFar + (ScaleNear - ScaleFar) * shown) * (1 + kBeatDepth * shown * std::sin(beat));
     Draw(shown, scale);
 }
 
@@ -146,9 +150,11 @@ void ClosenessCue::Sound(float closeness) {
     const int steps = static_cast<int>(kToneSteps.size());
     if (toneStep < steps && closeness >= kToneSteps[static_cast<std::size_t>(toneStep)]) {
         while (toneStep < steps && closeness >= kToneSteps[static_cast<std::size_t>(toneStep)]) ++toneStep;
-        SoundController::Shared().Closer(0.4f + 0.6f * static_cast<float>(toneStep) / static_cast<float>(steps));
+        SoundController::Shared().Closer(0.4f +
+                                         0.6f * static_cast<float>(toneStep) / static_cast<float>(steps));
     }
-    while (toneStep > 0 && closeness < kToneSteps[static_cast<std::size_t>(toneStep - 1)] - kToneRearm) --toneStep;
+    while (toneStep > 0 && closeness < kToneSteps[static_cast<std::size_t>(toneStep - 1)] - kToneRearm)
+        --toneStep;
 }
 
 void ClosenessCue::Draw(float alpha, float scale) {

@@ -28,16 +28,16 @@ class ClosenessCue : public Component {
 public:
     // Designer settings; read, never written.
     Ref<PuzzleController> Controller;
-    Ref<Image> Ring;           // the ring behind the body, centred on it; shown only while it can be seen
-    float FarDistance = 25;    // degrees from the solution at which the cue begins
-    float NearDistance = 3;    // where it is whole: the snap
-    float ScaleFar = 1.25f;    // the ring's scale as it appears ...
-    float ScaleNear = 1.0f;    // ... and when the body is about to snap
+    Ref<Image> Ring;         // the ring behind the body, centred on it; shown only while it can be seen
+    float FarDistance = 25;  // degrees from the solution at which the cue begins
+    float NearDistance = 3;  // where it is whole: the snap
+    float ScaleFar = 1.25f;  // the ring's scale as it appears ...
+    float ScaleNear = 1.0f;  // ... and when the body is about to snap
     Color DayColor{0.2f, 0.3f, 0.62f, 0.55f};  // alpha: the ring's strongest opacity
     Color NightColor{1, 0.86f, 0.5f, 0.6f};
-    float BurstSeconds = 0.9f;    // the ring's burst once the final roll is over
-    float BurstScale = 1.7f;      // how far it spreads
-    int VibrateMilliseconds = 35; // the snap's buzz; 0: none
+    float BurstSeconds = 0.9f;     // the ring's burst once the final roll is over
+    float BurstScale = 1.7f;       // how far it spreads
+    int VibrateMilliseconds = 35;  // the snap's buzz; 0: none
 
     // 0 at FarDistance or further, 1 at NearDistance or nearer, smoothly in between.
     float Closeness(float distance) const;
@@ -62,14 +62,14 @@ private:
     void Draw(float alpha, float scale);
 
     Ref<PuzzleObject> watched;  // the body the cue follows; a new one starts the cue afresh
-    Color colour{1, 1, 1, 1};    // the style's ring colour for that body
+    Color colour{1, 1, 1, 1};   // the style's ring colour for that body
     float shown = 0;
-    float beat = 0;     // the ring's beat, radians
+    float beat = 0;  // the ring's beat, radians
     float lastDistance = -1;
     float sinceTurn = 0;  // seconds since the body last turned
     int toneStep = 0;
     bool wasSolved = false;
-    float burst = 0;    // seconds into the burst after a solution; below 0 during the roll
+    float burst = 0;  // seconds into the burst after a solution; below 0 during the roll
 };
 
 }  // namespace ts

@@ -51,7 +51,8 @@ std::string SolvedBanner::CaptionText(int num, int solved, int total) {
     std::string caption = words.GetText("Picture" + std::to_string(num));
     if (total <= 0) return caption;
     if (caption == " ") caption.clear();  // a name the table lacks: the progress alone
-    const std::string progress = std::to_string(solved) + " " + words.GetText("OfPuzzles") + " " + std::to_string(total);
+    const std::string progress =
+        std::to_string(solved) + " " + words.GetText("OfPuzzles") + " " + std::to_string(total);
     return caption.empty() ? progress : caption + " \xC2\xB7 " + progress;
 }
 
@@ -92,7 +93,8 @@ void SolvedBanner::Update() {
         return;
     }
     const float in = PopSeconds > 0 ? t / PopSeconds : 1.0f;
-    const float alpha = t < ShowSeconds ? std::min(in * 2, 1.0f) : 1 - (t - ShowSeconds) / std::max(FadeSeconds, 0.01f);
+    const float alpha =
+        t < ShowSeconds ? std::min(in * 2, 1.0f) : 1 - (t - ShowSeconds) / std::max(FadeSeconds, 0.01f);
     Place(alpha, 0.6f + 0.4f * Pop(in));
 }
 
@@ -101,7 +103,8 @@ void SolvedBanner::Show() {
     const int total = Menu ? Menu->CountItems : 0;
     if (Title) Title->text = LocalizationManager::Shared().GetText("Solved");
     if (Caption)
-        Caption->text = CaptionText(Controller->GetPuzzleNum(), SavedGame::Shared().GetCountCompletePuzzle(), total);
+        Caption->text =
+            CaptionText(Controller->GetPuzzleNum(), SavedGame::Shared().GetCountCompletePuzzle(), total);
     if (Banner) Banner->SetActive(true);
 }
 

@@ -30,8 +30,8 @@ class SwipeCoach : public Component {
 public:
     // Designer settings; read, never written.
     Ref<PuzzleController> Controller;
-    Ref<Text> Label;       // the prompt's words; none: no words
-    Ref<Animator> Hand;    // the sweeping hand; none: no hand
+    Ref<Text> Label;     // the prompt's words; none: no words
+    Ref<Animator> Hand;  // the sweeping hand; none: no hand
     std::string TutorialKey;
     std::string Key;
     std::string KeyRight;  // with SideInPlay: the words for a swipe to the right ...
@@ -63,7 +63,7 @@ private:
     int side = 0;           // +1 right, -1 left, 0 unknown
     int seenBounces = 0;
     bool appeared = false;
-    float timer = 0;        // seconds since the words began to come
+    float timer = 0;  // seconds since the words began to come
     std::string shownKey;
     std::string shownSweep;
 };

@@ -3,9 +3,9 @@
 // before it lifts: the body stays exactly where the finger left it, and the closeness ring, unseen far
 // from the solution, rises drag by drag until the last short drag snaps the picture together.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,9 @@ using Json = nlohmann::json;
 
 class ClosenessReplay : public Program {
 protected:
-    std::string DumpFile(double t) const { return (folder / ("dump-" + std::to_string(t) + ".json")).string(); }
+    std::string DumpFile(double t) const {
+        return (folder / ("dump-" + std::to_string(t) + ".json")).string();
+    }
     Json Object(double t, const std::string& path) const {
         std::ifstream in(DumpFile(t));
         const Json dump = Json::parse(in, nullptr, false);
@@ -51,17 +53,28 @@ TEST_F(ClosenessReplay, EachDragLeavesTheBodyWhereTheFingerRestedAndTheRingRises
               0);
     // Before each drag, as each finger lifts (it rested 0.3 s), and a little after each lift.
     const std::vector<double> times{2.4, 3.2, 3.3, 3.9, 4.7, 4.8, 5.4, 6.2, 6.3, 6.9, 7.4, 9.5};
-    std::vector<std::string> arguments{"--headless", "--assets", TURNSHARD_ASSETS_DIR, "--puzzle", "20",
-                                       "--dpi", "80", "--fixed-dt", "0.0166667", "--replay",
+    std::vector<std::string> arguments{"--headless",
+                                       "--assets",
+                                       TURNSHARD_ASSETS_DIR,
+                                       "--puzzle",
+                                       "20",
+                                       "--dpi",
+                                       "80",
+                                       "--fixed-dt",
+                                       "0.0166667",
+                                       "--replay",
                                        std::string(TURNSHARD_ASSETS_DIR) + "/Replays/closeness.txt",
-                                       "--quit-at", "9.6"};
-    for (const double t : times) arguments.insert(arguments.end(), {"--dump-scene", std::to_string(t) + ":" + DumpFile(t)});
+                                       "--quit-at",
+                                       "9.6"};
+    for (const double t : times)
+        arguments.insert(arguments.end(), {"--dump-scene", std::to_string(t) + ":" + DumpFile(t)});
     const Outcome played = Run(arguments);
     ASSERT_EQ(played.code, 0) << played.err;
 
     // The finger rested before each lift: nothing glides on.
     for (const auto& [lift, after] : {std::pair{3.2, 3.9}, {4.7, 5.4}, {6.2, 6.9}}) {
-        EXPECT_EQ(Angles(lift), Angles(after)) << "the body stays where the finger left it at " << lift << " s";
+        EXPECT_EQ(Angles(lift), Angles(after))
+            << "the body stays where the finger left it at " << lift << " s";
         EXPECT_NE(Angles(lift), Json()) << lift;
     }
     EXPECT_NE(Angles(2.4), Angles(3.2)) << "the first drag turned the body";

@@ -61,7 +61,8 @@ TEST_F(MomentOfPlay, ClosenessIsQuietFarAwayAndWholeAtTheSnap) {
     const struct {
         float distance, closeness;
     } table[] = {{90, 0}, {25, 0}, {24.9f, 0.00008f}, {14, 0.5f}, {3, 1}, {0, 1}};
-    for (const auto& row : table) EXPECT_NEAR(cue.Closeness(row.distance), row.closeness, 1e-4f) << row.distance;
+    for (const auto& row : table)
+        EXPECT_NEAR(cue.Closeness(row.distance), row.closeness, 1e-4f) << row.distance;
 }
 
 TEST_F(MomentOfPlay, TheRingRisesAsTheBodyNearsItsSolutionWhicheverWayItLies) {
@@ -96,7 +97,8 @@ TEST_F(MomentOfPlay, TheRingRisesAsTheBodyNearsItsSolutionWhicheverWayItLies) {
 
 TEST_F(MomentOfPlay, TheSnapBuzzesOnceAndTheRingBurstsWhenTheRollIsOver) {
     PlayOutsideTheTutorial();
-    RecordingHaptics& haptics = static_cast<RecordingHaptics&>(Services::Install(std::make_unique<RecordingHaptics>()));
+    RecordingHaptics& haptics =
+        static_cast<RecordingHaptics&>(Services::Install(std::make_unique<RecordingHaptics>()));
     auto& cue = AddCue();
     Create(1, RowOfPieces({0, 1}));
     FinishCreation();
@@ -218,7 +220,8 @@ TEST_F(MomentOfPlay, TheWordOfASolveComesAfterTheRollWithTheNameAndTheProgressTh
     WriteFile(folder / "Localization" / "EN.txt", std::vector<std::uint8_t>(words.begin(), words.end()));
     EXPECT_EQ(SolvedBanner::CaptionText(1, 12, 60), "Pizza \xC2\xB7 12 of 60");
     EXPECT_EQ(SolvedBanner::CaptionText(1, 12, 0), "Pizza") << "without a menu, the name alone";
-    EXPECT_EQ(SolvedBanner::CaptionText(7, 2, 60), "2 of 60") << "a picture without a name: the progress alone";
+    EXPECT_EQ(SolvedBanner::CaptionText(7, 2, 60), "2 of 60")
+        << "a picture without a name: the progress alone";
 
     PlayOutsideTheTutorial();
     scene.BeginLoading();  // as a scene file makes it: settings first, then it wakes

@@ -42,7 +42,8 @@ class MomentOfPlayPicture : public ::testing::Test {
 protected:
     void Open(int width, int height, bool night) {
         std::string error;
-        window_ = SdlWindow::Open({.width = width, .height = height, .vsync = false, .offscreen = true}, &error);
+        window_ =
+            SdlWindow::Open({.width = width, .height = height, .vsync = false, .offscreen = true}, &error);
         if (window_) renderer_ = Renderer::Create(&error);
         if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
         drawer_ = std::make_unique<SceneDrawer>(*renderer_);
@@ -94,10 +95,12 @@ protected:
         int count = 0;
         for (int y = 0; y < frame.height; ++y) {
             for (int x = 0; x < frame.width; ++x) {
-                const float r = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+                const float r =
+                    std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
                 if (r < innerRadius || r > outerRadius) continue;
                 const auto p = frame.PixelAt(x, y);
-                for (int c = 0; c < 3; ++c) sum += std::abs(static_cast<float>(p[static_cast<std::size_t>(c)]) - bg[c]);
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(static_cast<float>(p[static_cast<std::size_t>(c)]) - bg[c]);
                 ++count;
             }
         }
@@ -151,7 +154,9 @@ TEST_F(MomentOfPlayPicture, TheClosenessRingRisesAsTheBicycleNearsItsSolution) {
 bool Differs(const std::array<std::uint8_t, 4>& p, const Color& colour, int tolerance) {
     const float c[3] = {colour.r * 255, colour.g * 255, colour.b * 255};
     for (int i = 0; i < 3; ++i)
-        if (std::abs(static_cast<float>(p[static_cast<std::size_t>(i)]) - c[i]) > static_cast<float>(tolerance)) return true;
+        if (std::abs(static_cast<float>(p[static_cast<std::size_t>(i)]) - c[i]) >
+            static_cast<float>(tolerance))
+            return true;
     return false;
 }
 
@@ -189,7 +194,8 @@ TEST_F(MomentOfPlayPicture, TheHintLiesBehindTheShardsWhichKeepTheirColours) {
             }
             EXPECT_GT(shards, plain.width * plain.height / 50) << "the shards are drawn";
             EXPECT_LT(shardsChanged, shards / 200) << "the hint changes no shard's colour but at its edges";
-            EXPECT_GT(silhouette, plain.width * plain.height / 20) << "the silhouette shows around the shards";
+            EXPECT_GT(silhouette, plain.width * plain.height / 20)
+                << "the silhouette shows around the shards";
             TearDown();
         }
     }
