@@ -14,9 +14,11 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "own/OwnPuzzles.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/UserFolders.h"
+#include "platform/input/DroppedFiles.h"
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
@@ -264,13 +266,33 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         return Fail(err, fault->Text(), 2);
     }
 
+    // Own puzzles: kept beside the saved game; the pictures folder is the user's, except for a run
+    // with a data folder of its own (tests), where it is that folder's "pictures".
+    OwnSettings& own = OwnSettings::Shared();
+    if (!store.folder.empty()) own.dataFolder = store.folder;
+    own.picturesFolder = options.dataFolder ? std::optional(*options.dataFolder / "pictures") : OwnPicturesFolder();
+    own.pieces = options.pieces;
+    if (options.date) {
+        CivilDate date;
+        if (!ParseDate(*options.date, date)) return Fail(err, "--date: no such day, got " + Quoted(*options.date), 2);
+        own.date = date;
+    }
+    OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
+    if (options.file) DroppedFiles::Shared().Push(*options.file);
+    std::optional<int> openFirst = options.puzzle;
+    if (options.day && !openFirst) openFirst = kDayPuzzleNumber;
+
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
-                                    .puzzle = options.puzzle,
+                                    .puzzle = openFirst,
                                     .screenshots = options.screenshots,
                                     .sceneDumps = options.sceneDumps,
                                     .replay = player.get(),
                                     .recorder = recorder.get(),
-                                    .openPuzzle = [&puzzlePicture](Scene& opened, int puzzle) {
+                                    .openPuzzle = [&puzzlePicture, ownPuzzles](Scene& opened, int puzzle) {
+                                        if (puzzle == kDayPuzzleNumber && ownPuzzles) {
+                                            ownPuzzles->OpenDayPuzzle();
+                                            return true;
+                                        }
                                         const bool found = OpenPuzzle(opened, puzzle);
                                         puzzlePicture.reset();  // the puzzle holds its picture now
                                         return found;

@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "save/SavedGame.h"
 #include "services/RateAppController.h"
 
@@ -218,7 +219,9 @@ void UIManager::CompletePuzzleBeforeAnim() {
     SetShown(_360Object.Get(), false);
     SavedGame& saved = SavedGame::Shared();
     if (saved.GetTutorial()) saved.SetTutorial();
-    if (saved.GetCountCompletePuzzle() == 2) RateAppController::Shared().ShowRate();
+    // An own puzzle or the day's leaves the count as it was: it is not the solution that brings the card.
+    if (saved.GetCountCompletePuzzle() == 2 && !(Controller && IsExtraPuzzle(Controller->GetPuzzleNum())))
+        RateAppController::Shared().ShowRate();
 }
 
 void UIManager::CompletePuzzleAfterAnim() {

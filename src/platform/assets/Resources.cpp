@@ -211,7 +211,24 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
     return root_ / std::filesystem::path(relative);
 }
 
+void Resources::Mount(std::string path, std::shared_ptr<const ObjectTemplate> model,
+                      std::shared_ptr<Texture> picture) {
+    if (picture) picture->SetDrawableOnly(false);
+    mounts_[std::move(path)] = Mounted{std::move(model), std::move(picture)};
+}
+
+void Resources::Unmount(std::string_view path) {
+    if (const auto at = mounts_.find(path); at != mounts_.end()) mounts_.erase(at);
+}
+
+const Resources::Mounted* Resources::MountAt(std::string_view path) const {
+    if (mounts_.empty()) return nullptr;
+    const auto at = mounts_.find(path);
+    return at == mounts_.end() ? nullptr : &at->second;
+}
+
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(std::string_view path) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->model) return mounted->model;
     const auto glb = Resolve(path, ".glb");
     if (!glb) return nullptr;
     Cache& cache = *cache_;
@@ -249,6 +266,7 @@ void Resources::RegisterTemplateLoader(std::string extension, TemplateLoader loa
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return mounted->picture;
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
@@ -280,6 +298,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return mounted->picture;
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
@@ -298,6 +317,8 @@ std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, i
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture)
+        return Sprite::Whole(mounted->picture);
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     const PictureEntry entry = EntryOf(*file, maxSide);
@@ -306,6 +327,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide
 }
 
 std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture)
+        return std::make_unique<ReadyRequest>(Sprite::Whole(mounted->picture));
     const auto file = Resolve(path, ".png");
     if (!file) return std::make_unique<ReadyRequest>(nullptr);
     Cache& cache = *cache_;

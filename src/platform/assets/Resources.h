@@ -33,6 +33,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,18 @@ public:
     // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
     // the time it is returned, so its first Done() is true. Off by default.
     void SetLoadsAtOnce(bool atOnce) { loadsAtOnce_ = atOnce; }
+    bool LoadsAtOnce() const { return loadsAtOnce_; }
     // Decodes pictures waiting for the decode pool on this thread for about `budget`: what a build
     // without threads (DecodePool::kHasWorkers false) calls once a frame. The number decoded.
     int RunQueuedDecodes(std::chrono::microseconds budget);
+    // Pictures and models made by the game itself (a player's own picture cut into a puzzle) stand
+    // under a path of the folder as if they were files there: while mounted, every load of `path`
+    // (a template load, or any picture load at any size) gives the mounted object, whatever the
+    // folder holds. The texture keeps its pixels, so readers (the hint, sharing) find them. A null
+    // template or texture mounts only the other. Unmount drops both; mounts outlive SetRoot.
+    void Mount(std::string path, std::shared_ptr<const ObjectTemplate> model, std::shared_ptr<Texture> picture);
+    void Unmount(std::string_view path);
+
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
     std::optional<std::string> LoadText(std::string_view path);
 
@@ -121,6 +131,12 @@ private:
     struct Cache;
     std::filesystem::path root_;
     bool loadsAtOnce_ = false;
+    struct Mounted {
+        std::shared_ptr<const ObjectTemplate> model;
+        std::shared_ptr<Texture> picture;
+    };
+    std::map<std::string, Mounted, std::less<>> mounts_;
+    const Mounted* MountAt(std::string_view path) const;
     std::shared_ptr<Cache> cache_;  // shared with the asynchronous requests, which hold it weakly
 };
 

@@ -1,0 +1,240 @@
+#include "own/OwnPuzzles.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "flow/PopAlert.h"
+#include "flow/UIManager.h"
+#include "own/OwnPicture.h"
+#include "platform/assets/ModelTemplate.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Shared.h"
+#include "platform/graphics/Texture.h"
+#include "platform/input/DroppedFiles.h"
+#include "platform/services/OutsidePicture.h"
+#include "puzzle/ExtraPuzzles.h"
+#include "puzzle/PuzzleController.h"
+#include "save/SPlayerPrefs.h"
+
+namespace ts {
+
+namespace {
+
+OwnPuzzles* current = nullptr;
+
+std::string SolvedKey(const std::string& hash) {
+    return "OwnSolved_" + hash;
+}
+
+std::string ModelPath(int number) {
+    return "Objects/" + std::to_string(number);
+}
+
+}  // namespace
+
+OwnSettings& OwnSettings::Shared() {
+    return Singletons::Get<OwnSettings>();
+}
+
+OwnPuzzles* OwnPuzzles::Current() {
+    return current;
+}
+
+void OwnPuzzles::Describe(Fields& fields) {
+    fields.Field("_UIManager", _UIManager);
+    fields.Field("Pieces", Pieces);
+    fields.Require("Pieces", Pieces >= kMinPieces && Pieces <= kMaxPieces,
+                   "must be from " + std::to_string(kMinPieces) + " to " + std::to_string(kMaxPieces));
+}
+
+void OwnPuzzles::Awake() {
+    current = this;
+    const OwnSettings& settings = OwnSettings::Shared();
+    if (settings.dataFolder) library.emplace(*settings.dataFolder);
+    day = PlanDay(settings.date.value_or(LocalToday()));
+    Reload();
+    ExtraPuzzleHooks& hooks = ExtraPuzzleHooks::Shared();
+    hooks.solved = [this](int number) {
+        if (number == kDayPuzzleNumber) {
+            DayRecord::Solve(day.day);
+            return;
+        }
+        const int index = number - kFirstOwnPuzzle;
+        if (index < 0 || index >= static_cast<int>(hashes.size())) return;
+        SPlayerPrefs::SetInt(SolvedKey(hashes[static_cast<std::size_t>(index)]), 1);
+        SPlayerPrefs::Save();
+    };
+    hooks.shareFile = [this](int number) -> std::optional<std::pair<std::string, std::vector<std::uint8_t>>> {
+        const int index = number - kFirstOwnPuzzle;
+        if (!library || index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
+        auto bytes = library->Read(entries[static_cast<std::size_t>(index)]);
+        if (!bytes) return std::nullopt;
+        return std::make_pair(std::string("puzzle.turnshard"), std::move(*bytes));
+    };
+}
+
+void OwnPuzzles::Start() {
+    const OwnSettings& settings = OwnSettings::Shared();
+    if (library && settings.picturesFolder)
+        for (const auto& file : library->TakeNewPictures(*settings.picturesFolder)) AddFile(file, false);
+}
+
+void OwnPuzzles::OnDestroy() {
+    for (Job& job : jobs) job.job->Wait();
+    jobs.clear();
+    for (const int number : mounted) {
+        Resources::Shared().Unmount(ModelPath(number));
+        Resources::Shared().Unmount(PuzzleController::PicturePath(number));
+    }
+    ExtraPuzzleHooks::Shared() = {};
+    if (current == this) current = nullptr;
+}
+
+void OwnPuzzles::Reload() {
+    entries = library ? library->List() : std::vector<OwnEntry>{};
+    hashes.clear();
+    for (const OwnEntry& entry : entries) hashes.push_back(entry.id.substr(7));
+}
+
+bool OwnPuzzles::OwnSolved(int index) const {
+    if (index < 0 || index >= static_cast<int>(hashes.size())) return false;
+    return SPlayerPrefs::GetInt(SolvedKey(hashes[static_cast<std::size_t>(index)]), 0) == 1;
+}
+
+void OwnPuzzles::AddFile(const std::filesystem::path& file, bool open) {
+    const std::string label = file.filename().string();
+    std::string why;
+    auto bytes = ReadOutsideFile(file, std::max(kMaxOutsideFileBytes, kMaxTurnshardBytes), &why);
+    if (!bytes) return Refuse(label, why);
+    Job job;
+    job.open = open;
+    job.label = label;
+    if (HasTurnshardMark(*bytes)) {
+        job.job = OwnMakeJob::FromShared(std::move(*bytes));
+    } else {
+        const int pieces = OwnSettings::Shared().pieces.value_or(Pieces);
+        job.job = OwnMakeJob::FromPicture(std::move(*bytes), pieces, file.stem().string());
+    }
+    jobs.push_back(std::move(job));
+    if (Resources::Shared().LoadsAtOnce()) Update();
+}
+
+void OwnPuzzles::OpenOwn(int index) {
+    if (!library || index < 0 || index >= static_cast<int>(entries.size())) return;
+    const OwnEntry& entry = entries[static_cast<std::size_t>(index)];
+    const int number = kFirstOwnPuzzle + index;
+    if (std::find(mounted.begin(), mounted.end(), number) != mounted.end()) {
+        if (_UIManager) _UIManager->OpenPuzzleNow(number);
+        return;
+    }
+    std::string why;
+    auto bytes = ReadOutsideFile(entry.file, kMaxTurnshardBytes, &why);
+    if (!bytes) return Refuse(entry.id, why);
+    Job job;
+    job.job = OwnMakeJob::FromShared(std::move(*bytes));
+    job.index = index;
+    job.label = entry.id;
+    jobs.push_back(std::move(job));
+    if (Resources::Shared().LoadsAtOnce()) Update();
+}
+
+bool OwnPuzzles::RemoveOwn(int index) {
+    if (!library || index < 0 || index >= static_cast<int>(entries.size())) return false;
+    const bool removed = library->Remove(entries[static_cast<std::size_t>(index)].id);
+    // Numbers follow the list: every mount from this one on would now name another puzzle.
+    for (const int number : mounted) {
+        Resources::Shared().Unmount(ModelPath(number));
+        Resources::Shared().Unmount(PuzzleController::PicturePath(number));
+    }
+    mounted.clear();
+    Reload();
+    return removed;
+}
+
+void OwnPuzzles::OpenDayPuzzle() {
+    const int number = kDayPuzzleNumber;
+    if (std::find(mounted.begin(), mounted.end(), number) == mounted.end()) {
+        const auto picture = Resources::Shared().LoadTexture(PuzzleController::PicturePath(day.picture));
+        if (!picture || !picture->HasPixels()) return Refuse("the day's puzzle", "its picture is missing");
+        DecodedPicture pixels{picture->Width(), picture->Height(),
+                              std::vector<std::uint8_t>(picture->Pixels().begin(), picture->Pixels().end())};
+        maker::Picture prepared = PrepareOwnPicture(pixels, false);
+        TurnshardPuzzle file;
+        file.pieces = day.pieces;
+        file.seed = day.seed;
+        file.name = "day " + std::to_string(day.day);
+        MadePuzzle made = CutPuzzle(std::move(file), std::move(prepared.rgba));
+        if (!made.Made()) return Refuse("the day's puzzle", made.error);
+        Mount(number, made);
+    }
+    if (_UIManager) _UIManager->OpenPuzzleNow(number);
+}
+
+void OwnPuzzles::WaitForJobs() {
+    while (!jobs.empty()) {
+        jobs.front().job->Wait();
+        Update();
+    }
+}
+
+void OwnPuzzles::Update() {
+    for (const auto& file : DroppedFiles::Shared().TakeAll()) AddFile(file, true);
+    const bool atOnce = Resources::Shared().LoadsAtOnce();
+    for (std::size_t i = 0; i < jobs.size();) {
+        if (atOnce) jobs[i].job->Wait();
+        if (!jobs[i].job->Done()) {
+            ++i;
+            continue;
+        }
+        Job job = std::move(jobs[i]);
+        jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        Finish(job);
+    }
+}
+
+void OwnPuzzles::Finish(Job& job) {
+    MadePuzzle made = job.job->Take();
+    if (!made.Made()) return Refuse(job.label, made.error);
+    int index = job.index.value_or(-1);
+    if (!job.index) {
+        if (!library) return Refuse(job.label, "no data folder to keep it in");
+        std::string why;
+        const auto entry = library->Add(made, &why);
+        if (!entry) return Refuse(job.label, why);
+        Reload();
+        const auto at = std::find_if(entries.begin(), entries.end(), [&](const OwnEntry& e) { return e.id == entry->id; });
+        index = static_cast<int>(at - entries.begin());
+        if (at == entries.end()) return;
+    }
+    const int number = kFirstOwnPuzzle + index;
+    Mount(number, made);
+    if (job.open && _UIManager) _UIManager->OpenPuzzleNow(number);
+}
+
+void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
+    Resources::Shared().Mount(ModelPath(number), made.model, nullptr);
+    Resources::Shared().Mount(PuzzleController::PicturePath(number), nullptr, made.picture);
+    if (std::find(mounted.begin(), mounted.end(), number) == mounted.end()) mounted.push_back(number);
+}
+
+void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {
+    lastRefusal = label + ": " + why;
+    std::cerr << "turnshard: " << lastRefusal << '\n';
+    if (_UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(lastRefusal);
+}
+
+}  // namespace ts
+
+namespace ts {
+
+OwnPuzzles* InstallOwnPuzzles(Scene& scene) {
+    UIManager* flow = scene.FindComponent<UIManager>();
+    if (!flow) return nullptr;
+    OwnPuzzles& own = scene.CreateObject("Own puzzles").AddComponent<OwnPuzzles>();
+    own._UIManager = flow;
+    return &own;
+}
+
+}  // namespace ts

@@ -1,0 +1,110 @@
+#pragma once
+// The player's own puzzles and the puzzle of the day, in the running game.
+//
+// A file dropped onto the window (or named on the command line, or a replay's "drop") becomes a
+// puzzle: a picture (PNG or JPEG) is cut into Pieces pieces, a .turnshard file gives its own puzzle;
+// the maker runs on a worker thread while frames go on, and once it is done the puzzle is kept in the
+// data folder and opens behind the curtain, as from a tile. A file refused says why in one line (the
+// pop alert, and the error stream). Pictures put in the pictures folder are added at start, without
+// opening. The day's puzzle is cut from the date (DayPuzzle) when it is asked for.
+//
+// Numbers: the day's puzzle is kDayPuzzleNumber, own puzzle k (in the order added) is
+// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), beside the shipped
+// puzzles' keys, which do not change.
+//
+// Runs that must play the same every time (Resources::LoadsAtOnce) wait for the maker in the frame of
+// the drop, so the puzzle opens in the same frame on every run.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "own/DayPuzzle.h"
+#include "own/OwnLibrary.h"
+#include "own/OwnMaker.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace ts {
+
+class UIManager;
+
+inline constexpr int kDayPuzzleNumber = 999;
+inline constexpr int kFirstOwnPuzzle = 1000;
+
+// What the command line tells the own puzzles; set before the scene starts.
+struct OwnSettings {
+    static OwnSettings& Shared();
+    std::optional<std::filesystem::path> dataFolder;      // none: nothing is kept
+    std::optional<std::filesystem::path> picturesFolder;  // none: no folder is watched
+    std::optional<CivilDate> date;                        // none: today on this machine
+    std::optional<int> pieces;                            // --pieces for added pictures
+};
+
+class OwnPuzzles : public Component {
+public:
+    // Designer settings.
+    Ref<UIManager> _UIManager;
+    int Pieces = 40;  // pieces of an added picture, unless the command line says
+
+    static OwnPuzzles* Current();
+
+    // Starts making a puzzle from a file; it opens once made (when `open`).
+    void AddFile(const std::filesystem::path& file, bool open = true);
+    // Cuts the day's puzzle (at once: a shipped picture, already decoded) and opens it.
+    void OpenDayPuzzle();
+    // Opens own puzzle `index` (in List order), making it on the worker first.
+    void OpenOwn(int index);
+    bool RemoveOwn(int index);
+
+    const std::vector<OwnEntry>& Entries() const { return entries; }
+    bool OwnSolved(int index) const;
+    const DayPlan& Day() const { return day; }
+    bool Working() const { return !jobs.empty(); }
+    // The message of the last file refused, for tests.
+    const std::string& LastRefusal() const { return lastRefusal; }
+    // Waits for the maker's jobs (tests).
+    void WaitForJobs();
+
+    void Describe(Fields& fields) override;
+    std::string_view KindName() const override { return "OwnPuzzles"; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Job {
+        std::unique_ptr<OwnMakeJob> job;
+        bool open = true;
+        std::optional<int> index;  // an entry already kept, being made to be played
+        std::string label;
+    };
+    void Finish(Job& job);
+    void Refuse(const std::string& label, const std::string& why);
+    void Mount(int number, const MadePuzzle& made);
+    void Reload();
+    std::optional<OwnLibrary> library;
+    std::vector<OwnEntry> entries;
+    std::vector<std::string> hashes;  // per entry: the hash part of its id
+    std::vector<Job> jobs;
+    std::vector<int> mounted;
+    DayPlan day;
+    std::string lastRefusal;
+};
+
+}  // namespace ts
+
+namespace ts {
+
+class Scene;
+
+// Puts the own puzzles into a loaded game scene, on an object of their own ("Own puzzles"), wired
+// to its flow; nullptr for a scene without one. The desktop's run calls it after loading the scene.
+OwnPuzzles* InstallOwnPuzzles(Scene& scene);
+
+}  // namespace ts
