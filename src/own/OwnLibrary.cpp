@@ -24,11 +24,6 @@ namespace ts {
 
 namespace {
 
-std::string Hex16(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool IsOwnName(const std::string& stem) {
     if (stem.size() != 23 || stem[6] != '-') return false;
@@ -55,6 +50,12 @@ std::vector<std::uint8_t> Thumbnail(const Texture& picture) {
 }
 
 }  // namespace
+
+std::string OwnHash(std::uint64_t identity) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(identity));
+    return text;
+}
 
 bool WritePrivateFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::string* why) {
     std::optional<ReplacedFile> target = ReplacedFile::Begin(file, why);
@@ -129,8 +130,9 @@ std::optional<OwnEntry> OwnLibrary::Add(const MadePuzzle& made, std::string* why
         return std::nullopt;
     };
     if (!made.Made()) return fail(made.error.empty() ? "no puzzle was made" : made.error);
+    if (made.file.png.empty()) return fail("the puzzle's picture was not encoded");
     const std::vector<std::uint8_t> bytes = EncodeTurnshard(made.file);
-    const std::string hash = Hex16(Fnv64(bytes));
+    const std::string hash = OwnHash(made.identity);
     const std::vector<OwnEntry> entries = List();
     int order = 0;
     for (const OwnEntry& entry : entries) {

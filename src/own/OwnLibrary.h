@@ -2,7 +2,7 @@
 // The player's own puzzles on this machine: one .turnshard file each in the data folder's "own"
 // folder, readable by this user only (0600, the folder 0700). A file is named
 // "<order>-<hash>.turnshard": the order (six digits) keeps the puzzles in the order they were added,
-// the hash (16 hex digits of the file's bytes) finds a puzzle added twice. Beside each, a small picture
+// the hash (16 hex digits of the puzzle's identity: its pixels, pieces and seed) finds a puzzle added twice. Beside each, a small picture
 // for its menu tile, "<order>-<hash>.png".
 //
 // Pictures the player puts in the pictures folder ($XDG_DATA_HOME/turnshard/pictures) are added
@@ -53,6 +53,9 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// The hash part of an own puzzle's id: 16 hex digits of MadePuzzle::identity.
+std::string OwnHash(std::uint64_t identity);
 
 // The pictures folder of the player's own pictures: "<user data folder>/pictures".
 std::optional<std::filesystem::path> OwnPicturesFolder();

@@ -58,6 +58,10 @@ MadePuzzle CutPuzzle(TurnshardPuzzle file, std::vector<std::uint8_t> rgba) {
     MadePuzzle made;
     made.model = ModelTemplate::FromGlb(glb, "own");
     if (!made.model) return Failed("the puzzle's model could not be read back");
+    std::vector<std::uint8_t> identity = picture.rgba;
+    for (const std::uint32_t v : {static_cast<std::uint32_t>(file.pieces), file.seed})
+        for (int i = 0; i < 4; ++i) identity.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    made.identity = Fnv64(identity);
     made.picture = std::make_shared<Texture>(kOwnSide, kOwnSide, std::move(picture.rgba));
     made.picture->name = file.name;
     made.file = std::move(file);
@@ -72,9 +76,13 @@ MadePuzzle MakeOwnPuzzle(std::span<const std::uint8_t> pictureBytes, int pieces,
     file.pieces = std::clamp(pieces, kMinPieces, kMaxPieces);
     file.seed = Fnv32(prepared.rgba);
     file.name = name.substr(0, kMaxNameBytes);
-    file.png = EncodePng(prepared.rgba, prepared.width, prepared.height);
-    if (file.png.empty()) return Failed("the picture could not be kept");
     return CutPuzzle(std::move(file), std::move(prepared.rgba));
+}
+
+std::vector<std::uint8_t> KeepablePicture(const MadePuzzle& made) {
+    if (!made.picture || !made.picture->HasPixels()) return {};
+    const std::vector<std::uint8_t> rgba(made.picture->Pixels().begin(), made.picture->Pixels().end());
+    return EncodePng(rgba, made.picture->Width(), made.picture->Height());
 }
 
 MadePuzzle MakeSharedPuzzle(std::span<const std::uint8_t> turnshardBytes) {
@@ -98,6 +106,14 @@ std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPicture(std::vector<std::uint8_t> by
 std::unique_ptr<OwnMakeJob> OwnMakeJob::FromShared(std::vector<std::uint8_t> bytes) {
     return std::unique_ptr<OwnMakeJob>(new OwnMakeJob(
         std::async(std::launch::async, [bytes = std::move(bytes)] { return MakeSharedPuzzle(bytes); })));
+}
+
+std::unique_ptr<OwnMakeJob> OwnMakeJob::ToKeep(MadePuzzle made) {
+    return std::unique_ptr<OwnMakeJob>(new OwnMakeJob(std::async(std::launch::async, [made = std::move(made)]() mutable {
+        if (made.file.png.empty()) made.file.png = KeepablePicture(made);
+        if (made.file.png.empty()) made.error = "the picture could not be encoded to be kept";
+        return std::move(made);
+    })));
 }
 
 bool OwnMakeJob::Done() const {

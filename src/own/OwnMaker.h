@@ -24,7 +24,11 @@ class Texture;
 inline constexpr int kOwnDifficulties[] = {16, 40, 80, 120};
 
 struct MadePuzzle {
-    TurnshardPuzzle file;  // what a share sends, and what the data folder keeps
+    // What a share sends, and what the data folder keeps. For a picture just cut, its PNG is still
+    // empty: KeepablePicture makes it, after the puzzle has opened (the PNG encoder takes longer than
+    // everything else together).
+    TurnshardPuzzle file;
+    std::uint64_t identity = 0;  // of the pixels, the pieces and the seed: the same puzzle, the same value
     std::shared_ptr<const ModelTemplate> model;
     std::shared_ptr<Texture> picture;  // kOwnSide square, its pixels kept
     std::string error;                 // one line, when there is no model
@@ -34,16 +38,20 @@ struct MadePuzzle {
 // From a picture file's bytes (PNG or JPEG) cut into `pieces`; the seed comes from the prepared
 // pixels, so the same picture always makes the same puzzle. `name` names the puzzle.
 MadePuzzle MakeOwnPuzzle(std::span<const std::uint8_t> pictureBytes, int pieces, std::string name);
+// The PNG of the made puzzle's picture, for its .turnshard file (empty when the encoder fails).
+std::vector<std::uint8_t> KeepablePicture(const MadePuzzle& made);
 // From a .turnshard file's bytes: its picture, pieces and seed.
 MadePuzzle MakeSharedPuzzle(std::span<const std::uint8_t> turnshardBytes);
 // From a picture already in memory (the day's puzzle: a shipped picture, pieces and seed from the date).
 MadePuzzle CutPuzzle(TurnshardPuzzle file, std::vector<std::uint8_t> rgba);
 
-// Either of the two above on a worker thread.
+// Either of the two above on a worker thread; or the PNG for keeping a made puzzle (KeepablePicture),
+// whose outcome is the puzzle with its file's PNG filled in.
 class OwnMakeJob {
 public:
     static std::unique_ptr<OwnMakeJob> FromPicture(std::vector<std::uint8_t> bytes, int pieces, std::string name);
     static std::unique_ptr<OwnMakeJob> FromShared(std::vector<std::uint8_t> bytes);
+    static std::unique_ptr<OwnMakeJob> ToKeep(MadePuzzle made);
 
     // True once the worker has finished (never blocks).
     bool Done() const;

@@ -113,7 +113,7 @@ maker::Picture PrepareOwnPicture(const DecodedPicture& picture, bool opaque) {
         for (int y = 0; y < side; ++y)
             std::copy_n(picture.rgba.data() + ((static_cast<std::size_t>(top + y) * picture.width) + left) * 4,
                         static_cast<std::size_t>(side) * 4, square.rgba.data() + static_cast<std::size_t>(y) * side * 4);
-        DecodedPicture scaled = ScalePicture(square, kOwnSide, kOwnSide);
+        DecodedPicture scaled = side == kOwnSide ? std::move(square) : ScalePicture(square, kOwnSide, kOwnSide);
         // Rounded corners, their edge smoothed over about one pixel: alpha from the distance to the
         // corner circle, in 1/16 pixel steps so that every machine gives the same bytes.
         const int radius16 = static_cast<int>(kOwnCornerRadius * kOwnSide * 16);
@@ -139,16 +139,31 @@ maker::Picture PrepareOwnPicture(const DecodedPicture& picture, bool opaque) {
         out.rgba = std::move(scaled.rgba);
         return out;
     }
-    const int longer = std::max(picture.width, picture.height);
-    const int target = std::min(longer, kOwnSide);
-    const int w = std::max(1, static_cast<int>(static_cast<long long>(picture.width) * target / longer));
-    const int h = std::max(1, static_cast<int>(static_cast<long long>(picture.height) * target / longer));
-    const DecodedPicture scaled =
-        (w == picture.width && h == picture.height) ? picture : ScalePicture(picture, w, h);
-    const int left = (kOwnSide - w) / 2, top = (kOwnSide - h) / 2;
+    // The opaque part's bounds, fitted into the square within its margin.
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4 + 3] > maker::kOpaqueAlpha) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return out;  // nothing opaque: nothing to cut
+    const int cw = right - left + 1, ch = bottom - top + 1;
+    DecodedPicture cropped{cw, ch, std::vector<std::uint8_t>(static_cast<std::size_t>(cw) * ch * 4)};
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(picture.rgba.data() + ((static_cast<std::size_t>(top + y) * picture.width) + left) * 4,
+                    static_cast<std::size_t>(cw) * 4, cropped.rgba.data() + static_cast<std::size_t>(y) * cw * 4);
+    const int box = kOwnSide - 2 * kOwnMargin;
+    const int longer = std::max(cw, ch);
+    const int w = std::max(1, static_cast<int>(static_cast<long long>(cw) * box / longer));
+    const int h = std::max(1, static_cast<int>(static_cast<long long>(ch) * box / longer));
+    const DecodedPicture scaled = (w == cw && h == ch) ? std::move(cropped) : ScalePicture(cropped, w, h);
+    const int at = (kOwnSide - w) / 2, from = (kOwnSide - h) / 2;
     for (int y = 0; y < h; ++y)
         std::copy_n(scaled.rgba.data() + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4,
-                    out.rgba.data() + ((static_cast<std::size_t>(top + y) * kOwnSide) + left) * 4);
+                    out.rgba.data() + ((static_cast<std::size_t>(from + y) * kOwnSide) + at) * 4);
     return out;
 }
 

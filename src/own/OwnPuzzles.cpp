@@ -82,8 +82,9 @@ void OwnPuzzles::Start() {
 }
 
 void OwnPuzzles::OnDestroy() {
-    for (Job& job : jobs) job.job->Wait();
-    jobs.clear();
+    // What is still on its way is kept before the scene ends; nothing opens any more.
+    closing = true;
+    WaitForJobs();
     for (const int number : mounted) {
         Resources::Shared().Unmount(ModelPath(number));
         Resources::Shared().Unmount(PuzzleController::PicturePath(number));
@@ -173,8 +174,9 @@ void OwnPuzzles::OpenDayPuzzle() {
 }
 
 void OwnPuzzles::WaitForJobs() {
-    while (!jobs.empty()) {
-        jobs.front().job->Wait();
+    while (Working()) {
+        if (!jobs.empty()) jobs.front().job->Wait();
+        if (!keeps.empty()) keeps.front()->Wait();
         Update();
     }
 }
@@ -192,25 +194,46 @@ void OwnPuzzles::Update() {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         Finish(job);
     }
+    // Kept in the order made, so that the order numbers follow the puzzles' numbers.
+    while (!keeps.empty() && (atOnce || keeps.front()->Done())) {
+        keeps.front()->Wait();
+        MadePuzzle made = keeps.front()->Take();
+        keeps.erase(keeps.begin());
+        std::string why;
+        if (!made.error.empty() || !library || !library->Add(made, &why))
+            Refuse(made.file.name, made.error.empty() ? why : made.error);
+        // The list is read again once nothing is on its way: until then the puzzles being kept
+        // stand at its end as they were made.
+        if (keeps.empty()) Reload();
+    }
 }
 
 void OwnPuzzles::Finish(Job& job) {
     MadePuzzle made = job.job->Take();
     if (!made.Made()) return Refuse(job.label, made.error);
+    if (closing && !job.index) {
+        if (library) keeps.push_back(OwnMakeJob::ToKeep(std::move(made)));
+        return;
+    }
     int index = job.index.value_or(-1);
     if (!job.index) {
         if (!library) return Refuse(job.label, "no data folder to keep it in");
-        std::string why;
-        const auto entry = library->Add(made, &why);
-        if (!entry) return Refuse(job.label, why);
-        Reload();
-        const auto at = std::find_if(entries.begin(), entries.end(), [&](const OwnEntry& e) { return e.id == entry->id; });
-        index = static_cast<int>(at - entries.begin());
-        if (at == entries.end()) return;
+        // The same puzzle kept already is played as it is; a new one plays at once, as the last of
+        // the list, and is kept once its picture has been encoded on the worker.
+        const std::string hash = OwnHash(made.identity);
+        const auto same = std::find(hashes.begin(), hashes.end(), hash);
+        index = static_cast<int>(same - hashes.begin());
+        if (same == hashes.end()) {
+            if (static_cast<int>(entries.size()) >= OwnLibrary::kMaxOwnPuzzles)
+                return Refuse(job.label, "there are " + std::to_string(OwnLibrary::kMaxOwnPuzzles) + " own puzzles already");
+            entries.push_back(OwnEntry{"000000-" + hash, {}, {}});
+            hashes.push_back(hash);
+            keeps.push_back(OwnMakeJob::ToKeep(made));
+        }
     }
     const int number = kFirstOwnPuzzle + index;
     Mount(number, made);
-    if (job.open && _UIManager) _UIManager->OpenPuzzleNow(number);
+    if (job.open && !closing && _UIManager) _UIManager->OpenPuzzleNow(number);
 }
 
 void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
@@ -222,7 +245,7 @@ void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
 void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {
     lastRefusal = label + ": " + why;
     std::cerr << "turnshard: " << lastRefusal << '\n';
-    if (_UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(lastRefusal);
+    if (!closing && _UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(lastRefusal);
 }
 
 }  // namespace ts

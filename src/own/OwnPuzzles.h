@@ -62,7 +62,7 @@ public:
     const std::vector<OwnEntry>& Entries() const { return entries; }
     bool OwnSolved(int index) const;
     const DayPlan& Day() const { return day; }
-    bool Working() const { return !jobs.empty(); }
+    bool Working() const { return !jobs.empty() || !keeps.empty(); }
     // The message of the last file refused, for tests.
     const std::string& LastRefusal() const { return lastRefusal; }
     // Waits for the maker's jobs (tests).
@@ -92,9 +92,11 @@ private:
     std::vector<OwnEntry> entries;
     std::vector<std::string> hashes;  // per entry: the hash part of its id
     std::vector<Job> jobs;
+    std::vector<std::unique_ptr<OwnMakeJob>> keeps;  // made puzzles being encoded to be kept, oldest first
     std::vector<int> mounted;
     DayPlan day;
     std::string lastRefusal;
+    bool closing = false;  // the scene is ending: jobs finish and are kept, nothing opens
 };
 
 }  // namespace ts
