@@ -5,6 +5,8 @@
 
 #include "flow/PopAlert.h"
 #include "flow/UIManager.h"
+#include "look/LocalizationManager.h"
+#include "menu/MainScrollView.h"
 #include "own/OwnPicture.h"
 #include "platform/assets/ModelTemplate.h"
 #include "platform/assets/Resources.h"
@@ -50,12 +52,32 @@ void OwnPuzzles::Describe(Fields& fields) {
 }
 
 void OwnPuzzles::Awake() {
+    Setup();
+}
+
+void OwnPuzzles::Setup() {
+    if (setUp) return;
+    setUp = true;
     current = this;
     const OwnSettings& settings = OwnSettings::Shared();
     if (settings.dataFolder) library.emplace(*settings.dataFolder);
     day = PlanDay(settings.date.value_or(LocalToday()));
+    Resources& resources = Resources::Shared();
+    resources.MountFile(PuzzleController::PicturePath(kPlusTile), resources.Root() / "UI/Icons/plus.png");
+    resources.MountFile(PuzzleController::PicturePath(kDayPuzzleNumber),
+                        resources.Root() / ("Textures/" + std::to_string(day.picture) + ".png"));
     Reload();
     ExtraPuzzleHooks& hooks = ExtraPuzzleHooks::Shared();
+    hooks.menuStages = [this] { return MenuStages(); };
+    hooks.showsPicture = [this](int number) {
+        if (number == kDayPuzzleNumber) return DayRecord::Solved(day.day);
+        return true;  // the "+" and the own pictures
+    };
+    hooks.press = [this](int number) {
+        if (number == kPlusTile) return ExplainAdding();
+        if (number == kDayPuzzleNumber) return OpenDayPuzzle();
+        OpenOwn(number - kFirstOwnPuzzle);
+    };
     hooks.solved = [this](int number) {
         if (number == kDayPuzzleNumber) {
             DayRecord::Solve(day.day);
@@ -90,13 +112,57 @@ void OwnPuzzles::OnDestroy() {
         Resources::Shared().Unmount(PuzzleController::PicturePath(number));
     }
     ExtraPuzzleHooks::Shared() = {};
+    Resources::Shared().Unmount(PuzzleController::PicturePath(kPlusTile));
+    Resources::Shared().Unmount(PuzzleController::PicturePath(kDayPuzzleNumber));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        Resources::Shared().Unmount(PuzzleController::PicturePath(kFirstOwnPuzzle + static_cast<int>(i)));
     if (current == this) current = nullptr;
 }
 
 void OwnPuzzles::Reload() {
+    const std::size_t before = entries.size();
     entries = library ? library->List() : std::vector<OwnEntry>{};
     hashes.clear();
     for (const OwnEntry& entry : entries) hashes.push_back(entry.id.substr(7));
+    // Each tile shows its puzzle's small picture; numbers past the list show nothing.
+    Resources& resources = Resources::Shared();
+    for (std::size_t i = 0; i < std::max(before, entries.size()); ++i) {
+        const std::string path = PuzzleController::PicturePath(kFirstOwnPuzzle + static_cast<int>(i));
+        if (i < entries.size())
+            resources.MountFile(path, entries[i].thumbnail);
+        else
+            resources.Unmount(path);
+    }
+    menuStale = true;
+}
+
+bool OwnPuzzles::MenuShown() const {
+    return !entries.empty() || SPlayerPrefs::GetInt("OwnMenu", 0) == 1 || DayRecord::SolvedCount() > 0;
+}
+
+std::vector<ExtraPuzzleHooks::Stage> OwnPuzzles::MenuStages() const {
+    if (!MenuShown()) return {};
+    const LocalizationManager& texts = LocalizationManager::Shared();
+    ExtraPuzzleHooks::Stage today{texts.GetText("DayPuzzle"),
+                                  texts.GetText("Streak") + " " + std::to_string(DayRecord::Streak(day.day)),
+                                  {kDayPuzzleNumber}};
+    ExtraPuzzleHooks::Stage own{texts.GetText("MyPictures"), std::to_string(entries.size()), {kPlusTile}};
+    for (std::size_t i = 0; i < entries.size(); ++i) own.tiles.push_back(kFirstOwnPuzzle + static_cast<int>(i));
+    return {today, own};
+}
+
+void OwnPuzzles::ExplainAdding() {
+    const OwnSettings& settings = OwnSettings::Shared();
+    std::string text = LocalizationManager::Shared().GetText("AddPicture");
+    if (settings.picturesFolder) text += " " + settings.picturesFolder->string();
+    if (_UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(text);
+}
+
+void OwnPuzzles::RememberMenu() {
+    if (SPlayerPrefs::GetInt("OwnMenu", 0) == 1) return;
+    SPlayerPrefs::SetInt("OwnMenu", 1);
+    SPlayerPrefs::Save();
+    menuStale = true;
 }
 
 bool OwnPuzzles::OwnSolved(int index) const {
@@ -146,8 +212,8 @@ bool OwnPuzzles::RemoveOwn(int index) {
     const bool removed = library->Remove(entries[static_cast<std::size_t>(index)].id);
     // Numbers follow the list: every mount from this one on would now name another puzzle.
     for (const int number : mounted) {
-        Resources::Shared().Unmount(ModelPath(number));
-        Resources::Shared().Unmount(PuzzleController::PicturePath(number));
+        Resources::Shared().Mount(ModelPath(number), nullptr, nullptr);
+        Resources::Shared().Mount(PuzzleController::PicturePath(number), nullptr, nullptr);
     }
     mounted.clear();
     Reload();
@@ -183,6 +249,13 @@ void OwnPuzzles::WaitForJobs() {
 
 void OwnPuzzles::Update() {
     for (const auto& file : DroppedFiles::Shared().TakeAll()) AddFile(file, true);
+    // The menu takes its new tiles when it next shows (a rebuild under a hidden menu would lay out
+    // nothing).
+    if (menuStale && !closing && _UIManager)
+        if (MainScrollView* menu = _UIManager->ScrollView.Get(); menu && menu->IsActiveAndEnabled()) {
+            menuStale = false;
+            menu->Rebuild();
+        }
     const bool atOnce = Resources::Shared().LoadsAtOnce();
     for (std::size_t i = 0; i < jobs.size();) {
         if (atOnce) jobs[i].job->Wait();
@@ -237,9 +310,17 @@ void OwnPuzzles::Finish(Job& job) {
 }
 
 void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
-    Resources::Shared().Mount(ModelPath(number), made.model, nullptr);
-    Resources::Shared().Mount(PuzzleController::PicturePath(number), nullptr, made.picture);
-    if (std::find(mounted.begin(), mounted.end(), number) == mounted.end()) mounted.push_back(number);
+    // One made puzzle at a time holds its model and whole picture; the tiles keep their small ones.
+    Resources& resources = Resources::Shared();
+    for (const int other : mounted) {
+        resources.Mount(ModelPath(other), nullptr, nullptr);
+        resources.Mount(PuzzleController::PicturePath(other), nullptr, nullptr);
+    }
+    mounted.clear();
+    resources.Mount(ModelPath(number), made.model, nullptr);
+    resources.Mount(PuzzleController::PicturePath(number), nullptr, made.picture);
+    mounted.push_back(number);
+    RememberMenu();
 }
 
 void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {
@@ -257,6 +338,7 @@ OwnPuzzles* InstallOwnPuzzles(Scene& scene) {
     if (!flow) return nullptr;
     OwnPuzzles& own = scene.CreateObject("Own puzzles").AddComponent<OwnPuzzles>();
     own._UIManager = flow;
+    own.Setup();  // before the menu's first build, which asks for its stages
     return &own;
 }
 

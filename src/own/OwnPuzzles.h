@@ -9,8 +9,8 @@
 // opening. The day's puzzle is cut from the date (DayPuzzle) when it is asked for.
 //
 // Numbers: the day's puzzle is kDayPuzzleNumber, own puzzle k (in the order added) is
-// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), beside the shipped
-// puzzles' keys, which do not change.
+// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), and "OwnMenu" (1)
+// once the feature has been used, beside the shipped puzzles' keys, which do not change.
 //
 // Runs that must play the same every time (Resources::LoadsAtOnce) wait for the maker in the frame of
 // the drop, so the puzzle opens in the same frame on every run.
@@ -26,11 +26,13 @@
 #include "own/OwnMaker.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "puzzle/ExtraPuzzles.h"
 
 namespace ts {
 
 class UIManager;
 
+inline constexpr int kPlusTile = 998;  // the "+" of My pictures: says how to add a picture
 inline constexpr int kDayPuzzleNumber = 999;
 inline constexpr int kFirstOwnPuzzle = 1000;
 
@@ -50,6 +52,15 @@ public:
     int Pieces = 40;  // pieces of an added picture, unless the command line says
 
     static OwnPuzzles* Current();
+
+    // Opens the data folder's puzzles and puts in the hooks the menu and the puzzle screen ask;
+    // Awake does it, unless done before (InstallOwnPuzzles does, before the menu's first build).
+    void Setup();
+    // The menu's extra stages: the day's puzzle and My pictures ("+" first, then the own puzzles in
+    // the order added). None until the feature has been used (a picture added, the day's puzzle
+    // opened or solved), so that a player who never does sees the menu as it always was.
+    std::vector<ExtraPuzzleHooks::Stage> MenuStages() const;
+    bool MenuShown() const;
 
     // Starts making a puzzle from a file; it opens once made (when `open`).
     void AddFile(const std::filesystem::path& file, bool open = true);
@@ -88,6 +99,10 @@ private:
     void Refuse(const std::string& label, const std::string& why);
     void Mount(int number, const MadePuzzle& made);
     void Reload();
+    void ExplainAdding();
+    void RememberMenu();  // the feature has been used: the menu shows its stages from now on
+    bool setUp = false;
+    bool menuStale = false;  // the menu's extra stages changed since it was built
     std::optional<OwnLibrary> library;
     std::vector<OwnEntry> entries;
     std::vector<std::string> hashes;  // per entry: the hash part of its id

@@ -198,6 +198,8 @@ Resources::LoadStats Resources::Stats() const {
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
                                                         std::string_view extension) const {
     if (path.empty()) return std::nullopt;
+    if (const Mounted* mounted = MountAt(path); mounted && !mounted->file.empty() && mounted->file.extension() == extension)
+        return mounted->file;
     if (path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return std::nullopt;
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t end = std::min(path.find('/', start), path.size());
@@ -214,7 +216,13 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
 void Resources::Mount(std::string path, std::shared_ptr<const ObjectTemplate> model,
                       std::shared_ptr<Texture> picture) {
     if (picture) picture->SetDrawableOnly(false);
-    mounts_[std::move(path)] = Mounted{std::move(model), std::move(picture)};
+    Mounted& mounted = mounts_[std::move(path)];
+    mounted.model = std::move(model);
+    mounted.picture = std::move(picture);
+}
+
+void Resources::MountFile(std::string path, std::filesystem::path file) {
+    mounts_[std::move(path)].file = std::move(file);
 }
 
 void Resources::Unmount(std::string_view path) {

@@ -99,6 +99,9 @@ public:
     // folder holds. The texture keeps its pixels, so readers (the hint, sharing) find them. A null
     // template or texture mounts only the other. Unmount drops both; mounts outlive SetRoot.
     void Mount(std::string path, std::shared_ptr<const ObjectTemplate> model, std::shared_ptr<Texture> picture);
+    // A picture file outside the folder standing under `path`, loaded (and cached, and decoded on a
+    // worker for the asynchronous loads) as the folder's own are, while no texture is mounted there.
+    void MountFile(std::string path, std::filesystem::path file);
     void Unmount(std::string_view path);
 
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
@@ -134,6 +137,7 @@ private:
     struct Mounted {
         std::shared_ptr<const ObjectTemplate> model;
         std::shared_ptr<Texture> picture;
+        std::filesystem::path file;
     };
     std::map<std::string, Mounted, std::less<>> mounts_;
     const Mounted* MountAt(std::string_view path) const;
