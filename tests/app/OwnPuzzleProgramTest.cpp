@@ -1,0 +1,133 @@
+// Own puzzles and the puzzle of the day through the built program, as a player's shell runs it:
+// a photo opened with the game, its puzzle kept and shared as a .turnshard file, that file opened in
+// another data folder to the very same pieces; a replay's dropped file; the day's puzzle by its date.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "platform/services/Jpeg.h"
+
+namespace ts {
+namespace {
+
+class OwnPuzzleProgram : public Program {
+protected:
+    // A photo-like JPEG (a disc on a gradient), 600 x 400: cropped to its middle square.
+    std::filesystem::path Photo(const std::string& name) {
+        RgbxImage image{600, 400, std::vector<std::uint8_t>(600 * 400 * 4)};
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x) {
+                std::uint8_t* p = &image.rgbx[(static_cast<std::size_t>(y) * 600 + x) * 4];
+                const bool disc = (x - 300) * (x - 300) + (y - 200) * (y - 200) < 120 * 120;
+                p[0] = disc ? 250 : static_cast<std::uint8_t>(x * 255 / 600);
+                p[1] = disc ? 220 : 70;
+                p[2] = disc ? 40 : static_cast<std::uint8_t>(y * 255 / 400);
+            }
+        const auto bytes = *EncodeJpeg(image, 92);
+        const auto file = folder / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+    // The pieces of the puzzle body in a scene dump (each under a holder that the body turns): each
+    // piece's path and everything dumped of it, holders and pieces alike.
+    static std::map<std::string, std::string> Pieces(const std::filesystem::path& dump) {
+        std::map<std::string, std::string> pieces;
+        const auto scene = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+        if (scene.is_discarded()) return pieces;
+        for (const auto& object : scene["objects"]) {
+            const std::string path = object["path"];
+            if (path.find("piece_") != std::string::npos) pieces[path] = object.dump();
+        }
+        return pieces;
+    }
+
+    std::vector<std::string> Headless(const std::string& data, std::vector<std::string> more) {
+        std::vector<std::string> args = {"--data", data, "--headless", "--lang", "en", "--fixed-dt", "0.0166667"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    static std::vector<std::filesystem::path> Files(const std::filesystem::path& dir, const std::string& ending) {
+        std::vector<std::filesystem::path> found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.path().string().ends_with(ending)) found.push_back(entry.path());
+        return found;
+    }
+};
+
+mode_t Mode(const std::filesystem::path& file) {
+    struct stat info {};
+    stat(file.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST_F(OwnPuzzleProgram, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDataFolder) {
+    const auto photo = Photo("photo.jpg");
+    const auto first = (folder / "first").string(), second = (folder / "second").string();
+    const auto dumpFirst = folder / "first.json", dumpSecond = folder / "second.json";
+    const Outcome made = Run(Headless(first, {"--quit-at", "3", "--pieces", "16", "--dump-scene",
+                                              "2.5:" + dumpFirst.string(), photo.string()}),
+                             false);
+    ASSERT_EQ(made.code, 0) << made.err;
+    const auto kept = Files(std::filesystem::path(first) / "own", ".turnshard");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Mode(kept[0]), 0600u);
+    EXPECT_EQ(Mode(std::filesystem::path(first) / "own"), 0700u);
+    const auto pieces = Pieces(dumpFirst);
+    EXPECT_EQ(pieces.size(), 2 * 16u);
+
+    // The file as the share sends it, opened elsewhere.
+    const auto shared = folder / "puzzle.turnshard";
+    std::filesystem::copy_file(kept[0], shared);
+    const Outcome opened = Run(Headless(second, {"--quit-at", "3", "--dump-scene", "2.5:" + dumpSecond.string(),
+                                                 shared.string()}),
+                               false);
+    ASSERT_EQ(opened.code, 0) << opened.err;
+    EXPECT_EQ(Files(std::filesystem::path(second) / "own", ".turnshard").size(), 1u);
+    EXPECT_EQ(Pieces(dumpSecond), pieces);
+}
+
+TEST_F(OwnPuzzleProgram, AReplaysDroppedFileOpensItsPuzzleAndARefusedOneSaysWhyInOneLine) {
+    const auto photo = Photo("dropped photo.jpg");
+    const auto replay = Write("drop.txt", "1 drop " + photo.string() + "\n1.5 drop " + Write("notes.png", "not a picture") + "\n");
+    const auto dump = folder / "dropped.json";
+    const Outcome run = Run(Headless((folder / "data").string(),
+                                     {"--replay", replay, "--quit-at", "4", "--dump-scene", "3.5:" + dump.string()}),
+                            false);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Pieces(dump).size(), 2 * 40u);  // the default difficulty
+    EXPECT_NE(run.err.find("notes.png: the file is neither a PNG nor a JPEG picture\n"), std::string::npos) << run.err;
+}
+
+TEST_F(OwnPuzzleProgram, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
+    const auto dayRun = [&](const std::string& name, const std::string& date) {
+        const auto dump = folder / (name + ".json");
+        const Outcome run = Run(Headless((folder / name).string(), {"--day", "--date", date, "--quit-at", "3",
+                                                                    "--dump-scene", "2.5:" + dump.string()}),
+                                false);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return Pieces(dump);
+    };
+    const auto one = dayRun("one", "2027-01-02");
+    const auto again = dayRun("again", "2027-01-02");
+    const auto next = dayRun("next", "2027-01-03");
+    EXPECT_FALSE(one.empty());
+    EXPECT_EQ(one, again);
+    EXPECT_NE(one, next);
+    const Outcome bad = Run(Headless((folder / "bad").string(), {"--day", "--date", "2027-02-30", "--quit-at", "1"}), false);
+    EXPECT_EQ(bad.code, 2);
+}
+
+}  // namespace
+}  // namespace ts
