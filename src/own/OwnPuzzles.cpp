@@ -6,15 +6,20 @@
 #include "flow/PopAlert.h"
 #include "flow/UIManager.h"
 #include "look/LocalizationManager.h"
+#include "look/SoundController.h"
 #include "menu/MainScrollView.h"
 #include "own/OwnPicture.h"
 #include "platform/assets/ModelTemplate.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"
 #include "platform/input/DroppedFiles.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/services/OutsidePicture.h"
 #include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleController.h"
@@ -76,7 +81,7 @@ void OwnPuzzles::Setup() {
     hooks.press = [this](int number) {
         if (number == kPlusTile) return ExplainAdding();
         if (number == kDayPuzzleNumber) return OpenDayPuzzle();
-        OpenOwn(number - kFirstOwnPuzzle);
+        PressOwn(number - kFirstOwnPuzzle);
     };
     hooks.solved = [this](int number) {
         if (number == kDayPuzzleNumber) {
@@ -175,17 +180,103 @@ void OwnPuzzles::AddFile(const std::filesystem::path& file, bool open) {
     std::string why;
     auto bytes = ReadOutsideFile(file, std::max(kMaxOutsideFileBytes, kMaxTurnshardBytes), &why);
     if (!bytes) return Refuse(label, why);
+    if (HasTurnshardMark(*bytes)) {
+        Job job;
+        job.open = open;
+        job.label = label;
+        job.job = OwnMakeJob::FromShared(std::move(*bytes));
+        jobs.push_back(std::move(job));
+        if (Resources::Shared().LoadsAtOnce()) Update();
+        return;
+    }
+    // A file that is surely no picture is refused before anything is asked.
+    if (const std::string refusal = OutsidePictureRefusal(*bytes); !refusal.empty()) return Refuse(label, refusal);
+    // A picture from the folder takes the default; one the player brings asks how hard it should be.
+    if (const auto pieces = OwnSettings::Shared().pieces; pieces || !open)
+        return StartPicture(std::move(*bytes), pieces.value_or(Pieces), file, open);
+    std::vector<std::string> labels;
+    for (const int pieces : kOwnDifficulties) labels.push_back(std::to_string(pieces));
+    auto held = std::make_shared<std::vector<std::uint8_t>>(std::move(*bytes));
+    ShowChoice(LocalizationManager::Shared().GetText("HowManyPieces"), labels, [this, held, file](int chosen) {
+        StartPicture(std::move(*held), kOwnDifficulties[chosen], file, true);
+    });
+}
+
+void OwnPuzzles::StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file,
+                              bool open) {
     Job job;
     job.open = open;
-    job.label = label;
-    if (HasTurnshardMark(*bytes)) {
-        job.job = OwnMakeJob::FromShared(std::move(*bytes));
-    } else {
-        const int pieces = OwnSettings::Shared().pieces.value_or(Pieces);
-        job.job = OwnMakeJob::FromPicture(std::move(*bytes), pieces, file.stem().string());
-    }
+    job.label = file.filename().string();
+    job.job = OwnMakeJob::FromPicture(std::move(bytes), pieces, file.stem().string());
     jobs.push_back(std::move(job));
     if (Resources::Shared().LoadsAtOnce()) Update();
+}
+
+void OwnPuzzles::ShowChoice(const std::string& title, const std::vector<std::string>& labels,
+                            std::function<void(int)> chosen) {
+    CloseChoice();
+    SceneObject* canvas = _UIManager && _UIManager->PopAlertView ? _UIManager->PopAlertView->Object().Parent() : nullptr;
+    const auto made = canvas ? Resources::Shared().LoadTemplate(ChoiceTemplate) : nullptr;
+    if (!made) {
+        // No card to show: the first choice is taken.
+        if (!labels.empty()) chosen(0);
+        return;
+    }
+    SceneObject& card = made->Instantiate(GetScene(), canvas);
+    choice = &card;
+    if (SceneObject* titleObject = card.Find("Card/Title"))
+        if (Text* text = titleObject->GetComponent<Text>()) text->text = title;
+    auto shared = std::make_shared<std::function<void(int)>>(std::move(chosen));
+    const int count = static_cast<int>(std::min<std::size_t>(labels.size(), 4));
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* button = card.Find("Card/Choice" + std::to_string(i));
+        if (!button) continue;
+        if (i >= count) {
+            button->SetActive(false);
+            continue;
+        }
+        if (SceneObject* label = button->Find("Label"))
+            if (Text* text = label->GetComponent<Text>()) text->text = labels[static_cast<std::size_t>(i)];
+        if (RectTransform* rect = button->GetComponent<RectTransform>()) {
+            const Vec2 at = rect->AnchoredPosition();
+            rect->SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * 220.0f, at.y});
+        }
+        if (Button* press = button->GetComponent<Button>()) {
+            Ref<OwnPuzzles> self(this);
+            press->onClick.AddListener([self, shared, i] {
+                OwnPuzzles* own = self.Get();
+                if (!own) return;
+                SoundController::Shared().Click();
+                own->CloseChoice();
+                (*shared)(i);
+            });
+        }
+    }
+}
+
+void OwnPuzzles::CloseChoice() {
+    if (SceneObject* card = choice.Get()) card->Destroy();
+    choice.Reset();
+}
+
+void OwnPuzzles::PressOwn(int index) {
+    const LocalizationManager& texts = LocalizationManager::Shared();
+    ShowChoice(texts.GetText("OwnPicture"), {texts.GetText("Play"), texts.GetText("Remove"), texts.GetText("Cancel")},
+               [this, index](int chosen) {
+                   if (chosen == 0) OpenOwn(index);
+                   if (chosen == 1) AskRemove(index);
+               });
+}
+
+void OwnPuzzles::AskRemove(int index) {
+    const LocalizationManager& texts = LocalizationManager::Shared();
+    ShowChoice(texts.GetText("RemoveQuestion"), {texts.GetText("Remove"), texts.GetText("Keep")}, [this, index](int chosen) {
+        if (chosen == 0 && RemoveOwn(index) && _UIManager)
+            if (MainScrollView* menu = _UIManager->ScrollView.Get()) {
+                menuStale = false;
+                menu->Rebuild();
+            }
+    });
 }
 
 void OwnPuzzles::OpenOwn(int index) {

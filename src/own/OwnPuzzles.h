@@ -2,7 +2,8 @@
 // The player's own puzzles and the puzzle of the day, in the running game.
 //
 // A file dropped onto the window (or named on the command line, or a replay's "drop") becomes a
-// puzzle: a picture (PNG or JPEG) is cut into Pieces pieces, a .turnshard file gives its own puzzle;
+// puzzle: a picture (PNG or JPEG) is cut into the pieces the player picks on a card (16, 40, 80 or
+// 120; the command line's --pieces skips the card), a .turnshard file gives its own puzzle;
 // the maker runs on a worker thread while frames go on, and once it is done the puzzle is kept in the
 // data folder and opens behind the curtain, as from a tile. A file refused says why in one line (the
 // pop alert, and the error stream). Pictures put in the pictures folder are added at start, without
@@ -15,6 +16,7 @@
 // Runs that must play the same every time (Resources::LoadsAtOnce) wait for the maker in the frame of
 // the drop, so the puzzle opens in the same frame on every run.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +51,8 @@ class OwnPuzzles : public Component {
 public:
     // Designer settings.
     Ref<UIManager> _UIManager;
-    int Pieces = 40;  // pieces of an added picture, unless the command line says
+    int Pieces = 40;  // pieces of an added picture when none is chosen (the command line's, a folder's)
+    std::string ChoiceTemplate = "UI/OwnChoice";  // the card of a choice: Card/Title, Card/Choice0..3
 
     static OwnPuzzles* Current();
 
@@ -68,6 +71,8 @@ public:
     void OpenDayPuzzle();
     // Opens own puzzle `index` (in List order), making it on the worker first.
     void OpenOwn(int index);
+    // An own tile's press: Play, Remove (which asks again before it removes) or Cancel.
+    void PressOwn(int index);
     bool RemoveOwn(int index);
 
     const std::vector<OwnEntry>& Entries() const { return entries; }
@@ -100,6 +105,14 @@ private:
     void Mount(int number, const MadePuzzle& made);
     void Reload();
     void ExplainAdding();
+    // A card over the screen with `title` and up to four buttons; a press takes the card away and
+    // calls `chosen` with the button's index. A card still showing is replaced.
+    void ShowChoice(const std::string& title, const std::vector<std::string>& labels,
+                    std::function<void(int)> chosen);
+    void CloseChoice();
+    void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file, bool open);
+    void AskRemove(int index);
+    Ref<SceneObject> choice;  // the card showing, if any
     void RememberMenu();  // the feature has been used: the menu shows its stages from now on
     bool setUp = false;
     bool menuStale = false;  // the menu's extra stages changed since it was built

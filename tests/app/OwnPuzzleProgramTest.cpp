@@ -40,13 +40,13 @@ protected:
 
     // The pieces of the puzzle body in a scene dump (each under a holder that the body turns): each
     // piece's path and everything dumped of it, holders and pieces alike.
-    static std::map<std::string, std::string> Pieces(const std::filesystem::path& dump) {
+    static std::map<std::string, std::string> Pieces(const std::filesystem::path& dump, const std::string& body = "") {
         std::map<std::string, std::string> pieces;
         const auto scene = nlohmann::json::parse(ReadFile(dump), nullptr, false);
         if (scene.is_discarded()) return pieces;
         for (const auto& object : scene["objects"]) {
             const std::string path = object["path"];
-            if (path.find("piece_") != std::string::npos) pieces[path] = object.dump();
+            if (path.find("piece_") != std::string::npos && path.starts_with(body)) pieces[path] = object.dump();
         }
         return pieces;
     }
@@ -98,15 +98,34 @@ TEST_F(OwnPuzzleProgram, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDat
     EXPECT_EQ(Pieces(dumpSecond), pieces);
 }
 
-TEST_F(OwnPuzzleProgram, AReplaysDroppedFileOpensItsPuzzleAndARefusedOneSaysWhyInOneLine) {
+TEST_F(OwnPuzzleProgram, ADroppedPictureAsksHowHardAndARefusedFileSaysWhyInOneLine) {
     const auto photo = Photo("dropped photo.jpg");
-    const auto replay = Write("drop.txt", "1 drop " + photo.string() + "\n1.5 drop " + Write("notes.png", "not a picture") + "\n");
+    const std::vector<std::string> screen = {"--size", "540x960", "--quit-at", "4"};
+    // Where the card's third choice (80 pieces) stands, from a run that only drops the picture.
+    const auto asked = folder / "asked.json";
+    const auto drop = Write("drop.txt", "1 drop " + photo.string() + "\n");
+    auto args = Headless((folder / "asking").string(), {"--replay", drop, "--dump-scene", "2:" + asked.string()});
+    args.insert(args.end(), screen.begin(), screen.end());
+    ASSERT_EQ(Run(args, false).code, 0);
+    std::optional<std::pair<float, float>> at;
+    const auto scene = nlohmann::json::parse(ReadFile(asked), nullptr, false);
+    for (const auto& object : scene["objects"])
+        if (object["path"] == "Canvas/OwnChoice/Card/Choice2") {
+            const auto& r = object["rect"];
+            at = std::pair{r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2};
+        }
+    ASSERT_TRUE(at) << "no choice card after the drop";
+    EXPECT_TRUE(Pieces(asked, "dropped photo/").empty());  // nothing is cut before the choice
+
+    const std::string tap = std::to_string(at->first) + " " + std::to_string(at->second);
+    const auto replay = Write("choose.txt", "1 drop " + photo.string() + "\n2 down " + tap + "\n2.1 up " + tap +
+                                                "\n2.5 drop " + Write("notes.png", "not a picture") + "\n");
     const auto dump = folder / "dropped.json";
-    const Outcome run = Run(Headless((folder / "data").string(),
-                                     {"--replay", replay, "--quit-at", "4", "--dump-scene", "3.5:" + dump.string()}),
-                            false);
+    args = Headless((folder / "data").string(), {"--replay", replay, "--dump-scene", "3.5:" + dump.string()});
+    args.insert(args.end(), screen.begin(), screen.end());
+    const Outcome run = Run(args, false);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(Pieces(dump).size(), 2 * 40u);  // the default difficulty
+    EXPECT_EQ(Pieces(dump, "dropped photo/").size(), 2 * 80u);
     EXPECT_NE(run.err.find("notes.png: the file is neither a PNG nor a JPEG picture\n"), std::string::npos) << run.err;
 }
 

@@ -144,6 +144,30 @@ DecodedPicture Upright(DecodedPicture picture, int orientation) {
     return out;
 }
 
+std::string OutsidePictureRefusal(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return "the file is empty";
+    if (bytes.size() > kMaxOutsideFileBytes)
+        return "the file is larger than " + std::to_string(kMaxOutsideFileBytes >> 20) + " MB";
+    if (IsJpeg(bytes)) {
+        std::unique_ptr<void, TjFree> handle(tjInitDecompress());
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        if (!handle || tjDecompressHeader3(static_cast<tjhandle>(handle.get()), bytes.data(),
+                                           static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                                           &colourspace) != 0)
+            return "not a JPEG picture that can be read";
+        if (width > kMaxOutsideSide || height > kMaxOutsideSide)
+            return "the picture is larger than " + std::to_string(kMaxOutsideSide) + " pixels a side";
+        return {};
+    }
+    if (!HasPngSignature(bytes)) return "the file is neither a PNG nor a JPEG picture";
+    // The header chunk's width and height, big-endian, right after the signature and its frame.
+    if (bytes.size() < 24) return "the PNG picture is cut short";
+    const std::uint32_t width = Read(bytes, 16, 4, false), height = Read(bytes, 20, 4, false);
+    if (width > static_cast<std::uint32_t>(kMaxPictureSide) || height > static_cast<std::uint32_t>(kMaxPictureSide))
+        return "the PNG picture is larger than " + std::to_string(kMaxPictureSide) + " pixels a side";
+    return {};
+}
+
 OutsidePicture DecodeOutsidePicture(std::span<const std::uint8_t> bytes, int wantedSide) {
     if (bytes.empty()) return Refused("the file is empty");
     if (bytes.size() > kMaxOutsideFileBytes)

@@ -30,6 +30,10 @@ struct OutsidePicture {
 
 OutsidePicture DecodeOutsidePicture(std::span<const std::uint8_t> bytes, int wantedSide = 1024);
 
+// The quick look before a decode: the reason the file will be refused, from its size, its kind and
+// the size its header claims; empty when it may well decode.
+std::string OutsidePictureRefusal(std::span<const std::uint8_t> bytes);
+
 // The EXIF orientation (1 to 8) in a JPEG's APP1 segment; 1 when there is none or it cannot be read.
 int JpegOrientation(std::span<const std::uint8_t> bytes);
 
