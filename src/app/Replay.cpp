@@ -1,7 +1,5 @@
 #include "app/Replay.h"
 
-#include "platform/input/DroppedFiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 
 #include "app/ParseNumber.h"
 #include "platform/core/QuotedText.h"
+#include "platform/input/DroppedFiles.h"
 
 namespace ts {
 namespace {
