@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "ProgramShot.h"
 #include "platform/services/Jpeg.h"
 
 namespace ts {
@@ -65,6 +66,23 @@ protected:
         return found;
     }
 };
+
+// The rectangle and text of the object at `path` in a scene dump; null when there is none.
+nlohmann::json Object(const std::filesystem::path& dump, const std::string& path) {
+    const auto scene = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+    if (!scene.is_discarded())
+        for (const auto& object : scene["objects"])
+            if (object["path"] == path) return object;
+    return nullptr;
+}
+
+// A tap in the middle of a dumped rectangle at `time` seconds, as replay lines.
+std::string Tap(double time, const nlohmann::json& object) {
+    const auto& r = object["rect"];
+    const std::string at = std::to_string(r[0].get<double>() + r[2].get<double>() / 2) + " " +
+                           std::to_string(r[1].get<double>() + r[3].get<double>() / 2);
+    return std::to_string(time) + " down " + at + "\n" + std::to_string(time + 0.05) + " up " + at + "\n";
+}
 
 mode_t Mode(const std::filesystem::path& file) {
     struct stat info {};
@@ -146,6 +164,72 @@ TEST_F(OwnPuzzleProgram, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
     EXPECT_NE(one, next);
     const Outcome bad = Run(Headless((folder / "bad").string(), {"--day", "--date", "2027-02-30", "--quit-at", "1"}), false);
     EXPECT_EQ(bad.code, 2);
+}
+
+TEST_F(OwnPuzzleProgram, TheMenuShowsMyPicturesOnceUsedAndRemovesAPictureOnlyWhenConfirmed) {
+    const auto data = (folder / "data").string();
+    const std::string setTutorial =
+        ShellQuoted(TURNSHARD_PREFS_TOOL) + " --data " + ShellQuoted(data) + " set Tutorial 1";
+    ASSERT_EQ(std::system(setTutorial.c_str()), 0);
+    const std::vector<std::string> screen = {"--size", "540x960"};
+    const auto run = [&](const std::string& name, const std::string& replay, double quitAt) {
+        auto args = Headless(data, {"--quit-at", std::to_string(quitAt), "--dump-scene",
+                                    std::to_string(quitAt - 0.3) + ":" + (folder / (name + ".json")).string()});
+        args.insert(args.end(), screen.begin(), screen.end());
+        if (!replay.empty()) {
+            args.push_back("--replay");
+            args.push_back(Write(name + ".txt", replay));
+        }
+        const Outcome outcome = Run(args, false);
+        EXPECT_EQ(outcome.code, 0) << outcome.err;
+        return folder / (name + ".json");
+    };
+    const std::string content = "Canvas/Menu/Viewport/Content/";
+
+    // Never used: the menu as it always was.
+    const auto before = run("before", "", 2);
+    EXPECT_TRUE(Object(before, content + "Extra header 0").is_null());
+    EXPECT_FALSE(Object(before, content + "Tile 0").is_null());
+
+    ASSERT_EQ(Run(Headless(data, {"--quit-at", "2", "--pieces", "16", Photo("photo.jpg").string()}), false).code, 0);
+    const auto shown = folder / "menu.png";
+    auto args = Headless(data, {"--quit-at", "2", "--screenshot", "1.7:" + shown.string(), "--dump-scene",
+                                "1.7:" + (folder / "menu.json").string()});
+    args.insert(args.end(), screen.begin(), screen.end());
+    ASSERT_EQ(Run(args, false).code, 0);
+    const auto menu = folder / "menu.json";
+    EXPECT_EQ(Object(menu, content + "Extra header 0/Stage")["text"], "Puzzle of the day");
+    EXPECT_EQ(Object(menu, content + "Extra header 1/Stage")["text"], "My pictures");
+    EXPECT_EQ(Object(menu, content + "Extra header 1/Progress")["text"], "1");
+    const auto plus = Object(menu, content + "Tile 998/Picture");
+    const auto own = Object(menu, content + "Tile 1000/Picture");
+    ASSERT_FALSE(plus.is_null() || own.is_null());
+    EXPECT_EQ(plus["sprite"], "Textures/998");
+    EXPECT_EQ(own["sprite"], "Textures/1000");
+    // What a player sees: the "+" drawn in its slate, the photo's yellow disc on its tile.
+    const Shot shot = Shot::Load(shown);
+    EXPECT_GT(shot.Count(plus["rect"], {52, 64, 107}, 12), 500);
+    EXPECT_GT(shot.Count(own["rect"], {250, 220, 40}, 30), 500);
+
+    // The tile offers Play and Remove; Remove asks again; Keep keeps it.
+    const auto tile = Object(menu, content + "Tile 1000");
+    const std::string pressTile = Tap(1, tile);
+    const auto offered = run("offered", pressTile, 1.8);
+    EXPECT_EQ(Object(offered, "Canvas/OwnChoice/Card/Title")["text"], "Your picture");
+    const auto remove = Object(offered, "Canvas/OwnChoice/Card/Choice1");
+    ASSERT_FALSE(remove.is_null());
+    const std::string pressRemove = pressTile + Tap(1.4, remove);
+    const auto asked = run("asked", pressRemove, 1.9);
+    EXPECT_EQ(Object(asked, "Canvas/OwnChoice/Card/Title")["text"], "Remove this picture from the game?");
+    const auto confirm = Object(asked, "Canvas/OwnChoice/Card/Choice0");
+    const auto keep = Object(asked, "Canvas/OwnChoice/Card/Choice1");
+    ASSERT_FALSE(confirm.is_null() || keep.is_null());
+    run("kept", pressRemove + Tap(1.8, keep), 2.6);
+    EXPECT_EQ(Files(folder / "data/own", ".turnshard").size(), 1u);
+    const auto removed = run("removed", pressRemove + Tap(1.8, confirm), 2.6);
+    EXPECT_TRUE(Files(folder / "data/own", ".turnshard").empty());
+    EXPECT_TRUE(Object(removed, content + "Tile 1000").is_null());
+    EXPECT_EQ(Object(removed, content + "Extra header 1/Progress")["text"], "0");
 }
 
 }  // namespace
