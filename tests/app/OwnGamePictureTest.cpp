@@ -1,4 +1,5 @@
-// Own puzzles and the puzzle of the day through the built program, as a player's shell runs it:
+// Own puzzles and the puzzle of the day through the built program, as a player's shell runs it (a
+// picture suite by its name: some of its runs take screenshots, drawn by Mesa):
 // a photo opened with the game, its puzzle kept and shared as a .turnshard file, that file opened in
 // another data folder to the very same pieces; a replay's dropped file; the day's puzzle by its date.
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 namespace ts {
 namespace {
 
-class OwnPuzzleProgram : public Program {
+class OwnGamePicture : public Program {
 protected:
     // A photo-like JPEG (a disc on a gradient), 600 x 400: cropped to its middle square.
     std::filesystem::path Photo(const std::string& name) {
@@ -90,7 +91,7 @@ mode_t Mode(const std::filesystem::path& file) {
     return info.st_mode & 0777;
 }
 
-TEST_F(OwnPuzzleProgram, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDataFolder) {
+TEST_F(OwnGamePicture, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDataFolder) {
     const auto photo = Photo("photo.jpg");
     const auto first = (folder / "first").string(), second = (folder / "second").string();
     const auto dumpFirst = folder / "first.json", dumpSecond = folder / "second.json";
@@ -116,7 +117,7 @@ TEST_F(OwnPuzzleProgram, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDat
     EXPECT_EQ(Pieces(dumpSecond), pieces);
 }
 
-TEST_F(OwnPuzzleProgram, ADroppedPictureAsksHowHardAndARefusedFileSaysWhyInOneLine) {
+TEST_F(OwnGamePicture, ADroppedPictureAsksHowHardAndARefusedFileSaysWhyInOneLine) {
     const auto photo = Photo("dropped photo.jpg");
     const std::vector<std::string> screen = {"--size", "540x960", "--quit-at", "4"};
     // Where the card's third choice (80 pieces) stands, from a run that only drops the picture.
@@ -147,7 +148,7 @@ TEST_F(OwnPuzzleProgram, ADroppedPictureAsksHowHardAndARefusedFileSaysWhyInOneLi
     EXPECT_NE(run.err.find("notes.png: the file is neither a PNG nor a JPEG picture\n"), std::string::npos) << run.err;
 }
 
-TEST_F(OwnPuzzleProgram, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
+TEST_F(OwnGamePicture, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
     const auto dayRun = [&](const std::string& name, const std::string& date) {
         const auto dump = folder / (name + ".json");
         const Outcome run = Run(Headless((folder / name).string(), {"--day", "--date", date, "--quit-at", "3",
@@ -166,7 +167,7 @@ TEST_F(OwnPuzzleProgram, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
     EXPECT_EQ(bad.code, 2);
 }
 
-TEST_F(OwnPuzzleProgram, TheMenuShowsMyPicturesOnceUsedAndRemovesAPictureOnlyWhenConfirmed) {
+TEST_F(OwnGamePicture, TheMenuShowsMyPicturesOnceUsedAndRemovesAPictureOnlyWhenConfirmed) {
     const auto data = (folder / "data").string();
     const std::string setTutorial =
         ShellQuoted(TURNSHARD_PREFS_TOOL) + " --data " + ShellQuoted(data) + " set Tutorial 1";
