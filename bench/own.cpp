@@ -1,7 +1,8 @@
 // A player's picture becoming a puzzle in the game: a 1024 x 1024 photo (JPEG) and a shipped drawing
 // with transparency (PNG) cut into 40 pieces, the whole job (decode, prepare, the kept PNG, the cut,
 // the model read back by the game's loader), beside the decode alone (the baseline: the least any
-// such job must spend). Also the job as the game runs it, on a worker thread, and the cut alone.
+// such job must spend). Also the job as the game runs it, on a worker thread, the cut alone, and the
+// PNG kept afterwards.
 //
 //   bench_own --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -109,9 +110,20 @@ void Cut40(benchmark::State& state) {
     state.SetLabel(Label(static_cast<int>(state.range(0))));
 }
 
+// After the puzzle has opened: the PNG of its picture for the kept .turnshard file, on the worker.
+void KeepPicture(benchmark::State& state) {
+    const MadePuzzle made = MakeOwnPuzzle(Input(static_cast<int>(state.range(0))), 40, "bench");
+    for (auto _ : state) {
+        std::vector<std::uint8_t> png = KeepablePicture(made);
+        benchmark::DoNotOptimize(png);
+    }
+    state.SetLabel(Label(static_cast<int>(state.range(0))));
+}
+
 }  // namespace
 
 BENCHMARK(DecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakePuzzle40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakePuzzle40OnWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Cut40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeepPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
