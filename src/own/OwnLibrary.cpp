@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "own/OwnPicture.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/graphics/Texture.h"
+#include "platform/services/OutsidePicture.h"
 #include "platform/store/DataFolder.h"
 
 namespace ts {
@@ -38,15 +37,7 @@ bool IsOwnName(const std::string& stem) {
 std::vector<std::uint8_t> Thumbnail(const Texture& picture) {
     DecodedPicture whole{picture.Width(), picture.Height(),
                          std::vector<std::uint8_t>(picture.Pixels().begin(), picture.Pixels().end())};
-    const DecodedPicture small = ScalePicture(whole, OwnLibrary::kThumbnailSide, OwnLibrary::kThumbnailSide);
-    std::vector<std::uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-    };
-    if (stbi_write_png_to_func(append, &png, small.width, small.height, 4, small.rgba.data(), small.width * 4) == 0)
-        png.clear();
-    return png;
+    return EncodePicturePng(ScalePicture(whole, OwnLibrary::kThumbnailSide, OwnLibrary::kThumbnailSide));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "own/OwnMaker.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -22,17 +20,6 @@ MadePuzzle Failed(std::string why) {
     MadePuzzle made;
     made.error = std::move(why);
     return made;
-}
-
-std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height) {
-    std::vector<std::uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        out->insert(out->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) png.clear();
-    return png;
 }
 
 }  // namespace
@@ -81,8 +68,9 @@ MadePuzzle MakeOwnPuzzle(std::span<const std::uint8_t> pictureBytes, int pieces,
 
 std::vector<std::uint8_t> KeepablePicture(const MadePuzzle& made) {
     if (!made.picture || !made.picture->HasPixels()) return {};
-    const std::vector<std::uint8_t> rgba(made.picture->Pixels().begin(), made.picture->Pixels().end());
-    return EncodePng(rgba, made.picture->Width(), made.picture->Height());
+    const DecodedPicture picture{made.picture->Width(), made.picture->Height(),
+                                 std::vector<std::uint8_t>(made.picture->Pixels().begin(), made.picture->Pixels().end())};
+    return EncodePicturePng(picture);
 }
 
 MadePuzzle MakeSharedPuzzle(std::span<const std::uint8_t> turnshardBytes) {

@@ -1,5 +1,6 @@
 #include "platform/services/OutsidePicture.h"
 
+#include <stb/stb_image_write.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -117,6 +118,22 @@ int JpegOrientation(std::span<const std::uint8_t> bytes) {
         at += 2 + length;
     }
     return 1;
+}
+
+std::vector<std::uint8_t> EncodePicturePng(const DecodedPicture& picture) {
+    std::vector<std::uint8_t> png;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
+        return png;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, picture.width, picture.height, 4, picture.rgba.data(),
+                               picture.width * 4) == 0)
+        png.clear();
+    return png;
 }
 
 DecodedPicture Upright(DecodedPicture picture, int orientation) {

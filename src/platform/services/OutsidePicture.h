@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/assets/PictureDecoder.h"
 
@@ -36,6 +37,10 @@ std::string OutsidePictureRefusal(std::span<const std::uint8_t> bytes);
 
 // The EXIF orientation (1 to 8) in a JPEG's APP1 segment; 1 when there is none or it cannot be read.
 int JpegOrientation(std::span<const std::uint8_t> bytes);
+
+// The PNG of rows-top-first RGBA pixels, for files the game keeps of a player's pictures; empty when
+// the encoder fails.
+std::vector<std::uint8_t> EncodePicturePng(const DecodedPicture& picture);
 
 // Turns and mirrors rows-top-first RGBA pixels from EXIF orientation `orientation` to upright.
 DecodedPicture Upright(DecodedPicture picture, int orientation);
