@@ -162,7 +162,26 @@ std::optional<std::vector<std::uint8_t>> OwnLibrary::Read(const OwnEntry& entry)
     return ReadOutsideFile(entry.file, kMaxTurnshardBytes);
 }
 
-std::vector<std::filesystem::path> OwnLibrary::TakeNewPictures(const std::filesystem::path& pictures) {
+namespace {
+
+std::string TakenLine(const std::filesystem::path& file) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    return file.filename().string() + " " + std::to_string(sizeError ? 0 : size);
+}
+
+std::set<std::string> ReadTaken(const std::filesystem::path& takenFile) {
+    std::set<std::string> taken;
+    if (auto bytes = ReadOutsideFile(takenFile, std::size_t{1} << 20)) {
+        std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+        for (std::string line; std::getline(lines, line);) taken.insert(line);
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> OwnLibrary::NewPictures(const std::filesystem::path& pictures) const {
     std::vector<std::filesystem::path> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(pictures, ec), end; !ec && it != end; it.increment(ec)) {
@@ -171,29 +190,25 @@ std::vector<std::filesystem::path> OwnLibrary::TakeNewPictures(const std::filesy
         if (found.size() > 4 * static_cast<std::size_t>(kMaxOwnPuzzles)) break;
     }
     std::sort(found.begin(), found.end());
-    const std::filesystem::path takenFile = folder_ / "taken.txt";
-    std::set<std::string> taken;
-    if (auto bytes = ReadOutsideFile(takenFile, std::size_t{1} << 20)) {
-        std::istringstream lines(std::string(bytes->begin(), bytes->end()));
-        for (std::string line; std::getline(lines, line);) taken.insert(line);
-    }
+    const std::set<std::string> taken = ReadTaken(folder_ / "taken.txt");
     std::vector<std::filesystem::path> fresh;
-    std::string record;
-    for (const std::string& line : taken) record += line + "\n";
     for (const std::filesystem::path& file : found) {
-        std::error_code sizeError;
-        const auto size = std::filesystem::file_size(file, sizeError);
-        const std::string line = file.filename().string() + " " + std::to_string(sizeError ? 0 : size);
-        if (line.find('\n') != std::string::npos || taken.count(line)) continue;
-        taken.insert(line);
-        record += line + "\n";
-        fresh.push_back(file);
-    }
-    if (!fresh.empty() && CreatePrivateFolder(folder_)) {
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-        WritePrivateFile(takenFile, bytes, nullptr);
+        const std::string line = TakenLine(file);
+        if (line.find('\n') == std::string::npos && !taken.count(line)) fresh.push_back(file);
     }
     return fresh;
+}
+
+void OwnLibrary::MarkTaken(const std::filesystem::path& picture) {
+    const std::filesystem::path takenFile = folder_ / "taken.txt";
+    std::set<std::string> taken = ReadTaken(takenFile);
+    const std::string line = TakenLine(picture);
+    if (line.find('\n') != std::string::npos || !taken.insert(line).second) return;
+    std::string record;
+    for (const std::string& kept : taken) record += kept + "\n";
+    if (!CreatePrivateFolder(folder_)) return;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    WritePrivateFile(takenFile, bytes, nullptr);
 }
 
 std::optional<std::filesystem::path> OwnPicturesFolder() {

@@ -6,8 +6,8 @@
 // for its menu tile, "<order>-<hash>.png".
 //
 // Pictures the player puts in the pictures folder ($XDG_DATA_HOME/turnshard/pictures) are added
-// from there; ImportFolder remembers what it took in "own/taken.txt" (one file name and size a line),
-// so a picture removed from the game is not taken again.
+// from there, one at a time; what was taken is remembered in "own/taken.txt" (one file name and size
+// a line), so a picture removed from the game is not taken again.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -47,8 +47,11 @@ public:
     // The bytes of an entry's .turnshard file, capped; nullopt when it cannot be read.
     std::optional<std::vector<std::uint8_t>> Read(const OwnEntry& entry) const;
 
-    // Picture files in `pictures` not taken before, in name order; each is remembered as taken.
-    std::vector<std::filesystem::path> TakeNewPictures(const std::filesystem::path& pictures);
+    // Picture files in `pictures` not taken before, in name order.
+    std::vector<std::filesystem::path> NewPictures(const std::filesystem::path& pictures) const;
+    // Remembers a file of the pictures folder as taken (also one that was refused: it is not tried
+    // again at every start).
+    void MarkTaken(const std::filesystem::path& picture);
 
 private:
     std::filesystem::path folder_;

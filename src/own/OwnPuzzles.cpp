@@ -105,7 +105,7 @@ void OwnPuzzles::Setup() {
 void OwnPuzzles::Start() {
     const OwnSettings& settings = OwnSettings::Shared();
     if (library && settings.picturesFolder)
-        for (const auto& file : library->TakeNewPictures(*settings.picturesFolder)) AddFile(file, false);
+        for (const auto& file : library->NewPictures(*settings.picturesFolder)) imports.push_back(file);
 }
 
 void OwnPuzzles::OnDestroy() {
@@ -331,7 +331,8 @@ void OwnPuzzles::OpenDayPuzzle() {
 }
 
 void OwnPuzzles::WaitForJobs() {
-    while (Working()) {
+    // Closing, the folder's pictures not started yet wait for the next start.
+    while (!jobs.empty() || !keeps.empty() || (!closing && !imports.empty())) {
         if (!jobs.empty()) jobs.front().job->Wait();
         if (!keeps.empty()) keeps.front()->Wait();
         Update();
@@ -340,6 +341,15 @@ void OwnPuzzles::WaitForJobs() {
 
 void OwnPuzzles::Update() {
     for (const auto& file : DroppedFiles::Shared().TakeAll()) AddFile(file, true);
+    // The pictures folder's new files, one at a time while nothing else is being made, so that a
+    // folder of a hundred pictures never runs a hundred makers at once; one left when the game ends
+    // is taken at the next start.
+    if (!closing && !imports.empty() && jobs.empty() && keeps.empty() && library) {
+        const std::filesystem::path next = imports.front();
+        imports.erase(imports.begin());
+        library->MarkTaken(next);
+        AddFile(next, false);
+    }
     // The menu takes its new tiles when it next shows (a rebuild under a hidden menu would lay out
     // nothing).
     if (menuStale && !closing && _UIManager)

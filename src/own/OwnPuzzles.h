@@ -78,7 +78,7 @@ public:
     const std::vector<OwnEntry>& Entries() const { return entries; }
     bool OwnSolved(int index) const;
     const DayPlan& Day() const { return day; }
-    bool Working() const { return !jobs.empty() || !keeps.empty(); }
+    bool Working() const { return !jobs.empty() || !keeps.empty() || !imports.empty(); }
     // The message of the last file refused, for tests.
     const std::string& LastRefusal() const { return lastRefusal; }
     // Waits for the maker's jobs (tests).
@@ -120,7 +120,8 @@ private:
     std::vector<OwnEntry> entries;
     std::vector<std::string> hashes;  // per entry: the hash part of its id
     std::vector<Job> jobs;
-    std::vector<std::unique_ptr<OwnMakeJob>> keeps;  // made puzzles being encoded to be kept, oldest first
+    std::vector<std::unique_ptr<OwnMakeJob>> keeps;
+    std::vector<std::filesystem::path> imports;  // the pictures folder's new files, still to take  // made puzzles being encoded to be kept, oldest first
     std::vector<int> mounted;
     DayPlan day;
     std::string lastRefusal;

@@ -145,13 +145,18 @@ TEST(OwnLibrary, APictureInThePicturesFolderIsTakenOnce) {
     const auto photo = Photo(1);
     std::ofstream(pictures / "b.jpg", std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
     std::ofstream(pictures / "a.jpg", std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
-    const auto taken = library.TakeNewPictures(pictures);
-    ASSERT_EQ(taken.size(), 2u);
-    EXPECT_EQ(taken[0].filename(), "a.jpg");
-    EXPECT_TRUE(library.TakeNewPictures(pictures).empty());
+    const auto fresh = library.NewPictures(pictures);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0].filename(), "a.jpg");
+    EXPECT_EQ(library.NewPictures(pictures).size(), 2u);  // until taken
+    library.MarkTaken(fresh[0]);
+    library.MarkTaken(fresh[1]);
+    EXPECT_TRUE(library.NewPictures(pictures).empty());
     std::ofstream(pictures / "c.jpg", std::ios::binary) << "x";
-    EXPECT_EQ(library.TakeNewPictures(pictures).size(), 1u);
-    EXPECT_TRUE(library.TakeNewPictures(folder / "none").empty());
+    EXPECT_EQ(library.NewPictures(pictures).size(), 1u);
+    std::ofstream(pictures / "a.jpg", std::ios::binary) << "another picture under the same name";
+    EXPECT_EQ(library.NewPictures(pictures).size(), 2u);
+    EXPECT_TRUE(library.NewPictures(folder / "none").empty());
 }
 
 TEST(OwnLibrary, SpecialAndOversizedFilesAreNotRead) {
