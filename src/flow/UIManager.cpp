@@ -1,5 +1,6 @@
 #include "flow/UIManager.h"
 
+#include <filesystem>
 #include <string>
 
 #include "flow/FadeAnimation.h"
@@ -181,8 +182,15 @@ void UIManager::PressShare() {
     if (!Controller) return;
     const ShareOutcome shared = SharePuzzlePicture(Controller->GetPuzzleNum(), ShareColorDay, ShareColorNight);
     // Where the share sheet is the desktop's, the player is told where the picture went.
-    if (shared.savedPath && PopAlertView)
-        PopAlertView->ShowPop(LocalizationManager::Shared().GetText("PictureSaved") + " " + *shared.savedPath);
+    if (shared.savedPath && PopAlertView) {
+        const LocalizationManager& texts = LocalizationManager::Shared();
+        std::string told = texts.GetText("PictureSaved") + " " + *shared.savedPath;
+        // An own puzzle's file lies beside it.
+        if (shared.puzzleFile)
+            told += "; " + texts.GetText("PuzzleSaved") + " " +
+                    std::filesystem::path(*shared.puzzleFile).filename().string();
+        PopAlertView->ShowPop(told);
+    }
 }
 
 void UIManager::ShowRotate(Vec3, Vec3) {

@@ -41,7 +41,10 @@ protected:
 };
 
 TEST_F(OwnShare, AnOwnPuzzleGoesWithItsTurnshardFile) {
-    ASSERT_TRUE(SharePuzzlePicture(1000, {1, 1, 1, 1}, {0, 0, 0, 1}, errors).shared) << errors.str();
+    const ShareOutcome outcome = SharePuzzlePicture(1000, {1, 1, 1, 1}, {0, 0, 0, 1}, errors);
+    ASSERT_TRUE(outcome.shared) << errors.str();
+    ASSERT_TRUE(outcome.puzzleFile);
+    EXPECT_EQ(std::filesystem::path(*outcome.puzzleFile).filename(), "puzzle.turnshard");
     ASSERT_EQ(services->share.shares.size(), 1u);
     const auto& handed = services->share.shares[0];
     ASSERT_EQ(handed.request.Files().size(), 2u);
@@ -52,7 +55,9 @@ TEST_F(OwnShare, AnOwnPuzzleGoesWithItsTurnshardFile) {
 }
 
 TEST_F(OwnShare, AShippedPuzzleSharesItsPictureAlone) {
-    ASSERT_TRUE(SharePuzzlePicture(7, {1, 1, 1, 1}, {0, 0, 0, 1}, errors).shared) << errors.str();
+    const ShareOutcome outcome = SharePuzzlePicture(7, {1, 1, 1, 1}, {0, 0, 0, 1}, errors);
+    ASSERT_TRUE(outcome.shared) << errors.str();
+    EXPECT_FALSE(outcome.puzzleFile);
     ASSERT_EQ(services->share.shares.size(), 1u);
     EXPECT_EQ(services->share.shares[0].request.Files().size(), 1u);
     EXPECT_TRUE(asked.empty());
