@@ -46,12 +46,17 @@ int Fail(std::ostream& err, const std::string& message, int code) {
     return code;
 }
 
-void PrintSavedGame(std::ostream& out) {
+void PrintSavedGame(std::ostream& out, const std::filesystem::path& dataFolder) {
     SavedGame& saved = SavedGame::Shared();
     saved.LoadGame(kPuzzleCount);
     out << "solved puzzles: " << saved.GetCountCompletePuzzle() << '\n';
     out << "tutorial: " << (saved.GetTutorial() ? "still to play" : "played") << '\n';
     out << "style: " << (saved.GetStyle() == 0 ? "day" : "night") << '\n';
+    // Own puzzles and the days, once there are any.
+    const std::size_t own = dataFolder.empty() ? 0 : OwnLibrary(dataFolder).List().size();
+    if (own > 0) out << "own puzzles: " << own << '\n';
+    if (const int days = DayRecord::SolvedCount(); days > 0)
+        out << "days solved: " << days << ", in a row: " << DayRecord::Streak(DayNumber(LocalToday())) << '\n';
 }
 
 std::uint64_t ClockSeed() {
@@ -183,7 +188,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     UseDeviceLanguage(options.language);
 
     if (!runsScene) {
-        PrintSavedGame(out);
+        PrintSavedGame(out, store.folder);
         return 0;
     }
 

@@ -115,6 +115,8 @@ TEST_F(OwnGamePicture, APhotoSharedAsATurnshardFileIsTheSamePuzzleInAnotherDataF
     ASSERT_EQ(opened.code, 0) << opened.err;
     EXPECT_EQ(Files(std::filesystem::path(second) / "own", ".turnshard").size(), 1u);
     EXPECT_EQ(Pieces(dumpSecond), pieces);
+    const Outcome saved = Run({"--data", second, "--headless"}, false);
+    EXPECT_EQ(saved.out, "solved puzzles: 0\ntutorial: still to play\nstyle: day\nown puzzles: 1\n");
 }
 
 TEST_F(OwnGamePicture, ADroppedPictureAsksHowHardAndARefusedFileSaysWhyInOneLine) {
