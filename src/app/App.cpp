@@ -14,9 +14,11 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "own/OwnPuzzles.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/UserFolders.h"
+#include "platform/input/DroppedFiles.h"
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
@@ -44,12 +46,17 @@ int Fail(std::ostream& err, const std::string& message, int code) {
     return code;
 }
 
-void PrintSavedGame(std::ostream& out) {
+void PrintSavedGame(std::ostream& out, const std::filesystem::path& dataFolder) {
     SavedGame& saved = SavedGame::Shared();
     saved.LoadGame(kPuzzleCount);
     out << "solved puzzles: " << saved.GetCountCompletePuzzle() << '\n';
     out << "tutorial: " << (saved.GetTutorial() ? "still to play" : "played") << '\n';
     out << "style: " << (saved.GetStyle() == 0 ? "day" : "night") << '\n';
+    // Own puzzles and the days, once there are any.
+    const std::size_t own = dataFolder.empty() ? 0 : OwnLibrary(dataFolder).List().size();
+    if (own > 0) out << "own puzzles: " << own << '\n';
+    if (const int days = DayRecord::SolvedCount(); days > 0)
+        out << "days solved: " << days << ", in a row: " << DayRecord::Streak(DayNumber(LocalToday())) << '\n';
 }
 
 std::uint64_t ClockSeed() {
@@ -192,7 +199,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     UseDeviceLanguage(options.language);
 
     if (!runsScene) {
-        PrintSavedGame(out);
+        PrintSavedGame(out, store.folder);
         return 0;
     }
 
@@ -282,14 +289,33 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
                         (*count > 0 ? "puzzles 0 to " + std::to_string(*count - 1) : std::string("no puzzles")) +
                         ", not " + std::to_string(*options.puzzle),
                     2);
+    // Own puzzles: kept beside the saved game; the pictures folder is the user's, except for a run
+    // with a data folder of its own (tests), where it is that folder's "pictures".
+    OwnSettings& own = OwnSettings::Shared();
+    if (!store.folder.empty()) own.dataFolder = store.folder;
+    own.picturesFolder = options.dataFolder ? std::optional(*options.dataFolder / "pictures") : OwnPicturesFolder();
+    own.pieces = options.pieces;
+    if (options.date) {
+        CivilDate date;
+        if (!ParseDate(*options.date, date)) return Fail(err, "--date: no such day, got " + Quoted(*options.date), 2);
+        own.date = date;
+    }
+    OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
+    if (options.file) DroppedFiles::Shared().Push(*options.file);
+    std::optional<int> openFirst = options.puzzle;
+    if (options.day && !openFirst) openFirst = kDayPuzzleNumber;
 
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
-                                    .puzzle = options.puzzle,
+                                    .puzzle = openFirst,
                                     .screenshots = options.screenshots,
                                     .sceneDumps = options.sceneDumps,
                                     .replay = player.get(),
                                     .recorder = recorder.get(),
-                                    .openPuzzle = [&puzzlePicture](Scene& opened, int puzzle) {
+                                    .openPuzzle = [&puzzlePicture, ownPuzzles](Scene& opened, int puzzle) {
+                                        if (puzzle == kDayPuzzleNumber && ownPuzzles) {
+                                            ownPuzzles->OpenDayPuzzle();
+                                            return true;
+                                        }
                                         const bool found = OpenPuzzle(opened, puzzle);
                                         puzzlePicture.reset();  // the puzzle holds its picture now
                                         return found;

@@ -14,6 +14,16 @@
 namespace ts {
 namespace {
 
+// YYYY-MM-DD with a month from 01 to 12 and a day from 01 to 31 (the day's puzzle checks the rest).
+bool IsDate(std::string_view v) {
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (i != 4 && i != 7 && (v[i] < '0' || v[i] > '9')) return false;
+    const int month = (v[5] - '0') * 10 + (v[6] - '0');
+    const int day = (v[8] - '0') * 10 + (v[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 constexpr int kMaxScreenSide = 16384;
 
 // Seconds per frame: a tenth of a millisecond to a second.
@@ -114,6 +124,24 @@ const std::vector<OptionRule>& Rules() {
              o.puzzle = *puzzle;
              return std::nullopt;
          }},
+        {"pieces", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto pieces = ParseNumber<int>(v);
+             if (!pieces || *pieces < 4 || *pieces > 200) return "expected a number of pieces from 4 to 200";
+             o.pieces = *pieces;
+             return std::nullopt;
+         }},
+        {"day", false, false,
+         [](AppOptions& o, std::string_view) -> std::optional<std::string> {
+             o.day = true;
+             return std::nullopt;
+         }},
+        {"date", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (!IsDate(v)) return "expected a date, YYYY-MM-DD";
+             o.date = std::string(v);
+             return std::nullopt;
+         }},
         {"scene", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return "expected a scene name";
@@ -164,11 +192,24 @@ const std::vector<OptionRule>& Rules() {
 
 }  // namespace
 
+bool OpensAsPuzzle(std::string_view argument) {
+    std::string lower(argument);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const std::string_view ending : {".png", ".jpg", ".jpeg", ".turnshard"})
+        if (lower.size() > ending.size() && lower.ends_with(ending)) return true;
+    return false;
+}
+
 std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::string_view> arguments) {
     AppOptions options;
     std::set<std::string_view> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        if (!argument.starts_with("-") && OpensAsPuzzle(argument)) {
+            if (options.file) return "only one picture or .turnshard file, got " + Quoted(argument) + " too";
+            options.file = std::filesystem::path(argument);
+            continue;
+        }
         if (!argument.starts_with("--") || argument.size() == 2)
             return "unexpected argument " + Quoted(argument) + " (options start with --)";
         std::string_view name = argument.substr(2);
@@ -203,7 +244,7 @@ std::variant<AppOptions, std::string> ParseAppOptions(int argc, const char* cons
 }
 
 std::string AppUsage() {
-    return R"(Usage: turnshard [options]
+    return R"(Usage: turnshard [options] [PICTURE | FILE.turnshard]
 
 Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
 
@@ -215,6 +256,9 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --seed N             seed of the game's randomness (default: 1 headless, else from the clock)
   --fixed-dt S         advance every frame by S seconds (0.0001 to 1) instead of the real time
   --puzzle N           open puzzle N right after the first frame
+  --pieces N           pieces of a picture added as a puzzle, 4 to 200 (default 40)
+  --day                open the puzzle of the day right after the first frame
+  --date YYYY-MM-DD    the day of the puzzle of the day, instead of today
   --scene NAME         scene to play, assets/Scenes/NAME.json (default: main)
   --replay FILE        feed the touches, keys and notices of a replay file
   --record FILE        write what the player does as a replay file
@@ -225,6 +269,9 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --headless           no window: with --quit-at or --replay run the scene without one,
                        otherwise print the saved game and exit
   --help               print this and exit
+
+A PICTURE (PNG or JPEG) becomes a puzzle of your own, kept in the data folder, and opens;
+so does a puzzle shared as a .turnshard file.
 
 Exit codes: 0 done, 1 the run could not be carried out (no window, a file could not be
 written), 2 a fault in the command line, a scene file or a replay file.

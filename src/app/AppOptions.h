@@ -59,6 +59,12 @@ struct AppOptions {
     std::vector<SceneDumpRequest> sceneDumps{};
     // --quit-at: the run ends with the first frame whose scene time reaches it.
     std::optional<double> quitAt{};
+    // A picture (.png, .jpg, .jpeg) or a .turnshard file named on its own: added as an own puzzle
+    // and opened.
+    std::optional<std::filesystem::path> file{};
+    std::optional<int> pieces{};      // --pieces: of an added picture
+    bool day = false;                 // --day: the puzzle of the day opens after the first frame
+    std::optional<std::string> date{};  // --date YYYY-MM-DD: the day of the puzzle of the day
     bool headless = false;  // --headless: no window
     bool help = false;      // --help
 
@@ -69,6 +75,9 @@ struct AppOptions {
 // program's name. "--name value" and "--name=value" are the same.
 std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::string_view> arguments);
 std::variant<AppOptions, std::string> ParseAppOptions(int argc, const char* const* argv);
+
+// Whether a lone argument names a file the game opens as a puzzle (by its ending).
+bool OpensAsPuzzle(std::string_view argument);
 
 // What --help prints.
 std::string AppUsage();

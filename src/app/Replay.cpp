@@ -10,6 +10,7 @@
 
 #include "app/ParseNumber.h"
 #include "platform/core/QuotedText.h"
+#include "platform/input/DroppedFiles.h"
 
 namespace ts {
 namespace {
@@ -181,6 +182,17 @@ std::optional<ReplayError> ParseReplay(std::string_view text, std::string_view l
             continue;
         }
         ReplayEvent event{*time, {}};
+        if (words[1] == "drop") {
+            // The rest of the line, spaces and all, is the file's path.
+            std::string_view rest = line.substr(static_cast<std::size_t>(words[1].data() + words[1].size() - line.data()));
+            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+            if (rest.empty()) return fail("drop takes the path of the file dropped onto the window");
+            event.dropped = std::filesystem::path(std::string(rest));
+            last = *time;
+            read.push_back(event);
+            continue;
+        }
         if (auto problem = ParseEvent(words, event.event)) return fail(*problem);
         last = *time;
         read.push_back(event);
@@ -265,8 +277,13 @@ std::string FormatReplayEvent(const ReplayEvent& r) {
 }
 
 void ReplayPlayer::Feed(double frameTime, std::vector<PlatformEvent>& into) {
-    while (next_ < events_.size() && events_[next_].time <= frameTime + kReachSlack)
-        into.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].time <= frameTime + kReachSlack) {
+        const ReplayEvent& due = events_[next_++];
+        if (!due.dropped.empty())
+            DroppedFiles::Shared().Push(due.dropped);
+        else
+            into.push_back(due.event);
+    }
 }
 
 ReplayRecorder::ReplayRecorder(std::ostream& out, const std::vector<std::string>& header,

@@ -12,6 +12,7 @@
 //   3.000 focus lost        # focus gained | focus lost
 //   3.100 pause on          # pause on | pause off
 //   3.200 resize 1080 1920  # the drawable is now this many pixels
+//   3.500 drop ~/photo.jpg  # a file dropped onto the window: the rest of the line is its path
 //   4.000 quit
 //
 // The density line, when there is one, comes before every event, at time 0; a replay is played at
@@ -43,6 +44,7 @@ inline constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
 struct ReplayEvent {
     double time = 0;  // scene seconds
     PlatformEvent event{};
+    std::filesystem::path dropped{};  // a "drop": the file, which goes to DroppedFiles, not the scene
 };
 
 struct ReplayError {

@@ -13,6 +13,7 @@
 #include "platform/services/ReplaceFile.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
@@ -89,7 +90,20 @@ ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const
     if (!ReplaceFile(file, *jpeg, &why)) return Fail(errors, puzzleNum, why);
 
     request.AddFile(file.string());
-    return {.shared = true, .savedPath = Services::Share().Share(request)};
+    // An own puzzle goes with its picture as a .turnshard file, the puzzle itself.
+    std::optional<std::string> kept;
+    if (const auto& shareFile = ExtraPuzzleHooks::Shared().shareFile; shareFile && IsExtraPuzzle(puzzleNum))
+        if (const auto extra = shareFile(puzzleNum)) {
+            const std::filesystem::path puzzleFile = file.parent_path() / extra->first;
+            if (ReplaceFile(puzzleFile, extra->second, &why)) {
+                request.AddFile(puzzleFile.string());
+                kept = puzzleFile.string();
+            }
+            else
+                errors << "turnshard: the .turnshard file of puzzle " << puzzleNum << " was not shared (" << why
+                       << ")\n";
+        }
+    return {.shared = true, .savedPath = Services::Share().Share(request), .puzzleFile = kept};
 }
 
 ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const Color& shareColorNight) {

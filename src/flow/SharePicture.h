@@ -24,6 +24,8 @@ struct ShareOutcome {
     bool shared = false;  // the file was written and handed to the share sheet
     // Where the file was saved, when the share sheet wants the player told (a desktop); else empty.
     std::optional<std::string> savedPath;
+    // An own puzzle's .turnshard file, handed over beside the picture; else empty.
+    std::optional<std::string> puzzleFile{};
 };
 
 // Shares the picture of puzzle `puzzleNum` on `shareColorDay` or `shareColorNight` as the saved style

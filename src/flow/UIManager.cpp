@@ -1,5 +1,6 @@
 #include "flow/UIManager.h"
 
+#include <filesystem>
 #include <string>
 
 #include "flow/FadeAnimation.h"
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "save/SavedGame.h"
 #include "services/RateAppController.h"
 
@@ -181,8 +183,15 @@ void UIManager::PressShare() {
     if (!Controller) return;
     const ShareOutcome shared = SharePuzzlePicture(Controller->GetPuzzleNum(), ShareColorDay, ShareColorNight);
     // Where the share sheet is the desktop's, the player is told where the picture went.
-    if (shared.savedPath && PopAlertView)
-        PopAlertView->ShowPop(LocalizationManager::Shared().GetText("PictureSaved") + " " + *shared.savedPath);
+    if (shared.savedPath && PopAlertView) {
+        const LocalizationManager& texts = LocalizationManager::Shared();
+        std::string told = texts.GetText("PictureSaved") + " " + *shared.savedPath;
+        // An own puzzle's file lies beside it.
+        if (shared.puzzleFile)
+            told += "; " + texts.GetText("PuzzleSaved") + " " +
+                    std::filesystem::path(*shared.puzzleFile).filename().string();
+        PopAlertView->ShowPop(told);
+    }
 }
 
 void UIManager::ShowRotate(Vec3, Vec3) {
@@ -219,7 +228,9 @@ void UIManager::CompletePuzzleBeforeAnim() {
     SetShown(_360Object.Get(), false);
     SavedGame& saved = SavedGame::Shared();
     if (saved.GetTutorial()) saved.SetTutorial();
-    if (saved.GetCountCompletePuzzle() == 2) RateAppController::Shared().ShowRate();
+    // An own puzzle or the day's leaves the count as it was: it is not the solution that brings the card.
+    if (saved.GetCountCompletePuzzle() == 2 && !(Controller && IsExtraPuzzle(Controller->GetPuzzleNum())))
+        RateAppController::Shared().ShowRate();
 }
 
 void UIManager::CompletePuzzleAfterAnim() {

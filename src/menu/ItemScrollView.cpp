@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleController.h"
 #include "save/SavedGame.h"
 
@@ -135,8 +136,12 @@ void ItemScrollView::ItemParam(int num, int group_need, UIManager* uIManager) {
     // Each child is switched once, to its final state: hiding and showing again in one frame would
     // leave the shown one undrawn for that frame.
     const SavedGame& saved = SavedGame::Shared();
-    const bool closed = saved.GetCountCompletePuzzle() < group_need;
-    const bool solved = !closed && saved.GetCompletePuzzle(num);
+    // An extra tile (the day's puzzle, an own picture) is always open; its maker says what it shows.
+    const ExtraPuzzleHooks& extra = ExtraPuzzleHooks::Shared();
+    const bool isExtra = IsExtraPuzzle(num);
+    const bool closed = !isExtra && saved.GetCountCompletePuzzle() < group_need;
+    const bool solved = isExtra ? extra.showsPicture && extra.showsPicture(num)
+                                : !closed && saved.GetCompletePuzzle(num);
     Show(imageLock, closed);
     Show(image, solved);
     Show(imageQuestion, !closed && !solved);
@@ -196,6 +201,10 @@ void ItemScrollView::Press() {
     SoundController::Shared().Click();
     UIManager* flow = _UIManager.Get();
     if (!flow) return;
+    if (IsExtraPuzzle(num)) {
+        if (const auto& press = ExtraPuzzleHooks::Shared().press) press(num);
+        return;
+    }
     const SavedGame& saved = SavedGame::Shared();
     if (saved.GetCompletePuzzle(num)) {
         flow->StartPuzzle(num);

@@ -16,6 +16,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -109,8 +111,16 @@ void MainScrollView::BuildGrid() {
     const int G = HeaderCount(C, GC);
     const auto rows = static_cast<float>(C / 2);
     const auto headers = static_cast<float>(G);
+    // Stages of extra tiles (the day's puzzle, the player's own pictures) stand above, when there are any.
+    const ExtraPuzzleHooks& hooks = ExtraPuzzleHooks::Shared();
+    extraStages = hooks.menuStages ? hooks.menuStages() : std::vector<ExtraPuzzleHooks::Stage>{};
+    float E = 0;
+    for (const auto& stage : extraStages) {
+        const auto stageRows = static_cast<float>((stage.tiles.size() + 1) / 2);
+        E += h + s * LinesSpace + stageRows * (s + s * LinesSpace);
+    }
     const float H = s * (rows + 2) + s * LinesSpace * (rows + 1) + s * TopSpace + s * BottomSpace +
-                    h * headers + s * LinesSpace * headers;
+                    h * headers + s * LinesSpace * headers + E;
     contentRect->SetSizeDelta({0, H});
 
     // The copies wake together once all are made, rather than each on its own walk of the scene.
@@ -119,18 +129,43 @@ void MainScrollView::BuildGrid() {
     if (!nested) scene.BeginLoading();
     itemsList.clear();
     groupsList.clear();
+    extraItems.clear();
+    extraGroups.clear();
     if (tile) itemsList.reserve(static_cast<std::size_t>(std::max(0, C)));
     if (header) groupsList.reserve(static_cast<std::size_t>(G));
     const SceneObject* firstTile = nullptr;
     const SceneObject* firstHeader = nullptr;
+    float top = H * 0.5f - s * TopSpace;  // where the next extra header or row starts
+    for (std::size_t k = 0; k < extraStages.size(); ++k) {
+        if (header) {
+            SceneObject& made = MakeCopy(*header, firstHeader, scene, *content);
+            if (!firstHeader) firstHeader = &made;
+            made.SetName("Extra header " + std::to_string(k));
+            Place(made, {W, h}, {0, top - h * 0.5f});
+            extraGroups.emplace_back(made.GetComponent<GroupScrollView>());
+        }
+        top -= h + s * LinesSpace;
+        const auto& tiles = extraStages[k].tiles;
+        for (std::size_t j = 0; j < tiles.size(); ++j) {
+            const bool left = j % 2 == 0;
+            if (tile) {
+                SceneObject& made = MakeCopy(*tile, firstTile, scene, *content);
+                if (!firstTile) firstTile = &made;
+                made.SetName("Tile " + std::to_string(tiles[j]));
+                Place(made, {s, s}, {left ? s * 0.5f - W * 0.5f : W * 0.5f - s * 0.5f, top - s * 0.5f});
+                extraItems.emplace_back(made.GetComponent<ItemScrollView>());
+            }
+            if (!left || j + 1 == tiles.size()) top -= s + s * LinesSpace;
+        }
+    }
     int r = 0;  // finished rows
     int g = 0;  // headers placed
     int a = 0;  // tiles since the last header
     for (int j = 0; j < C; ++j) {
         const auto fr = static_cast<float>(r);
         const auto fg = static_cast<float>(g);
-        const float y =
-            H * 0.5f - s * TopSpace - s * 0.5f - s * fr - s * LinesSpace * fr - (s * LinesSpace + h) * fg;
+        const float y = H * 0.5f - E - s * TopSpace - s * 0.5f - s * fr - s * LinesSpace * fr -
+                        (s * LinesSpace + h) * fg;
         const bool left = j % 2 == 0;
         if (tile) {
             SceneObject& made = MakeCopy(*tile, firstTile, scene, *content);
@@ -155,7 +190,8 @@ void MainScrollView::BuildGrid() {
     }
     if (!nested) scene.EndLoading();
 
-    contentRect->SetAnchoredPosition({0, SavedGame::Shared().GetScrollViewPosY()});
+    contentRect->SetAnchoredPosition({0, keepPosition ? contentRect->AnchoredPosition().y
+                                                      : SavedGame::Shared().GetScrollViewPosY()});
     // Tiles test their screen position from their Transforms, which layout writes.
     contentRect->ForceLayout();
     restored = true;
@@ -179,6 +215,37 @@ void MainScrollView::ItemsParams() {
     }
     for (std::size_t i = 0; i < groupsList.size(); ++i)
         if (GroupScrollView* header = groupsList[i].Get()) header->SetParam(static_cast<int>(i), need(i));
+    // The extra stages: open, with the texts their maker gives (asked again: they change with play).
+    if (!extraStages.empty() && ExtraPuzzleHooks::Shared().menuStages)
+        extraStages = ExtraPuzzleHooks::Shared().menuStages();
+    std::size_t t = 0;
+    for (std::size_t k = 0; k < extraStages.size(); ++k) {
+        if (k < extraGroups.size())
+            if (GroupScrollView* header = extraGroups[k].Get()) {
+                header->SetParam(0, 0);
+                if (Text* title = header->_TextStage.Get()) title->text = extraStages[k].title;
+                if (Text* progress = header->_Text.Get()) progress->text = extraStages[k].progress;
+            }
+        for (const int num : extraStages[k].tiles) {
+            if (t < extraItems.size())
+                if (ItemScrollView* tile = extraItems[t].Get()) tile->ItemParam(num, 0, flow);
+            ++t;
+        }
+    }
+}
+
+void MainScrollView::Rebuild() {
+    if (!restored) return;  // not built yet: the build to come reads the stages itself
+    for (auto* list : {&itemsList, &extraItems})
+        for (const auto& tile : *list)
+            if (ItemScrollView* item = tile.Get()) item->Object().Destroy();
+    for (auto* list : {&groupsList, &extraGroups})
+        for (const auto& header : *list)
+            if (GroupScrollView* group = header.Get()) group->Object().Destroy();
+    keepPosition = true;
+    BuildGrid();
+    keepPosition = false;
+    ItemsParams();
 }
 
 void MainScrollView::OnDisable() {

@@ -23,6 +23,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "puzzle/ExtraPuzzles.h"
 
 namespace ts {
 
@@ -52,6 +53,10 @@ public:
     // start, by the flow on each return to the menu and by the style controller on a style switch.
     void ItemsParams();
 
+    // Builds the grid again, the extra stages as they now are (see ExtraPuzzleHooks), the content
+    // where it stands. Nothing before the first build.
+    void Rebuild();
+
     // Whether the settings keep the two rules above.
     bool SettingsHold() const;
 
@@ -76,6 +81,10 @@ private:
     std::vector<Ref<ItemScrollView>> itemsList;    // entry n: the tile of puzzle n
     std::vector<Ref<GroupScrollView>> groupsList;  // top to bottom: entry k stands before stage k + 1
     bool restored = false;  // the saved position has been put back: from then on it may be saved
+    bool keepPosition = false;  // a rebuild: the content stays where it is
+    std::vector<ExtraPuzzleHooks::Stage> extraStages;  // as at the last build
+    std::vector<Ref<ItemScrollView>> extraItems;       // their tiles, stage after stage
+    std::vector<Ref<GroupScrollView>> extraGroups;     // their headers
 };
 
 }  // namespace ts

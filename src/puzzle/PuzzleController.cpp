@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Texture.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
 #include "services/AnalyticsController.h"
@@ -199,11 +200,17 @@ void PuzzleController::CompletePuzzle() {
     animEndTouch = false;
     EnableTouch = false;
     solved = true;
-    SavedGame::Shared().SetCompletePuzzle(puzzleNum);
+    const bool extra = IsExtraPuzzle(puzzleNum);
+    if (!extra) {
+        SavedGame::Shared().SetCompletePuzzle(puzzleNum);
+    } else if (const auto& onSolved = ExtraPuzzleHooks::Shared().solved) {
+        onSolved(puzzleNum);
+    }
     if (_UIManager) _UIManager->CompletePuzzleBeforeAnim();
     puzzleObject->ShowAnimationCompleteRotate(TimeCompleteRotate);
     StartRoutine(SendUIManagerPuzzleComplete());
-    if (AnalyticsController* analytics = AnalyticsController::Shared())
+    // The progress event counts the shipped puzzles only.
+    if (AnalyticsController* analytics = AnalyticsController::Shared(); analytics && !extra)
         analytics->SendAnalyticsProgress(puzzleNum);
 }
 

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/Replay.h"
+#include "platform/core/Shared.h"
+#include "platform/input/DroppedFiles.h"
 
 namespace ts {
 namespace {
@@ -206,6 +208,23 @@ TEST(Replay, PlayerFeedsEachEventInTheFirstFrameThatReachesIt) {
     // is a hair beyond 1/60, both moves together in the third, the up in the sixth.
     EXPECT_EQ(perFrame, (std::vector<std::size_t>{1, 0, 2, 0, 0, 1}));
     EXPECT_DOUBLE_EQ(player.EndTime(), 0.1);
+}
+
+TEST(Replay, ADropGivesItsFileToTheDroppedFilesNotToTheScene) {
+    Singletons::ResetAll();
+    std::vector<ReplayEvent> events;
+    ASSERT_FALSE(ParseReplay("0.5 drop  /tmp/my photo.jpg   # the rest of the line\n0.5 down 1 1\n", "d.txt", events));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].dropped, std::filesystem::path("/tmp/my photo.jpg"));
+    ReplayPlayer player(std::move(events));
+    std::vector<PlatformEvent> fed;
+    player.Feed(0.5, fed);
+    EXPECT_EQ(fed.size(), 1u);  // the touch alone
+    EXPECT_EQ(DroppedFiles::Shared().TakeAll(), std::vector<std::filesystem::path>{"/tmp/my photo.jpg"});
+    const auto error = ParseReplay("1 drop\n", "d.txt", events);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->Text().find("drop takes the path"), std::string::npos) << error->Text();
+    Singletons::ResetAll();
 }
 
 }  // namespace

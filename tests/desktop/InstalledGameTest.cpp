@@ -87,8 +87,13 @@ TEST_F(InstalledGame, PutsEachFileWhereADesktopLooksForIt) {
 
     const std::string entry = test::ReadWhole(Installed("share/applications/turnshard.desktop"));
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Turnshard\n",
-                             "\nExec=turnshard\n", "\nIcon=turnshard\n", "\nCategories=Game;LogicGame;\n"})
+                             "\nExec=turnshard %f\n", "\nIcon=turnshard\n", "\nCategories=Game;LogicGame;\n",
+                             "\nMimeType=image/png;image/jpeg;application/x-turnshard;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line << " in\n" << entry;
+
+    const std::string type = test::ReadWhole(Installed("share/mime/packages/turnshard.xml"));
+    EXPECT_NE(type.find("<mime-type type=\"application/x-turnshard\">"), std::string::npos) << type;
+    EXPECT_NE(type.find("<glob pattern=\"*.turnshard\"/>"), std::string::npos) << type;
 
     EXPECT_TRUE(fs::is_regular_file(Installed("share/doc/turnshard/CREDITS.md")));
     int licences = 0;
@@ -130,7 +135,7 @@ TEST_F(InstalledGame, StartsFromAnotherFolderAndPlaysFromItsOwnAssets) {
 TEST_F(InstalledGame, DrawsTheTutorialFromItsOwnAssetsOffscreen) {
     const fs::path shot = data / "shot.png";
     const Outcome run = Game(
-        {"--fixed-dt", "0.0166667", "--quit-at", "1.7", "--screenshot", "1.5:" + shot.string()}, "offscreen");
+        {"--fixed-dt", "0.0166667", "--quit-at", "1.2", "--screenshot", "1:" + shot.string()}, "offscreen");
     if (run.err.find("running headless") != std::string::npos)
         GTEST_SKIP() << "no offscreen window here: " << run.err;
     EXPECT_EQ(run.code, 0) << run.err;

@@ -213,6 +213,8 @@ Resources::LoadStats Resources::Stats() const {
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
                                                         std::string_view extension) const {
     if (path.empty()) return std::nullopt;
+    if (const Mounted* mounted = MountAt(path); mounted && !mounted->file.empty() && mounted->file.extension() == extension)
+        return mounted->file;
     if (path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return std::nullopt;
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t end = std::min(path.find('/', start), path.size());
@@ -226,7 +228,30 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
     return root_ / std::filesystem::path(relative);
 }
 
+void Resources::Mount(std::string path, std::shared_ptr<const ObjectTemplate> model,
+                      std::shared_ptr<Texture> picture) {
+    if (picture) picture->SetDrawableOnly(false);
+    Mounted& mounted = mounts_[std::move(path)];
+    mounted.model = std::move(model);
+    mounted.picture = std::move(picture);
+}
+
+void Resources::MountFile(std::string path, std::filesystem::path file) {
+    mounts_[std::move(path)].file = std::move(file);
+}
+
+void Resources::Unmount(std::string_view path) {
+    if (const auto at = mounts_.find(path); at != mounts_.end()) mounts_.erase(at);
+}
+
+const Resources::Mounted* Resources::MountAt(std::string_view path) const {
+    if (mounts_.empty()) return nullptr;
+    const auto at = mounts_.find(path);
+    return at == mounts_.end() ? nullptr : &at->second;
+}
+
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(std::string_view path) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->model) return mounted->model;
     const auto glb = Resolve(path, ".glb");
     if (!glb) return nullptr;
     Cache& cache = *cache_;
@@ -264,6 +289,7 @@ void Resources::RegisterTemplateLoader(std::string extension, TemplateLoader loa
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return mounted->picture;
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
@@ -295,6 +321,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return mounted->picture;
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     Cache& cache = *cache_;
@@ -313,6 +340,8 @@ std::shared_ptr<Texture> Resources::LoadDrawableTexture(std::string_view path, i
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture)
+        return Sprite::Whole(mounted->picture);
     const auto file = Resolve(path, ".png");
     if (!file) return nullptr;
     const PictureEntry entry = EntryOf(*file, maxSide);
@@ -321,6 +350,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide
 }
 
 std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path, int maxSide) {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture)
+        return std::make_unique<ReadyRequest>(Sprite::Whole(mounted->picture));
     const auto file = Resolve(path, ".png");
     if (!file) return std::make_unique<ReadyRequest>(nullptr);
     Cache& cache = *cache_;

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,9 +95,21 @@ public:
     // wants one of them now takes it over as ever. Not held by default.
     void HoldAsyncLoads();
     void ReleaseAsyncLoads();
+    bool LoadsAtOnce() const { return loadsAtOnce_; }
     // Decodes pictures waiting for the decode pool on this thread for about `budget`: what a build
     // without threads (DecodePool::kHasWorkers false) calls once a frame. The number decoded.
     int RunQueuedDecodes(std::chrono::microseconds budget);
+    // Pictures and models made by the game itself (a player's own picture cut into a puzzle) stand
+    // under a path of the folder as if they were files there: while mounted, every load of `path`
+    // (a template load, or any picture load at any size) gives the mounted object, whatever the
+    // folder holds. The texture keeps its pixels, so readers (the hint, sharing) find them. A null
+    // template or texture mounts only the other. Unmount drops both; mounts outlive SetRoot.
+    void Mount(std::string path, std::shared_ptr<const ObjectTemplate> model, std::shared_ptr<Texture> picture);
+    // A picture file outside the folder standing under `path`, loaded (and cached, and decoded on a
+    // worker for the asynchronous loads) as the folder's own are, while no texture is mounted there.
+    void MountFile(std::string path, std::filesystem::path file);
+    void Unmount(std::string_view path);
+
     // The whole ".txt" file, without a leading UTF-8 byte order mark. Not cached.
     std::optional<std::string> LoadText(std::string_view path);
 
@@ -127,6 +140,13 @@ private:
     struct Cache;
     std::filesystem::path root_;
     bool loadsAtOnce_ = false;
+    struct Mounted {
+        std::shared_ptr<const ObjectTemplate> model;
+        std::shared_ptr<Texture> picture;
+        std::filesystem::path file;
+    };
+    std::map<std::string, Mounted, std::less<>> mounts_;
+    const Mounted* MountAt(std::string_view path) const;
     std::shared_ptr<Cache> cache_;  // shared with the asynchronous requests, which hold it weakly
 };
 

@@ -1,7 +1,10 @@
 #include "platform/backend/sdl/SdlEventTranslator.h"
 
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_stdinc.h>
 #include <SDL2/SDL_touch.h>
+
+#include "platform/input/DroppedFiles.h"
 
 namespace ts {
 namespace {
@@ -127,6 +130,14 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
             return Notice(Kind::Quit);
+
+        case SDL_DROPFILE:
+            // A file dropped onto the window goes to the game's own queue, not the scene's events.
+            if (event.drop.file) {
+                DroppedFiles::Shared().Push(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            return std::nullopt;
 
         default:
             return std::nullopt;

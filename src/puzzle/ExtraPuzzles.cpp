@@ -1,0 +1,11 @@
+#include "puzzle/ExtraPuzzles.h"
+
+#include "platform/core/Shared.h"
+
+namespace ts {
+
+ExtraPuzzleHooks& ExtraPuzzleHooks::Shared() {
+    return Singletons::Get<ExtraPuzzleHooks>();
+}
+
+}  // namespace ts
