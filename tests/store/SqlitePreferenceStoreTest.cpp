@@ -460,3 +460,35 @@ TEST(SqlitePreferenceStore, FoldersAndFilesAreThisUsersOnly) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+// A value of megabytes put under a name by another program was copied out at every read of it; Find
+// now gives nothing for a value over the cap, which stays in the file as it was.
+TEST(SqlitePreferenceStore, AValueOverTheCapIsNotFoundButKept) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "prefs.db";
+    {
+        auto store = SqlitePreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetText("small", "1"));
+        ASSERT_TRUE(store->SetText("big", "2"));
+    }
+    const std::string big(SqlitePreferenceStore::kMaxFoundValueBytes + 1, 'b');
+    Sql(file, ("UPDATE prefs SET value = '" + big + "' WHERE name = 'big'").c_str());
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Find("big"), std::nullopt);
+    EXPECT_TRUE(store->Has("big"));
+    EXPECT_EQ(store->Find("small"), "1");
+    EXPECT_EQ(store->Entries().front().value, big);
+    EXPECT_FALSE(store->FirstFailure());
+    ASSERT_TRUE(store->SetText("big", "3"));  // the game's own write takes its place
+    EXPECT_EQ(store->Find("big"), "3");
+    ASSERT_TRUE(store->SetText("small", big));
+    EXPECT_EQ(store->Find("small"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ts

@@ -370,6 +370,14 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         store->readOnly = outcome == OpenOutcome::Ready;
     }
     if (outcome != OpenOutcome::Ready) return nullptr;
+    // One look at every value's length, now, instead of copying an over-long one at every read.
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(store->db.get(), "SELECT name FROM prefs WHERE length(CAST(value AS BLOB)) > ?1", -1,
+                           &raw, nullptr) == SQLITE_OK) {
+        SqliteStatement longValues(raw);
+        sqlite3_bind_int64(raw, 1, static_cast<sqlite3_int64>(kMaxFoundValueBytes));
+        while (sqlite3_step(raw) == SQLITE_ROW) store->oversized.insert(ColumnText(raw, 0));
+    }
     return store;
 }
 
@@ -396,10 +404,17 @@ bool SqlitePreferenceStore::SetText(std::string_view name, std::string_view valu
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
     BindText(statement, 2, value);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    if (value.size() > kMaxFoundValueBytes) {
+        oversized.emplace(name);
+    } else if (const auto found = oversized.find(name); found != oversized.end()) {
+        oversized.erase(found);
+    }
+    return true;
 }
 
 std::optional<std::string> SqlitePreferenceStore::Find(std::string_view name) {
+    if (oversized.contains(name)) return std::nullopt;
     sqlite3_stmt* statement = findStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
@@ -423,13 +438,17 @@ bool SqlitePreferenceStore::Delete(std::string_view name) {
     sqlite3_stmt* statement = deleteStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    if (const auto found = oversized.find(name); found != oversized.end()) oversized.erase(found);
+    return true;
 }
 
 bool SqlitePreferenceStore::DeleteAll() {
     sqlite3_stmt* statement = deleteAllStatement.get();
     ResetOnExit reset(statement);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    oversized.clear();
+    return true;
 }
 
 bool SqlitePreferenceStore::Save() {

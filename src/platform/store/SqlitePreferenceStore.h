@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/SqliteHandle.h"
@@ -29,6 +31,10 @@ public:
     // longer than `busyWait`); the file is left as it is then.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
                                                        std::chrono::milliseconds busyWait = kBusyWait);
+
+    // The longest value Find gives: a longer one, put there by another program, reads as missing (it
+    // stays, and Entries lists it), so that reading it does not copy megabytes every time.
+    static constexpr std::size_t kMaxFoundValueBytes = std::size_t{64} << 10;
 
     // How long a call waits for another program (the prefs tool, say) that holds the file locked.
     static constexpr std::chrono::milliseconds kBusyWait{2000};
@@ -70,6 +76,8 @@ private:
     std::filesystem::path file;
     std::filesystem::path movedAside;
     bool readOnly = false;
+    // Names whose values are over kMaxFoundValueBytes: found once at opening, kept by SetText.
+    std::set<std::string, std::less<>> oversized;
     SqliteDb db;  // before the statements, so that they are finalized first
     SqliteStatement findStatement;
     SqliteStatement hasStatement;
