@@ -81,6 +81,28 @@ tinygltf::Model SharedAccessorModel(std::size_t vertices, std::size_t indices, i
     return model;
 }
 
+// A picture embedded in the model, of `bytes` bytes: pieces never show it, and one over 16 MiB makes
+// the model refused.
+TEST(ModelLimits, AModelWithAnEmbeddedPictureOver16MiBIsRefused) {
+    for (const auto& [bytes, loads] : {std::pair<std::size_t, bool>{1 << 20, true}, {(16 << 20) + 4, false}}) {
+        tinygltf::Model model = SharedAccessorModel(3, 3, 1);
+        tinygltf::Buffer& buffer = model.buffers[0];
+        const std::size_t offset = buffer.data.size();
+        buffer.data.resize(offset + bytes, 0x42);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = offset;
+        view.byteLength = bytes;
+        model.bufferViews.push_back(view);
+        tinygltf::Image image;
+        image.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
+        image.mimeType = "image/png";
+        model.images.push_back(image);
+        const auto glb = EncodeGlb(model);
+        EXPECT_EQ(ModelTemplate::FromGlb(glb, "x") != nullptr, loads) << bytes << " bytes";
+    }
+}
+
 struct Demand {
     const char* what;
     std::size_t vertices;  // in the shared accessor

@@ -474,6 +474,23 @@ TEST_F(PrefsCli, BadSavedGameFilesExitWithTwoAndLeaveTheStoreAsItWas) {
     EXPECT_EQ(Run({"get", "Tutorial"}).out, "1\n");
 }
 
+// An object of 131 thousand names in a megabyte took 39 s to be refused (the reader looks through
+// an object's names at every new one); it is refused at the first name beyond what a saved game has.
+TEST_F(PrefsCli, AnImportWithMoreNamesThanASavedGameHasIsRefusedAsItIsRead) {
+    ASSERT_EQ(Run({"set", "Tutorial", "1"}).code, 0);
+    const auto before = FolderBytes(data);
+    std::string names;
+    for (int i = 0; i < 80000; ++i) names += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    const path bad = home / "many.json";
+    for (const std::string& text : {SavedGame(names), "{" + names + "}"}) {
+        WriteText(bad, text);
+        const Result result = Run({"import", bad.string()});
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_NE(result.err.find("an object with more than"), std::string::npos) << result.err;
+        EXPECT_EQ(FolderBytes(data), before);
+    }
+}
+
 TEST_F(PrefsCli, AWriteThatFailsHalfWayImportsNothing) {
     ASSERT_EQ(Run({"set", "Tutorial", "0"}).code, 0);
     // Many entries of other programs spread the game's new names over many pages, so that the

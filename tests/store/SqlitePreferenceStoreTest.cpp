@@ -460,3 +460,88 @@ TEST(SqlitePreferenceStore, FoldersAndFilesAreThisUsersOnly) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+// A value of megabytes put under a name by another program was copied out at every read of it; Find
+// now gives nothing for a value over the cap, which stays in the file as it was.
+TEST(SqlitePreferenceStore, AValueOverTheCapIsNotFoundButKept) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "prefs.db";
+    {
+        auto store = SqlitePreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetText("small", "1"));
+        ASSERT_TRUE(store->SetText("big", "2"));
+    }
+    const std::string big(SqlitePreferenceStore::kMaxFoundValueBytes + 1, 'b');
+    Sql(file, ("UPDATE prefs SET value = '" + big + "' WHERE name = 'big'").c_str());
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Find("big"), std::nullopt);
+    EXPECT_TRUE(store->Has("big"));
+    EXPECT_EQ(store->Find("small"), "1");
+    EXPECT_EQ(store->Entries().front().value, big);
+    EXPECT_FALSE(store->FirstFailure());
+    ASSERT_TRUE(store->SetText("big", "3"));  // the game's own write takes its place
+    EXPECT_EQ(store->Find("big"), "3");
+    ASSERT_TRUE(store->SetText("small", big));
+    EXPECT_EQ(store->Find("small"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// Entries of the store file, read by a store opened afresh after `store` let go of it.
+std::vector<PreferenceEntry> EntriesAfterClosing(std::unique_ptr<SqlitePreferenceStore>& store,
+                                                 const std::filesystem::path& file) {
+    store.reset();
+    auto again = SqlitePreferenceStore::Open(file);
+    return again ? again->Entries() : std::vector<PreferenceEntry>{};
+}
+
+// A player who moved a backup of 51 entries into the store's place while the game ran lost it to the
+// game's few: the game's log was replayed onto the newcomer. A store removed under the game took its
+// writes with it. Now the store sees the file is not the one it opened, and writes this run's changes
+// into what is there now.
+TEST(SqlitePreferenceStore, AFileReplacedOrRemovedUnderItIsReopenedAndGetsOnlyThisRunsChanges) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "replaced");
+        test::TempFolder folder;
+        const std::filesystem::path file = folder / "prefs.db";
+        const std::filesystem::path backup = folder / "backup.db";
+        {
+            auto other = SqlitePreferenceStore::Open(backup);
+            ASSERT_NE(other, nullptr);
+            for (int i = 0; i < 51; ++i) ASSERT_TRUE(other->SetText("b" + std::to_string(100 + i), "kept"));
+        }
+        auto store = SqlitePreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetText("before", "1"));
+        ASSERT_TRUE(store->SetText("gone", "1"));
+        ASSERT_TRUE(store->Delete("gone"));
+        if (removed) {
+            std::filesystem::remove(file);
+        } else {
+            std::filesystem::rename(backup, file);
+        }
+        ASSERT_TRUE(store->SetText("after", "2"));
+        EXPECT_EQ(store->Reopened(), 1);
+        EXPECT_FALSE(store->FirstFailure());
+        EXPECT_EQ(store->Find("b100"), removed ? std::nullopt : std::optional<std::string>("kept"));
+        const auto entries = EntriesAfterClosing(store, file);
+        std::vector<std::string> names;
+        for (const auto& entry : entries) names.push_back(entry.name);
+        EXPECT_EQ(entries.size(), removed ? 2u : 53u);
+        EXPECT_EQ(names.front(), "after");
+        EXPECT_EQ(std::count(names.begin(), names.end(), "before"), 1);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "gone"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace ts

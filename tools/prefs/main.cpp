@@ -215,17 +215,26 @@ std::optional<std::vector<std::pair<std::string, std::int32_t>>> ParseSavedGame(
     // nlohmann keeps the last of two equal names; a file that names a key twice is refused instead.
     std::vector<std::set<std::string>> names;
     std::optional<std::string> duplicate;
+    // An object with more names than a saved game has is refused as it is read: the ordered object
+    // looks through its names at every insert, and 131 thousand names in a megabyte took 39 s.
+    const std::size_t mostNames = SavedGameKeys().size();
+    struct TooManyNames {};
     auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
         if (event == Json::parse_event_t::object_start) names.emplace_back();
         if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
-        if (event == Json::parse_event_t::key && !names.empty() && parsed.is_string() &&
-            !names.back().insert(parsed.get<std::string>()).second && !duplicate)
-            duplicate = parsed.get<std::string>();
+        if (event == Json::parse_event_t::key && !names.empty() && parsed.is_string()) {
+            if (!names.back().insert(parsed.get<std::string>()).second && !duplicate)
+                duplicate = parsed.get<std::string>();
+            if (names.back().size() > mostNames) throw TooManyNames{};
+        }
         return true;
     };
     Json root;
     try {
         root = Json::parse(text, watch, true, false);
+    } catch (const TooManyNames&) {
+        why = "not a saved game: an object with more than " + std::to_string(mostNames) + " names";
+        return std::nullopt;
     } catch (const Json::exception& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at ...": the part after the tag.

@@ -50,9 +50,14 @@ bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&
 }
 
 // Embedded pictures are left undecoded: pieces take the puzzle's picture from the material instead.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
+// A model with one larger than kMaxEmbeddedPictureBytes is refused: nothing of the game's is, and a
+// file made of one (a 120 MB picture in a 168 MB model) took the load to a gigabyte.
+constexpr int kMaxEmbeddedPictureBytes = 16 << 20;
+bool SkipImage(tinygltf::Image*, const int, std::string* error, std::string*, int, int, const unsigned char*,
+               int size, void*) {
+    if (size <= kMaxEmbeddedPictureBytes) return true;
+    if (error) *error = "an embedded picture over 16 MiB";
+    return false;
 }
 
 // Where an accessor's elements lie: `count` elements of `elementSize` bytes, `stride` bytes apart,

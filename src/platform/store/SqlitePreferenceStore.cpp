@@ -370,13 +370,86 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         store->readOnly = outcome == OpenOutcome::Ready;
     }
     if (outcome != OpenOutcome::Ready) return nullptr;
+    // One look at every value's length, now, instead of copying an over-long one at every read.
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(store->db.get(), "SELECT name FROM prefs WHERE length(CAST(value AS BLOB)) > ?1", -1,
+                           &raw, nullptr) == SQLITE_OK) {
+        SqliteStatement longValues(raw);
+        sqlite3_bind_int64(raw, 1, static_cast<sqlite3_int64>(kMaxFoundValueBytes));
+        while (sqlite3_step(raw) == SQLITE_ROW) store->oversized.insert(ColumnText(raw, 0));
+    }
+    store->NoteIdentity();
     return store;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 void SqlitePreferenceStore::SetBusyWait(std::chrono::milliseconds wait) {
+    busyWait = wait;
     sqlite3_busy_timeout(db.get(), static_cast<int>(wait.count()));
+}
+
+void SqlitePreferenceStore::NoteIdentity() {
+    struct stat info {};
+    identityKnown = ::stat(file.c_str(), &info) == 0;
+    device = info.st_dev;
+    inode = info.st_ino;
+    struct stat log {};
+    if (::stat(WithSuffix(file, "-wal").c_str(), &log) == 0) logInode = log.st_ino;
+}
+
+bool SqlitePreferenceStore::FollowReplacement() {
+    if (inTransaction || !identityKnown) return true;
+    struct stat info {};
+    const bool there = ::stat(file.c_str(), &info) == 0;
+    if (there && info.st_dev == device && info.st_ino == inode) return true;
+
+    // Let go of the file that went, without a checkpoint: its log would be folded into the newcomer.
+    // The log and its index under the name are this store's (the newcomer came alone): removed, so
+    // that SQLite does not replay them onto the newcomer either.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (SqliteStatement* statement : {&findStatement, &hasStatement, &setStatement, &deleteStatement,
+                                       &deleteAllStatement, &entriesStatement})
+        statement->reset();
+    db.reset();
+    struct stat log {};
+    if (::stat(WithSuffix(file, "-wal").c_str(), &log) == 0 && log.st_ino == logInode) {
+        ::unlink(WithSuffix(file, "-wal").c_str());
+        ::unlink(WithSuffix(file, "-shm").c_str());
+    }
+    ++reopened;
+    auto fresh = Open(file, busyWait);
+    if (!fresh) {
+        identityKnown = false;
+        NoteFailure(true, "the saved game was replaced and its replacement cannot be opened");
+        return false;
+    }
+    db = std::move(fresh->db);
+    findStatement = std::move(fresh->findStatement);
+    hasStatement = std::move(fresh->hasStatement);
+    setStatement = std::move(fresh->setStatement);
+    deleteStatement = std::move(fresh->deleteStatement);
+    deleteAllStatement = std::move(fresh->deleteAllStatement);
+    entriesStatement = std::move(fresh->entriesStatement);
+    oversized = std::move(fresh->oversized);
+    readOnly = fresh->readOnly;
+    sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
+    bool written = true;
+    if (deletedAll) {
+        ResetOnExit reset(deleteAllStatement.get());
+        written = StepWrite(deleteAllStatement.get());
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) {
+            written = WriteKept(name, *value) && written;
+        } else {
+            ResetOnExit reset(deleteStatement.get());
+            BindText(deleteStatement.get(), 1, name);
+            written = StepWrite(deleteStatement.get()) && written;
+        }
+    }
+    NoteIdentity();
+    return written;
 }
 
 void SqlitePreferenceStore::NoteSqliteFailure(bool write, int code) {
@@ -392,14 +465,29 @@ bool SqlitePreferenceStore::StepWrite(sqlite3_stmt* statement) {
 }
 
 bool SqlitePreferenceStore::SetText(std::string_view name, std::string_view value) {
+    if (!FollowReplacement()) return false;
+    if (!WriteKept(name, value)) return false;
+    changes.insert_or_assign(std::string(name), std::string(value));
+    NoteIdentity();
+    return true;
+}
+
+bool SqlitePreferenceStore::WriteKept(std::string_view name, std::string_view value) {
     sqlite3_stmt* statement = setStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
     BindText(statement, 2, value);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    if (value.size() > kMaxFoundValueBytes) {
+        oversized.emplace(name);
+    } else if (const auto found = oversized.find(name); found != oversized.end()) {
+        oversized.erase(found);
+    }
+    return true;
 }
 
 std::optional<std::string> SqlitePreferenceStore::Find(std::string_view name) {
+    if (oversized.contains(name)) return std::nullopt;
     sqlite3_stmt* statement = findStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
@@ -420,19 +508,31 @@ bool SqlitePreferenceStore::Has(std::string_view name) {
 }
 
 bool SqlitePreferenceStore::Delete(std::string_view name) {
+    if (!FollowReplacement()) return false;
     sqlite3_stmt* statement = deleteStatement.get();
     ResetOnExit reset(statement);
     BindText(statement, 1, name);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    if (const auto found = oversized.find(name); found != oversized.end()) oversized.erase(found);
+    changes.insert_or_assign(std::string(name), std::nullopt);
+    NoteIdentity();
+    return true;
 }
 
 bool SqlitePreferenceStore::DeleteAll() {
+    if (!FollowReplacement()) return false;
     sqlite3_stmt* statement = deleteAllStatement.get();
     ResetOnExit reset(statement);
-    return StepWrite(statement);
+    if (!StepWrite(statement)) return false;
+    oversized.clear();
+    changes.clear();
+    deletedAll = true;
+    NoteIdentity();
+    return true;
 }
 
 bool SqlitePreferenceStore::Save() {
+    if (!FollowReplacement()) return false;
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the database after.
     const int code = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (code == SQLITE_OK) return true;
@@ -448,11 +548,22 @@ bool SqlitePreferenceStore::Execute(const char* sql) {
 }
 
 bool SqlitePreferenceStore::WriteTogether(const std::function<bool()>& writes) {
+    if (!FollowReplacement()) return false;
     if (!Execute("BEGIN IMMEDIATE")) return false;
+    const Changes changesBefore = changes;
+    const bool deletedAllBefore = deletedAll;
     const std::size_t failuresBefore = FailureCount();
-    if (writes() && FailureCount() == failuresBefore && Execute("COMMIT")) return true;
+    inTransaction = true;
+    const bool wrote = writes();
+    inTransaction = false;
+    if (wrote && FailureCount() == failuresBefore && Execute("COMMIT")) {
+        NoteIdentity();
+        return true;
+    }
     // A failed COMMIT may have ended the transaction itself (SQLite rolls back on some errors).
     if (!sqlite3_get_autocommit(db.get())) Execute("ROLLBACK");
+    changes = changesBefore;
+    deletedAll = deletedAllBefore;
     return false;
 }
 

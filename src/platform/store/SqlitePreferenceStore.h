@@ -6,7 +6,13 @@
 // Main thread only: the connection is opened without SQLite's own locking.
 #include <chrono>
 #include <filesystem>
+#include <sys/types.h>
+
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/SqliteHandle.h"
@@ -29,6 +35,10 @@ public:
     // longer than `busyWait`); the file is left as it is then.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
                                                        std::chrono::milliseconds busyWait = kBusyWait);
+
+    // The longest value Find gives: a longer one, put there by another program, reads as missing (it
+    // stays, and Entries lists it), so that reading it does not copy megabytes every time.
+    static constexpr std::size_t kMaxFoundValueBytes = std::size_t{64} << 10;
 
     // How long a call waits for another program (the prefs tool, say) that holds the file locked.
     static constexpr std::chrono::milliseconds kBusyWait{2000};
@@ -58,6 +68,8 @@ public:
     bool ReadOnly() const { return readOnly; }
     // Where Open moved an unreadable earlier file; empty when it found none.
     const std::filesystem::path& MovedAside() const { return movedAside; }
+    // How often the file was found replaced or removed under the store, and reopened (see Reopen).
+    int Reopened() const { return reopened; }
 
 private:
     SqlitePreferenceStore() = default;
@@ -66,10 +78,33 @@ private:
     void NoteSqliteFailure(bool write, int code);
     // Runs one statement of transaction control; false (noted) when it fails.
     bool Execute(const char* sql);
+    // The file's identity on disk (device and inode) as the store last knew it.
+    void NoteIdentity();
+    // Before a write: when the file under the store's name is no longer the one it opened (a backup
+    // moved into its place, or the file removed), the store lets go of it without folding its log into
+    // anything, and opens what is there now (a fresh store when nothing is), into which it writes the
+    // values this run changed, and nothing else: the newcomer's other entries stay as they are. False
+    // (noted) when it cannot be opened.
+    bool FollowReplacement();
+    bool WriteKept(std::string_view name, std::string_view value);
+
+    // This run's changes, by name: the latest value, or none for a deletion.
+    using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
 
     std::filesystem::path file;
     std::filesystem::path movedAside;
     bool readOnly = false;
+    bool identityKnown = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ino_t logInode = 0;  // of the "-wal" beside it once this store has written
+    bool inTransaction = false;
+    Changes changes;
+    bool deletedAll = false;  // DeleteAll this run, before the changes
+    int reopened = 0;
+    std::chrono::milliseconds busyWait{kBusyWait};
+    // Names whose values are over kMaxFoundValueBytes: found once at opening, kept by SetText.
+    std::set<std::string, std::less<>> oversized;
     SqliteDb db;  // before the statements, so that they are finalized first
     SqliteStatement findStatement;
     SqliteStatement hasStatement;
