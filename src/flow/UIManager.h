@@ -100,6 +100,7 @@ private:
     RoutineHandle delayShowHelpObject;  // kept only so that Back can cancel a reveal still pending
     int counterPressAndroidBack = 0;    // 0 or 1
     int timerPressAndroidBack = 0;      // frames left for a second press: 0 to 60
+    bool quitNoticeShowing = false;     // the pop alert shows "press back again" for that window
 };
 
 }  // namespace ts
