@@ -1,5 +1,6 @@
 #include "flow/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/FadeAnimation.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "puzzle/PuzzleController.h"
@@ -98,12 +100,22 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    if (GetScene().GetInput().GetKeyDown(Key::Escape)) AndroidNavigationBack();
+    const Input& input = GetScene().GetInput();
+    if (input.GetKeyDown(Key::Escape)) AndroidNavigationBack();
+    // Enter and Space press Next, the solved screen's way on, as a dialog's default button.
+    if ((input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space)) && Showing(Next) &&
+        Next->Interactable() && !(MenuToGamePanel && MenuToGamePanel->IsWork()))
+        PressBack();
     // The countdown runs in the frame of the first press too: a second press quits in any of the
     // 59 frames that follow it.
     if (timerPressAndroidBack >= 1) {
         --timerPressAndroidBack;
-        if (timerPressAndroidBack == 0) counterPressAndroidBack = 0;
+        if (timerPressAndroidBack == 0) {
+            counterPressAndroidBack = 0;
+            // The window has closed: its notice goes with it, whatever the frame rate.
+            if (PopAlertView && quitNoticeShowing) PopAlertView->Hide();
+            quitNoticeShowing = false;
+        }
     }
 }
 
@@ -289,6 +301,13 @@ void UIManager::AndroidNavigationBack() {
     } else {
         counterPressAndroidBack = 1;
         timerPressAndroidBack = kBackQuitWindowFrames;
+        // The player is told what a second press would do, for as long as it would do it.
+        if (PopAlertView) {
+            const float frameSeconds = std::max(Time().deltaTime, 1.0f / 60);
+            PopAlertView->ShowPopFor(LocalizationManager::Shared().GetText("PressBackToQuit"),
+                                     static_cast<float>(kBackQuitWindowFrames) * frameSeconds);
+            quitNoticeShowing = true;
+        }
     }
 }
 

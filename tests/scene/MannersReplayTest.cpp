@@ -1,0 +1,168 @@
+// Replays of the game's manners, fed frame by frame to the main scene on the headless screen as
+// `turnshard --headless --replay ... --fixed-dt 0.0166667` feeds them: the first back press where a
+// second would quit says so for that window, and the menu's keys scroll its list as a list's keys do
+// while the arrows turn the body only on the puzzle screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "MainSceneKit.h"
+#include "app/FrameLoop.h"
+#include "app/Replay.h"
+#include "look/LocalizationManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "puzzle/PuzzleObject.h"
+
+namespace ts::scenetest {
+namespace {
+
+constexpr float kStep = 0.0166667f;  // as --fixed-dt 0.0166667
+
+// Plays `replay` on a first run (the tutorial) or a later one (the menu); `look` sees the scene after
+// every frame. Returns whether the game asked to quit, and when.
+struct Played {
+    bool quit = false;
+    double quitAt = 0;
+};
+
+Played Play(const std::string& replay, bool firstRun, double quitAt,
+            const std::function<void(Scene&, double)>& look) {
+    Played played;
+    std::vector<ReplayEvent> events;
+    const auto fault = ParseReplay(replay, "manners.txt", events);
+    EXPECT_FALSE(fault) << fault->Text();
+    ReplayPlayer player(std::move(events));
+    MainScene game;
+    if (!firstRun) SavedGame::Shared().SetTutorial();
+    if (!game.LoadMain(1080, 1920, 0)) return played;
+    Scene& scene = *game.scene;
+    FrameLoop loop(scene, {.quitAt = quitAt, .replay = &player});
+    while (!loop.Finished()) {
+        loop.RunFrame(kStep, {});
+        if (scene.QuitRequested() && !played.quit) {
+            played.quit = true;
+            played.quitAt = scene.Time().time;
+        }
+        look(scene, scene.Time().time);
+    }
+    return played;
+}
+
+struct Alert {
+    std::string text;
+    float alpha = 0;
+};
+
+Alert AlertOf(Scene& scene) {
+    const SceneObject* object = scene.Find("Canvas/PopAlert/Text");
+    const Text* text = object ? object->GetComponent<Text>() : nullptr;
+    if (!text) return {};
+    return {text->text, text->color.a};
+}
+
+TEST(MannersReplay, AFirstBackPressSaysASecondQuitsForAsLongAsItWould) {
+    // The menu of a later run and the tutorial of a first: both quit on a second press.
+    for (const bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "tutorial" : "menu");
+        std::map<double, Alert> seen;  // by scene time
+        const Played played = Play(
+            "# one press, the window runs out; then two presses quit\n"
+            "2.500 key escape\n"
+            "4.500 key escape\n"
+            "4.800 key escape\n",
+            firstRun, 6, [&](Scene& scene, double t) { seen[t] = AlertOf(scene); });
+        const std::string notice = LocalizationManager::Shared().GetText("PressBackToQuit");
+        EXPECT_EQ(notice, "Press back again to quit");
+        ASSERT_TRUE(played.quit) << "the second press within the window quits";
+        EXPECT_NEAR(played.quitAt, 4.8, 0.05);
+        bool shownAfterFirst = false, goneAfterWindow = true, shownAfterThird = false;
+        for (const auto& [t, alert] : seen) {
+            if (t > 2.6 && t < 3.3 && alert.text == notice && alert.alpha > 0.5f) shownAfterFirst = true;
+            // The window is 60 frames: by 3.55 s the notice has gone with it.
+            if (t > 3.55 && t < 4.5 && alert.alpha > 0.01f) goneAfterWindow = false;
+            if (t > 4.6 && alert.text == notice && alert.alpha > 0.5f) shownAfterThird = true;
+        }
+        EXPECT_TRUE(shownAfterFirst) << "the first press tells what a second one would do";
+        EXPECT_TRUE(goneAfterWindow) << "and the notice lasts no longer than the window";
+        EXPECT_TRUE(shownAfterThird) << "a press after the window opens a new one, with its notice";
+    }
+}
+
+// The menu list's scroll position, content units (larger: further down the list), and its range.
+struct ListAt {
+    float y = 0;
+    bool known = false;
+};
+
+ListAt ListOf(Scene& scene) {
+    const SceneObject* object = scene.Find("Canvas/Menu/Viewport/Content");
+    const RectTransform* content = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!content) return {};
+    return {content->AnchoredPosition().y, true};
+}
+
+TEST(MannersReplay, TheMenuKeysScrollTheListAsAListsKeysDo) {
+    std::map<double, ListAt> list;
+    std::map<double, int> fingers;
+    Play("# End, then Home, then a step down and back up, a page down and back up, the wheel\n"
+         "2.000 key end\n"
+         "2.500 key home\n"
+         "3.000 key down\n"
+         "3.200 key down\n"
+         "3.500 key up\n"
+         "4.000 key pagedown\n"
+         "4.500 key pageup\n"
+         "5.000 wheel -2 540 900\n"
+         "5.500 wheel 1 540 900\n"
+         "# a held arrow does not drag the menu as a finger would\n"
+         "6.000 key down\n"
+         "7.000 release down\n",
+         false, 8, [&](Scene& scene, double t) {
+             list[t] = ListOf(scene);
+             fingers[t] = scene.GetInput().TouchCount();
+         });
+    auto at = [&](double t) {
+        const auto it = list.lower_bound(t);
+        EXPECT_TRUE(it != list.end() && it->second.known) << t;
+        return it == list.end() ? 0.0f : it->second.y;
+    };
+    const float top = at(1.9);
+    const float end = at(2.4);
+    EXPECT_GT(end, top + 3000) << "End shows the bottom of the list, stages away";
+    EXPECT_FLOAT_EQ(at(2.9), top) << "Home brings the top back exactly";
+    const float step = at(3.1) - top;
+    EXPECT_GT(step, 50) << "Down shows what lies below";
+    EXPECT_NEAR(at(3.4) - top, 2 * step, 0.01) << "two steps, two presses";
+    EXPECT_NEAR(at(3.9) - top, step, 0.01) << "Up shows what lies above: one step back";
+    const float page = at(4.4) - at(3.9);
+    EXPECT_GT(page, 4 * step) << "a page is most of the view";
+    EXPECT_NEAR(at(4.9), at(3.9), 0.01) << "Page Up undoes Page Down";
+    EXPECT_GT(at(5.4), at(4.9)) << "the wheel towards the player shows what lies below";
+    EXPECT_LT(at(5.9), at(5.4)) << "and away from the player what lies above";
+    const float held = at(5.95);
+    EXPECT_NEAR(at(6.1), held + step, 0.01) << "a held Down is one step, not a drag";
+    EXPECT_NEAR(at(6.9), held + step, 0.01);
+    for (const auto& [t, count] : fingers) EXPECT_EQ(count, 0) << "no finger of the keys at " << t;
+}
+
+TEST(MannersReplay, TheArrowsTurnTheBodyOnThePuzzleScreen) {
+    // The tutorial body swings about the vertical: a held Right drags it as a finger would.
+    std::map<double, float> swing;
+    Play("1.500 key right\n"
+         "2.200 release right\n",
+         true, 3, [&](Scene& scene, double t) {
+             if (const auto* body = scene.FindComponent<PuzzleObject>())
+                 swing[t] = body->GetTransform().EulerAngles().y;
+         });
+    ASSERT_FALSE(swing.empty());
+    EXPECT_NEAR(swing.lower_bound(1.4)->second, 90, 1e-3) << "the tutorial starts a quarter turn away";
+    EXPECT_LT(swing.rbegin()->second, 60) << "the held arrow swung it towards its solution";
+}
+
+}  // namespace
+}  // namespace ts::scenetest
