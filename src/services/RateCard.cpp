@@ -2,13 +2,20 @@
 
 #include <cstddef>
 
+#include "look/LocalizationManager.h"
 #include "look/SoundController.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/CardRatingPrompt.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -21,6 +28,11 @@ void RateCard::Describe(Fields& fields) {
     fields.Field("StyleButton", StyleButton);
     fields.Field("DayBack", DayBack);
     fields.Field("NightBack", NightBack);
+    fields.Field("Title", Title);
+    fields.Field("ThanksText", ThanksText);
+    fields.Field("ThanksKey", ThanksKey);
+    fields.Field("ThanksSeconds", ThanksSeconds);
+    fields.Field("List", List);
 }
 
 void RateCard::Awake() {
@@ -49,9 +61,19 @@ void RateCard::Start() {
 }
 
 void RateCard::Update() {
-    if (!restyle) return;
-    restyle = false;
-    ApplyStyle();
+    if (restyle) {
+        restyle = false;
+        ApplyStyle();
+    }
+    // The wheel over the card: the event system found the card, which scrolls nothing; the list
+    // beneath takes the turn.
+    const Input& input = GetScene().GetInput();
+    if (!showing || input.WheelDelta() == 0 || !Card || !Card->ActiveInHierarchy()) return;
+    RectTransform* rect = Card->GetComponent<RectTransform>();
+    ScrollRect* list = List.Get();
+    if (!rect || !list || !list->IsActiveAndEnabled() || !rect->ScreenRect().Contains(input.WheelPosition()))
+        return;
+    list->ScrollBy(input.WheelDelta() * list->scrollSensitivity);
 }
 
 void RateCard::OnDestroy() {
@@ -66,11 +88,42 @@ void RateCard::ShowCard() {
 }
 
 void RateCard::Answer(int stars) {
-    if (!showing) return;
-    showing = false;
-    if (Card) Card->SetActive(false);
+    if (!showing || thanking) return;
     SoundController::Shared().Click();
     Services::Analytics().LogEvent("rate_answer", "stars", stars);
+    if (stars <= 0) {
+        Close();
+        return;
+    }
+    CardRatingPrompt::NoteStarsGiven();
+    thanking = true;
+    ShowChoices(false);
+    if (Title) {
+        question = Title->text;
+        Title->text = ThanksKey.empty() ? ThanksText : LocalizationManager::Shared().GetText(ThanksKey);
+    }
+    thanks = StartRoutine(ThankThenClose());
+}
+
+Routine RateCard::ThankThenClose() {
+    GetScene().KeepAwake(ThanksSeconds + Scene::kFrameSumMargin);
+    co_await Seconds(ThanksSeconds);
+    Close();
+}
+
+void RateCard::Close() {
+    StopRoutine(thanks);
+    if (thanking && Title) Title->text = question;
+    thanking = false;
+    showing = false;
+    ShowChoices(true);  // ready for a later showing; the card itself goes
+    if (Card) Card->SetActive(false);
+}
+
+void RateCard::ShowChoices(bool shown) {
+    for (const Ref<Button>& star : Stars)
+        if (star) star->Object().SetActive(shown);
+    if (NotNow) NotNow->Object().SetActive(shown);
 }
 
 void RateCard::ApplyStyle() {

@@ -6,9 +6,16 @@
 // notes the answer once in the analytics: "rate_answer" with the parameter "stars" and the number of stars
 // chosen, 0 for "Not now". Nothing returns to whoever asked for it.
 //
+// As the phones' review dialogs do: a star says thank you (the title reads ThanksText, the stars and
+// "Not now" make way) for ThanksSeconds before the card leaves, and the platform is told that stars
+// were given, so it declines every later request; "Not now" leaves at once and lets the next request
+// ask again. The wheel turned over the card scrolls the list beneath it (List), as though the card
+// were not there; presses on the card go to its buttons only.
+//
 // The component stays on and offers itself as the scene's rating card when it wakes; the card itself is
 // a child object that it shows and hides (hidden when it wakes). The card's background takes the day or
 // the night colour when the card starts, when it shows and after each press of the style button.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +28,8 @@ namespace ts {
 
 class Button;
 class Image;
+class ScrollRect;
+class Text;
 
 class RateCard final : public Component, public RatingCard {
 public:
@@ -32,10 +41,17 @@ public:
     Ref<Button> StyleButton;  // the day and night button
     Color DayBack{0.13f, 0.17f, 0.32f, 1};
     Color NightBack{0.24f, 0.3f, 0.55f, 1};
+    Ref<Text> Title;             // the question; it reads ThanksText after a star
+    std::string ThanksText = "Thank you!";  // a localization key when one is set (ThanksKey)
+    std::string ThanksKey;       // "RateThanks": ThanksText comes from the language's table
+    float ThanksSeconds = 1.2f;  // from a star to the card leaving
+    Ref<ScrollRect> List;        // what the wheel scrolls while the pointer is over the card
 
     // Shows the card, in the current style; nothing while it shows already.
     void ShowCard() override;
     bool Showing() const { return showing; }
+    // A star has been pressed and the card says thank you before it leaves.
+    bool Thanking() const { return thanking; }
     // The player's choice, 1 to 5 stars or 0 for "Not now": closes the card and notes the answer. Only
     // the first choice of a showing counts.
     void Answer(int stars);
@@ -51,9 +67,15 @@ protected:
 
 private:
     void ApplyStyle();
+    void ShowChoices(bool shown);
+    void Close();
+    Routine ThankThenClose();
 
     bool showing = false;
     bool restyle = false;  // the style button was pressed: the card follows in the next update
+    bool thanking = false;
+    std::string question;  // the title's text while the thanks show
+    RoutineHandle thanks;
 };
 
 }  // namespace ts

@@ -16,7 +16,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/services/CardRatingPrompt.h"
+#include "platform/services/RatingCard.h"
+#include "platform/services/Services.h"
+#include "platform/store/PreferencePlatform.h"
 #include "puzzle/PuzzleObject.h"
+#include "save/SPlayerPrefs.h"
+#include "services/RateCard.h"
 
 namespace ts::scenetest {
 namespace {
@@ -162,6 +168,93 @@ TEST(MannersReplay, TheArrowsTurnTheBodyOnThePuzzleScreen) {
     ASSERT_FALSE(swing.empty());
     EXPECT_NEAR(swing.lower_bound(1.4)->second, 90, 1e-3) << "the tutorial starts a quarter turn away";
     EXPECT_LT(swing.rbegin()->second, 60) << "the held arrow swung it towards its solution";
+}
+
+// The rating card of a later run on the game's second start (the start that asks for it), by the
+// desktop's prompt. `replay(card)` writes the replay from where the card's parts lie on the screen.
+struct CardRun {
+    std::map<double, bool> shown;
+    std::map<double, std::string> title;
+    std::map<double, float> list;  // the menu's scroll position
+    bool starsGivenAfter = false;
+};
+
+UiRect ScreenRectOf(Scene& scene, const std::string& path) {
+    SceneObject* object = scene.Find(path);
+    RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->ScreenRect() : UiRect{};
+}
+
+std::string At(const UiRect& r, float fx = 0.5f, float fy = 0.5f) {
+    return std::to_string(r.x + r.width * fx) + " " + std::to_string(r.y + r.height * fy);
+}
+
+CardRun PlayCard(int startsBefore, bool starsGivenBefore,
+                 const std::function<std::string(Scene&)>& replay) {
+    CardRun run;
+    MainScene game;
+    SavedGame::Shared().SetTutorial();
+    SPlayerPrefs::SetInt(SaveKeys::RateStartGame, startsBefore);
+    if (starsGivenBefore) CardRatingPrompt::NoteStarsGiven();
+    Services::Install(std::make_unique<CardRatingPrompt>());
+    if (!game.LoadMain(1080, 1920, 0)) return run;
+    Scene& scene = *game.scene;
+    scene.RunFrame(kStep);
+    std::vector<ReplayEvent> events;
+    const auto fault = ParseReplay(replay(scene), "card.txt", events);
+    EXPECT_FALSE(fault) << fault->Text();
+    ReplayPlayer player(std::move(events));
+    FrameLoop loop(scene, {.quitAt = 5, .replay = &player});
+    const std::string card = "Canvas/RateCard/Card";
+    while (!loop.Finished()) {
+        loop.RunFrame(kStep, {});
+        const double t = scene.Time().time;
+        run.shown[t] = scene.Find(card)->ActiveInHierarchy();
+        run.title[t] = scene.Find(card + "/Title")->GetComponent<Text>()->text;
+        run.list[t] = ListOf(scene).y;
+    }
+    run.starsGivenAfter = CardRatingPrompt::StarsGiven();
+    return run;
+}
+
+template <class T>
+T When(const std::map<double, T>& seen, double t) {
+    const auto it = seen.lower_bound(t);
+    EXPECT_TRUE(it != seen.end()) << t;
+    return it == seen.end() ? T{} : it->second;
+}
+
+TEST(MannersReplay, TheRatingCardThanksForStarsAndThenNeverAsksAgain) {
+    const CardRun run = PlayCard(1, false, [](Scene& scene) {
+        const std::string card = "Canvas/RateCard/Card";
+        return "# the wheel over the card scrolls the list beneath it; then four stars\n"
+               "1.000 wheel -2 " + At(ScreenRectOf(scene, card), 0.5f, 0.9f) + "\n" +
+               "2.000 down " + At(ScreenRectOf(scene, card + "/Stars/Star4")) + "\n" +
+               "2.050 up " + At(ScreenRectOf(scene, card + "/Stars/Star4")) + "\n";
+    });
+    EXPECT_TRUE(When(run.shown, 0.5)) << "the second start asks";
+    EXPECT_GT(When(run.list, 1.1), When(run.list, 0.9) + 100) << "the wheel over the card moved the list";
+    EXPECT_TRUE(When(run.shown, 2.5)) << "a star says thank you before the card leaves";
+    EXPECT_EQ(When(run.title, 2.5), "Thank you!");
+    EXPECT_FALSE(When(run.shown, 3.5)) << "then it leaves";
+    EXPECT_EQ(When(run.title, 3.5), "Enjoying Turnshard?") << "and is ready to ask again";
+    EXPECT_TRUE(run.starsGivenAfter);
+
+    // The fourth start asks again, and the platform declines: the card stays away.
+    const CardRun later = PlayCard(3, true, [](Scene&) { return std::string(); });
+    for (const auto& [t, shown] : later.shown) EXPECT_FALSE(shown) << t;
+}
+
+TEST(MannersReplay, NotNowLetsTheNextStartAsk) {
+    const CardRun run = PlayCard(1, false, [](Scene& scene) {
+        const UiRect notNow = ScreenRectOf(scene, "Canvas/RateCard/Card/NotNow");
+        return "2.000 down " + At(notNow) + "\n2.050 up " + At(notNow) + "\n";
+    });
+    EXPECT_TRUE(When(run.shown, 1.9));
+    EXPECT_FALSE(When(run.shown, 2.2)) << "Not now leaves at once";
+    EXPECT_FALSE(run.starsGivenAfter);
+    const CardRun later = PlayCard(3, false, [](Scene&) { return std::string(); });
+    EXPECT_TRUE(When(later.shown, 0.5)) << "the fourth start asks again";
 }
 
 }  // namespace
