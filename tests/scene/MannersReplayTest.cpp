@@ -4,6 +4,7 @@
 // while the arrows turn the body only on the puzzle screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/services/CardRatingPrompt.h"
 #include "platform/services/RatingCard.h"
+#include "platform/services/RecordingServices.h"
 #include "platform/services/Services.h"
 #include "platform/store/PreferencePlatform.h"
 #include "puzzle/PuzzleObject.h"
@@ -255,6 +257,80 @@ TEST(MannersReplay, NotNowLetsTheNextStartAsk) {
     EXPECT_FALSE(run.starsGivenAfter);
     const CardRun later = PlayCard(3, false, [](Scene&) { return std::string(); });
     EXPECT_TRUE(When(later.shown, 0.5)) << "the fourth start asks again";
+}
+
+PlatformEvent Finger(PlatformEvent::Kind kind, Vec2 at) {
+    PlatformEvent e;
+    e.kind = kind;
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+}
+
+// The tutorial solved by a held Right arrow in a window of `width` x `height`, then Share pressed.
+TEST(MannersReplay, TheSavedMessageFitsItsBubbleClearOfShareAndNextAndADoublePressSharesOnce) {
+    for (const auto& [width, height] : {std::pair{389, 691}, std::pair{1080, 1920}, std::pair{1000, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        MainScene game;
+        const auto cache = std::filesystem::temp_directory_path() / "turnshard-manners-share";
+        std::filesystem::create_directories(cache);
+        RecordingServices services = RecordingServices::Install(cache);
+        services.share.answer = "/home/a-player-with-a-long-name/.cache/turnshard/sharedimg.jpg";
+        ASSERT_TRUE(game.LoadMain(width, height, 96));
+        Scene& scene = *game.scene;
+        auto run = [&](double seconds) {
+            for (double t = 0; t < seconds; t += kStep) scene.RunFrame(kStep);
+        };
+        run(1.5);
+        PlatformEvent right;
+        right.kind = PlatformEvent::Kind::KeyDown;
+        right.key = Key::Right;
+        scene.QueueEvent(right);
+        for (int i = 0; i < 600 && !SavedGame::Shared().GetCompletePuzzle(0); ++i) scene.RunFrame(kStep);
+        right.kind = PlatformEvent::Kind::KeyUp;
+        scene.QueueEvent(right);
+        ASSERT_TRUE(SavedGame::Shared().GetCompletePuzzle(0)) << "the arrow solved the tutorial";
+        run(3);
+        SceneObject* share = scene.Find("Canvas/Game/Share");
+        ASSERT_TRUE(share && share->ActiveInHierarchy());
+        const UiRect button = share->GetComponent<RectTransform>()->ScreenRect();
+        const Vec2 centre{button.x + button.width / 2, button.y + button.height / 2};
+        auto tap = [&] {
+            scene.QueueEvent(Finger(PlatformEvent::Kind::FingerDown, centre));
+            scene.RunFrame(kStep);
+            scene.QueueEvent(Finger(PlatformEvent::Kind::FingerUp, centre));
+            scene.RunFrame(kStep);
+            scene.RunFrame(kStep);
+        };
+        tap();
+        ASSERT_EQ(services.share.shares.size(), 1u);
+        services.share.busy = true;  // the viewer is still starting
+        tap();
+        EXPECT_EQ(services.share.shares.size(), 1u) << "a press while the share is handed over does nothing";
+        services.share.busy = false;
+        run(0.5);
+
+        const Text* text = scene.Find("Canvas/PopAlert/Text")->GetComponent<Text>();
+        ASSERT_EQ(text->text.rfind("Picture saved\n", 0), 0u) << text->text;
+        const std::string where = text->text.substr(text->text.find('\n') + 1);
+        EXPECT_TRUE(where.ends_with("/turnshard/sharedimg.jpg")) << where;
+        RectTransform* box = scene.Find("Canvas/PopAlert/Text")->GetComponent<RectTransform>();
+        EXPECT_LE(text->MeasureLine(where), box->Rect().width) << where << ": within its bubble";
+        EXPECT_LE(text->LaidOutLineCount(), 2) << "two lines: what, and where";
+        const UiRect bubble = ScreenRectOf(scene, "Canvas/PopAlert");
+        for (const char* name : {"Canvas/Game/Share", "Canvas/Game/Next"}) {
+            const UiRect r = ScreenRectOf(scene, name);
+            const bool overlap = r.x < bubble.x + bubble.width && bubble.x < r.x + r.width &&
+                                 r.y < bubble.y + bubble.height && bubble.y < r.y + r.height;
+            EXPECT_FALSE(overlap) << name;
+        }
+        EXPECT_GE(bubble.y, 0);
+        EXPECT_LE(bubble.y + bubble.height, height);
+
+        tap();
+        EXPECT_EQ(services.share.shares.size(), 2u) << "once it is handed over, Share shares again";
+        std::filesystem::remove_all(cache);
+    }
 }
 
 }  // namespace
