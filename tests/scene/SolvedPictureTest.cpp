@@ -124,10 +124,12 @@ struct Errors {
         return e.empty() ? 0 : *std::max_element(e.begin(), e.end());
     }
 
-    // The picture within a small colour error (the texture is filtered, the art has fine lines), the
-    // background within the one step of rounding that its clear colour may take.
+    // The picture within a small colour error (the texture is filtered, the art has fine lines: the
+    // camera stands back far enough for any body to stay in view while it turns, so the 1024 texels of
+    // a picture fall on about 410 pixels of a 540-pixel-wide screen), the background within the one
+    // step of rounding that its clear colour may take.
     bool Matches() const {
-        return Mean(opaque) < 2.0 && Percentile95(opaque) <= 6 && Mean(transparent) <= 1.0 &&
+        return Mean(opaque) < 2.0 && Percentile95(opaque) <= 8 && Mean(transparent) <= 1.0 &&
                Max(transparent) <= 1;
     }
     std::string Describe() const {
