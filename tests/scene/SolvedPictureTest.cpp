@@ -610,3 +610,60 @@ INSTANTIATE_TEST_SUITE_P(ShippedPuzzles, EdgeFringe, ::testing::Values(1, 20),
 
 }  // namespace
 }  // namespace ts::scenetest
+
+namespace ts::scenetest {
+namespace {
+
+// The solved pizza's outline against the background, drawn with the renderer's multisampling and
+// without it in the same run: edge pixels that are a blend of the two (a smooth edge) rather than
+// one or the other (a staircase).
+class SmoothEdges : public SolvedFixture<int> {
+protected:
+    void SetUp() override { OpenWindow(540, 960); }
+};
+
+TEST_F(SmoothEdges, ThePicturesOutlineIsAntiAliased) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    SolveInMainScene(scene, 1);
+    if (HasFatalFailure()) return;
+    const Camera* camera = Camera::Main(scene);
+    ASSERT_TRUE(camera);
+    const Color bg = camera->backgroundColor;
+    const auto luma = [](float r, float g, float b) { return 0.3f * r + 0.59f * g + 0.11f * b; };
+    const float background = luma(std::round(bg.r * 255), std::round(bg.g * 255), std::round(bg.b * 255));
+    // Along each row, the first pixel from the left that leaves the background, and the one inside it.
+    const auto blended = [&](int samples) {
+        renderer_->SetMostSamples(samples);
+        drawer_->Draw(scene, {540, 960});
+        const CapturedFrame frame = renderer_->CaptureFrame();
+        int edges = 0, blends = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 1; x + 2 < frame.width; ++x) {
+                const auto at = [&](int px) {
+                    const auto c = frame.PixelAt(px, y);
+                    return luma(c[0], c[1], c[2]);
+                };
+                if (std::abs(at(x - 1) - background) > 1 || std::abs(at(x) - background) <= 1) continue;
+                const float inside = at(x + 2);
+                if (std::abs(inside - background) < 30) break;  // not the picture's edge: next row
+                ++edges;
+                const float share = (at(x) - background) / (inside - background);
+                if (share > 0.1f && share < 0.9f) ++blends;
+                break;
+            }
+        std::printf("%d samples: %d of %d outline rows blend into the background\n", renderer_->FrameSamples(),
+                    blends, edges);
+        return std::pair{edges, blends};
+    };
+    const auto [plainEdges, plainBlends] = blended(0);
+    const auto [smoothEdges, smoothBlends] = blended(4);
+    ASSERT_GT(smoothEdges, 100);
+    if (renderer_->FrameSamples() < 2) GTEST_SKIP() << "no multisampling on this driver";
+    EXPECT_GT(smoothBlends * 2, smoothEdges) << "most outline rows blend";
+    EXPECT_GT(smoothBlends, 2 * plainBlends) << "far more than without multisampling";
+}
+
+}  // namespace
+}  // namespace ts::scenetest

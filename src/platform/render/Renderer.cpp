@@ -301,7 +301,7 @@ void Renderer::EnsureMultisampledFrame() {
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         windowSamples_ = window;
         // A window that multisamples itself needs no frame of ours (and could not take its resolve).
-        ownSamples_ = window > 1 ? 0 : std::min<GLint>(4, most);
+        ownSamples_ = window > 1 ? 0 : std::min<GLint>(mostSamples_, most);
         if (ownSamples_ < 2) ownSamples_ = 0;
     }
     samples_ = windowSamples_;

@@ -135,10 +135,20 @@ private:
     gl::Renderbuffer ownDepth_;
     gl::Framebuffer resolveFrame_;  // one sample a pixel, of our frame's format: a resolve may not
     gl::Renderbuffer resolveColour_;  // change the format, so it goes through here to the window's
-  public:
+    int mostSamples_ = 4;
+
+public:
     // The samples a pixel of the frame being drawn: 0 or 1 without multisampling.
     int FrameSamples() const { return samples_; }
-  private:
+    // At most this many samples a pixel in the renderer's own frame (4 unless set; 0 or 1: none),
+    // from the next frame on.
+    void SetMostSamples(int samples) {
+        mostSamples_ = samples;
+        multisampleAsked_ = false;
+        ownSize_ = {0, 0};
+    }
+
+private:
     struct SpriteUniforms {
         std::int32_t screenSize = -1;
         std::int32_t image = -1;
