@@ -84,23 +84,25 @@ void BleedEdgeColours(DecodedPicture& picture, int rings) {
     std::vector<std::uint8_t> coloured(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool anyTransparent = false;
     for (std::size_t i = 0; i < coloured.size(); ++i) {
-        coloured[i] = px[i * 4 + 3] > 0;
-        anyTransparent = anyTransparent || !coloured[i];
+        const std::uint8_t visible = px[i * 4 + 3] > 0 ? 1 : 0;
+        coloured[i] = visible;
+        anyTransparent |= visible == 0;
     }
     if (!anyTransparent) return;
     constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // The first ring: transparent pixels with a visible neighbour, found row by row.
     std::vector<std::size_t> ring;
-    for (int y = 0; y < h; ++y)
+    const std::size_t stride = static_cast<std::size_t>(w);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = coloured.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* up = y > 0 ? row - stride : nullptr;
+        const std::uint8_t* down = y + 1 < h ? row + stride : nullptr;
         for (int x = 0; x < w; ++x) {
-            if (coloured[index(x, y)]) continue;
-            for (const auto& s : kSteps) {
-                const int nx = x + s[0], ny = y + s[1];
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && coloured[index(nx, ny)]) {
-                    ring.push_back(index(x, y));
-                    break;
-                }
-            }
+            if (row[x]) continue;
+            if ((x > 0 && row[x - 1]) || (x + 1 < w && row[x + 1]) || (up && up[x]) || (down && down[x]))
+                ring.push_back(static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x));
         }
+    }
     std::vector<std::size_t> next;
     std::vector<std::uint8_t> colours;
     for (int r = 0; r < rings && !ring.empty(); ++r) {

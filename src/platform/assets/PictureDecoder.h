@@ -36,7 +36,7 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes)
 // colour of its already coloured neighbours, ring by ring outwards; alpha stays 0, and pixels farther
 // out keep their colour. Texture filtering and mipmaps then mix an edge with its own colours instead
 // of the transparent pixels' (black, in most files).
-void BleedEdgeColours(DecodedPicture& picture, int rings = 8);
+void BleedEdgeColours(DecodedPicture& picture, int rings = 4);
 // The same for a file; nullopt also when it cannot be read or is over kMaxPictureFileBytes.
 std::optional<DecodedPicture> DecodePictureFile(const std::filesystem::path& file);
 
