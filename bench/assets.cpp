@@ -48,6 +48,28 @@ void DecodePngStb(benchmark::State& state) {
     }
 }
 
+// The share of the decode that colours the transparent pixels along the picture's edges (it runs
+// inside DecodePicture, so DecodePngStb includes it).
+void BleedEdgeColours(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = Bytes(kPicture);
+    const auto decoded = ts::DecodePicture(bytes);
+    if (!decoded) {
+        state.SkipWithError("no picture: run from a tree with assets/Textures");
+        return;
+    }
+    // The file's own pixels, black where transparent, as the decoder hands them to the bleeding.
+    ts::DecodedPicture raw = *decoded;
+    for (std::size_t i = 0; i < raw.rgba.size(); i += 4)
+        if (raw.rgba[i + 3] == 0) raw.rgba[i] = raw.rgba[i + 1] = raw.rgba[i + 2] = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ts::DecodedPicture picture = raw;
+        state.ResumeTiming();
+        ts::BleedEdgeColours(picture);
+        benchmark::DoNotOptimize(picture.rgba.data());
+    }
+}
+
 void DecodePngSpng(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = Bytes(kPicture);
     for (auto _ : state) {
@@ -117,6 +139,7 @@ void OpenPuzzleUncached(benchmark::State& state) {
 
 BENCHMARK(DecodePngStb)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodePngSpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BleedEdgeColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseGlbTinygltfOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadModelTemplate)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPuzzleUncached)->Unit(benchmark::kMillisecond);

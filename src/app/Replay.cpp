@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "app/ParseNumber.h"
 #include "platform/core/QuotedText.h"
@@ -52,15 +53,29 @@ std::string Time(double seconds) {
     return written;
 }
 
-const char* KeyName(Key key) {
-    switch (key) {
-        case Key::Escape:
-            return "escape";
-        case Key::F3:
-            return "f3";
-        default:
-            return "other";
-    }
+// Every key a replay can name, as it names it.
+constexpr std::pair<Key, std::string_view> kKeyNames[] = {
+    {Key::Escape, "escape"}, {Key::F3, "f3"},          {Key::Left, "left"},       {Key::Right, "right"},
+    {Key::Up, "up"},         {Key::Down, "down"},      {Key::PageUp, "pageup"},   {Key::PageDown, "pagedown"},
+    {Key::Home, "home"},     {Key::End, "end"},        {Key::Enter, "enter"},     {Key::Space, "space"},
+    {Key::Other, "other"},
+};
+constexpr std::string_view kKeyList = "escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other";
+
+std::string_view KeyName(Key key) {
+    for (const auto& [k, name] : kKeyNames)
+        if (k == key) return name;
+    return "other";
+}
+
+std::optional<Key> NamedKey(std::string_view name) {
+    for (const auto& [k, n] : kKeyNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+bool Arrow(Key key) {
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
 }
 
 // The event of the words after the time, or the message of what is wrong with them.
@@ -91,15 +106,17 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
     }
     if (verb == "key") {
         e.kind = Kind::KeyDown;
-        if (args != 1) return "key takes one of escape, f3, other";
-        if (w[2] == "escape")
-            e.key = Key::Escape;
-        else if (w[2] == "f3")
-            e.key = Key::F3;
-        else if (w[2] == "other")
-            e.key = Key::Other;
-        else
-            return "key takes one of escape, f3, other";
+        const auto key = args == 1 ? NamedKey(w[2]) : std::nullopt;
+        if (!key) return "key takes one of " + std::string(kKeyList);
+        e.key = *key;
+        return std::nullopt;
+    }
+    if (verb == "release") {
+        // Only the arrows are held (they drag while down); other keys act when pressed.
+        e.kind = Kind::KeyUp;
+        const auto key = args == 1 ? NamedKey(w[2]) : std::nullopt;
+        if (!key || !Arrow(*key)) return "release takes one of left, right, up, down";
+        e.key = *key;
         return std::nullopt;
     }
     if (verb == "wheel") {
@@ -138,7 +155,7 @@ std::optional<std::string> ParseEvent(const std::vector<std::string_view>& w, Pl
         return std::nullopt;
     }
     return "unknown event " + QuotedText(verb) +
-           " (down, move, up, cancel, key, wheel, focus, pause, resize, quit)";
+           " (down, move, up, cancel, key, release, wheel, focus, pause, resize, quit)";
 }
 
 }  // namespace
@@ -253,10 +270,9 @@ std::string FormatReplayEvent(const ReplayEvent& r) {
         case Kind::FingerCancel:
             return line + "cancel " + at() + finger();
         case Kind::KeyDown:
-            return line + "key " + KeyName(e.key);
+            return line + "key " + std::string(KeyName(e.key));
         case Kind::KeyUp:
-            // Replays keep the arrows' presses as "other" and no releases: an arrow's drag is not replayed.
-            return line + "key other";
+            return line + "release " + std::string(KeyName(e.key));
         case Kind::Wheel:
             return line + "wheel " + Shortest(e.delta) + " " + at();
         case Kind::FocusGained:

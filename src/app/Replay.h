@@ -7,7 +7,9 @@
 //   0.516 move 545 310
 //   1.200 up 545 310
 //   1.300 down 10 20 2      # a fourth number is the finger (0 when left out)
-//   2.000 key escape        # escape (the back key), f3, other
+//   2.000 key escape        # escape (the back key), f3, left, right, up, down, pageup, pagedown,
+//                           # home, end, enter, space, other
+//   2.050 release left      # an arrow let go (an arrow drags on the puzzle screen while held)
 //   2.100 wheel 1 540 960   # notches (positive: away from the user), pointer position
 //   3.000 focus lost        # focus gained | focus lost
 //   3.100 pause on          # pause on | pause off

@@ -35,12 +35,29 @@ void PopAlert::Start() {
 void PopAlert::ShowPop(const std::string& text) {
     if (TextView) TextView->text = text;
     timerAnimation = 0;
+    timeScale = 1;
     GetScene().KeepAwake(timeAnimation + Scene::kFrameSumMargin);
+}
+
+void PopAlert::ShowPopFor(const std::string& text, float seconds) {
+    if (!(seconds > 0) || !(timeAnimation > 0)) return;
+    if (TextView) TextView->text = text;
+    timerAnimation = 0;
+    timeScale = timeAnimation / seconds;
+    GetScene().KeepAwake(seconds + Scene::kFrameSumMargin);
+}
+
+void PopAlert::Hide() {
+    if (!Showing()) return;
+    timerAnimation = timeAnimation;
+    const float v = animationCurve.Evaluate(timerAnimation);
+    if (TextView) TextView->color = WithAlpha(textViewColor, v * textViewColor.a);
+    if (backView) backView->color = WithAlpha(backViewColor, v * backViewColor.a);
 }
 
 void PopAlert::Update() {
     if (!(timerAnimation < timeAnimation)) return;
-    timerAnimation += Time().deltaTime;
+    timerAnimation += Time().deltaTime * timeScale;
     const float v = animationCurve.Evaluate(timerAnimation);
     if (TextView) TextView->color = WithAlpha(textViewColor, v * textViewColor.a);
     if (backView) backView->color = WithAlpha(backViewColor, v * backViewColor.a);

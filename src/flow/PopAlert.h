@@ -25,6 +25,13 @@ public:
     // Sets the message at once and starts the curve from time 0; the colours follow from the next
     // frame. A showing that runs restarts with the new text.
     void ShowPop(const std::string& text);
+    // The same message played through the whole curve in `seconds` instead of its own length: a
+    // notice that means something only for a short while (the back key's quit window) is gone when
+    // its meaning is. `seconds` of 0 or less shows nothing.
+    void ShowPopFor(const std::string& text, float seconds);
+    // Ends a showing at once, with the colours of the curve's last frame.
+    void Hide();
+    bool Showing() const { return timerAnimation < timeAnimation; }
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "PopAlert"; }
@@ -39,6 +46,7 @@ private:
     Color backViewColor{1, 1, 1, 1};
     float timeAnimation = 0;   // seconds
     float timerAnimation = 0;  // equal to timeAnimation while idle
+    float timeScale = 1;       // curve seconds per frame second for the showing that runs
 };
 
 }  // namespace ts

@@ -2,7 +2,9 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 
@@ -15,7 +17,24 @@ void TutorialHand::Awake() {
 }
 
 void TutorialHand::OnEnable() {
-    if (animator) animator->Play(AnimName);
+    if (!animator) return;
+    animator->SetHeld(false);
+    animator->Play(AnimName);
+}
+
+void TutorialHand::OnDisable() {
+    if (animator) animator->SetHeld(false);
+}
+
+void TutorialHand::Update() {
+    if (!animator) return;
+    const Input& input = GetScene().GetInput();
+    bool fingerDown = false;
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const TouchPhase phase = input.GetTouch(i).phase;
+        if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) fingerDown = true;
+    }
+    animator->SetHeld(fingerDown);
 }
 
 }  // namespace ts

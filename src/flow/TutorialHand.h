@@ -1,6 +1,8 @@
 #pragma once
 // The tutorial's pointing hand: plays the animator state named AnimName from its start each time the
-// component or its object is switched on. Without an animator on its object it does nothing.
+// component or its object is switched on, and rests (holds its frame) while a finger is down, so that
+// it does not sweep on under a finger already swiping. Without an animator on its object it does
+// nothing.
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,8 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
 
 private:
     Ref<Animator> animator;  // the animator on this object, or none

@@ -1,9 +1,11 @@
 #include "flow/UIManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "flow/FadeAnimation.h"
+#include "flow/FitPath.h"
 #include "flow/HintController.h"
 #include "flow/PopAlert.h"
 #include "flow/SharePicture.h"
@@ -13,8 +15,13 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/services/Services.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/ExtraPuzzles.h"
 #include "save/SavedGame.h"
@@ -27,6 +34,7 @@ namespace {
 constexpr float kCurtainSeconds = 1;       // from a fade-in of the curtain to the swap behind it
 constexpr float kHelpObjectSeconds = 1;    // from help (or the tutorial's start) to the help object
 constexpr int kBackQuitWindowFrames = 60;  // a second back press within this many frames quits
+constexpr float kAlertClearance = 24;      // canvas units between a lifted alert and the buttons below
 
 void SetShown(SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -100,12 +108,22 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    if (GetScene().GetInput().GetKeyDown(Key::Escape)) AndroidNavigationBack();
+    const Input& input = GetScene().GetInput();
+    if (input.GetKeyDown(Key::Escape)) AndroidNavigationBack();
+    // Enter and Space press Next, the solved screen's way on, as a dialog's default button.
+    if ((input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space)) && Showing(Next) &&
+        Next->Interactable() && !(MenuToGamePanel && MenuToGamePanel->IsWork()))
+        PressBack();
     // The countdown runs in the frame of the first press too: a second press quits in any of the
     // 59 frames that follow it.
     if (timerPressAndroidBack >= 1) {
         --timerPressAndroidBack;
-        if (timerPressAndroidBack == 0) counterPressAndroidBack = 0;
+        if (timerPressAndroidBack == 0) {
+            counterPressAndroidBack = 0;
+            // The window has closed: its notice goes with it, whatever the frame rate.
+            if (PopAlertView && quitNoticeShowing) PopAlertView->Hide();
+            quitNoticeShowing = false;
+        }
     }
 }
 
@@ -179,19 +197,53 @@ void UIManager::PuzzleControllerSendHelp() {
 }
 
 void UIManager::PressShare() {
+    // A share still being handed over (the second click of a double click while the viewer starts):
+    // the press does nothing, so one picture opens once.
+    if (Services::Share().Busy()) return;
     SoundController::Shared().Click();
     if (!Controller) return;
     const ShareOutcome shared = SharePuzzlePicture(Controller->GetPuzzleNum(), ShareColorDay, ShareColorNight);
-    // Where the share sheet is the desktop's, the player is told where the picture went.
-    if (shared.savedPath && PopAlertView) {
-        const LocalizationManager& texts = LocalizationManager::Shared();
-        std::string told = texts.GetText("PictureSaved") + " " + *shared.savedPath;
-        // An own puzzle's file lies beside it.
-        if (shared.puzzleFile)
-            told += "; " + texts.GetText("PuzzleSaved") + " " +
-                    std::filesystem::path(*shared.puzzleFile).filename().string();
-        PopAlertView->ShowPop(told);
+    // Where the share sheet is the desktop's, the player is told where the picture went: "Picture
+    // saved", and on a line of its own the path, shortened to the bubble's width.
+    if (!shared.savedPath || !PopAlertView) return;
+    std::string where = *shared.savedPath;
+    if (Text* line = PopAlertView->TextView.Get()) {
+        if (RectTransform* box = line->Object().GetComponent<RectTransform>())
+            where = FitPath(where, box->Rect().width, [line](std::string_view text) { return line->MeasureLine(text); });
     }
+    const LocalizationManager& texts = LocalizationManager::Shared();
+    std::string told = texts.GetText("PictureSaved") + "\n" + where;
+    // An own puzzle's file lies beside it.
+    if (shared.puzzleFile)
+        told += "\n" + texts.GetText("PuzzleSaved") + " " + std::filesystem::path(*shared.puzzleFile).filename().string();
+    KeepAlertOffButtons(true);
+    PopAlertView->ShowPop(told);
+}
+
+void UIManager::KeepAlertOffButtons(bool keepOff) {
+    RectTransform* alert = PopAlertView ? PopAlertView->Object().GetComponent<RectTransform>() : nullptr;
+    if (!alert) return;
+    Vec2 at = alert->AnchoredPosition();
+    if (alertRestY) at.y = *alertRestY;  // back where the scene put it, then lifted again if need be
+    alert->SetAnchoredPosition(at);
+    if (!keepOff) return;
+    // The bubble rises above Share and Next (and anything of the puzzle screen's bottom row) where it
+    // would cover them, so that they stay in sight and in reach while the message shows.
+    const UiRect bubble = alert->CanvasRect();
+    float lift = 0;
+    for (const Ref<Button>* button : {&Share, &Next, &Hint, &Help}) {
+        if (!*button || !(*button)->Object().ActiveInHierarchy()) continue;
+        RectTransform* rect = (*button)->Object().GetComponent<RectTransform>();
+        if (!rect) continue;
+        const UiRect r = rect->CanvasRect();
+        const bool across = r.x < bubble.x + bubble.width && bubble.x < r.x + r.width;
+        if (across && r.y + r.height > bubble.y + lift && r.y < bubble.y + bubble.height + lift)
+            lift = r.y + r.height + kAlertClearance - bubble.y;
+    }
+    if (lift <= 0) return;
+    alertRestY = alertRestY.value_or(alert->AnchoredPosition().y);
+    at.y += lift;
+    alert->SetAnchoredPosition(at);
 }
 
 void UIManager::ShowRotate(Vec3, Vec3) {
@@ -288,6 +340,7 @@ void UIManager::ShowPopAlertNeedCompletePuzzles(int need) {
     const LocalizationManager& words = LocalizationManager::Shared();
     const std::string text =
         words.GetText("NeedOpenPuzzles1") + " " + std::to_string(need) + " " + words.GetText("NeedOpenPuzzles2");
+    KeepAlertOffButtons(false);
     if (PopAlertView) PopAlertView->ShowPop(text);
 }
 
@@ -302,6 +355,14 @@ void UIManager::AndroidNavigationBack() {
     } else {
         counterPressAndroidBack = 1;
         timerPressAndroidBack = kBackQuitWindowFrames;
+        // The player is told what a second press would do, for as long as it would do it.
+        if (PopAlertView) {
+            const float frameSeconds = std::max(Time().deltaTime, 1.0f / 60);
+            KeepAlertOffButtons(false);
+            PopAlertView->ShowPopFor(LocalizationManager::Shared().GetText("PressBackToQuit"),
+                                     static_cast<float>(kBackQuitWindowFrames) * frameSeconds);
+            quitNoticeShowing = true;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 // It keeps no screen state of its own: which screen shows is which objects are on and which of its
 // routines are pending. Only the Hint and Help reveals keep handles, so that Back, Next and a solution
 // can stop them. Times are seconds of frame time; the back key's window is counted in frames.
+#include <optional>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -91,6 +92,9 @@ protected:
 private:
     friend struct FlowTestPeer;
 
+    // Puts the pop alert back where the scene has it; with `keepOff`, lifts it clear of the puzzle
+    // screen's buttons where it would cover one of them.
+    void KeepAlertOffButtons(bool keepOff);
     Routine StartPuzzleDelay(int num);
     Routine DelayBack();
     Routine DelayShowHintButton(float delay);
@@ -102,6 +106,8 @@ private:
     RoutineHandle delayShowHelpObject;  // kept only so that Back can cancel a reveal still pending
     int counterPressAndroidBack = 0;    // 0 or 1
     int timerPressAndroidBack = 0;      // frames left for a second press: 0 to 60
+    std::optional<float> alertRestY;    // the alert's own height, once it has been lifted
+    bool quitNoticeShowing = false;     // the pop alert shows "press back again" for that window
 };
 
 }  // namespace ts

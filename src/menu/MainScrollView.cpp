@@ -15,9 +15,11 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "puzzle/ExtraPuzzles.h"
+#include "platform/ui/ScrollRect.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -248,8 +250,31 @@ void MainScrollView::Rebuild() {
     ItemsParams();
 }
 
+void MainScrollView::OnEnable() {
+    // While the menu shows, the arrows scroll it (below) instead of dragging as a finger.
+    GetScene().GetInput().SetArrowsDrag(false);
+}
+
 void MainScrollView::OnDisable() {
+    GetScene().GetInput().SetArrowsDrag(true);
     OnAppInBackgroud();
+}
+
+void MainScrollView::Update() {
+    // The keys of a list: a step, a page or to either end. Up shows what lies above, as the wheel
+    // turned away from the player does.
+    ScrollRect* list = Object().GetComponent<ScrollRect>();
+    if (!list) return;
+    const Input& input = GetScene().GetInput();
+    if (input.GetKeyDown(Key::Home)) list->ScrollToEnd(true);
+    if (input.GetKeyDown(Key::End)) list->ScrollToEnd(false);
+    const float step = list->scrollSensitivity;
+    float move = 0;
+    if (input.GetKeyDown(Key::Up)) move += step;
+    if (input.GetKeyDown(Key::Down)) move -= step;
+    if (input.GetKeyDown(Key::PageUp)) move += list->PageUnits();
+    if (input.GetKeyDown(Key::PageDown)) move -= list->PageUnits();
+    if (move != 0) list->ScrollBy(move);
 }
 
 void MainScrollView::OnApplicationFocus(bool hasFocus) {

@@ -15,6 +15,9 @@
 // its state. The position, a whole number of content units, is saved whenever the menu is hidden and
 // when the application loses focus or is paused while the menu shows.
 //
+// While it shows, the arrows, the page keys, Home and End scroll the list (a ScrollRect on the same
+// object) as a list's keys do; the arrows do not drag as a finger there.
+//
 // A scene whose GroupCount is below 1, or whose GroupsNeed has fewer than CountItems div GroupCount
 // entries, is refused when it loads; a component set up so in code builds nothing.
 #include <string>
@@ -66,7 +69,9 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
 

@@ -45,7 +45,11 @@ MadePuzzle CutPuzzle(TurnshardPuzzle file, std::vector<std::uint8_t> rgba) {
     MadePuzzle made;
     made.model = ModelTemplate::FromGlb(glb, "own");
     if (!made.model) return Failed("the puzzle's model could not be read back");
+    // The puzzle is its picture as seen, its piece count and seed: the colour a see-through pixel keeps
+    // (a decoder may bleed its neighbours' colours into it) is no part of it.
     std::vector<std::uint8_t> identity = picture.rgba;
+    for (std::size_t i = 0; i + 3 < identity.size(); i += 4)
+        if (identity[i + 3] == 0) identity[i] = identity[i + 1] = identity[i + 2] = 0;
     for (const std::uint32_t v : {static_cast<std::uint32_t>(file.pieces), file.seed})
         for (int i = 0; i < 4; ++i) identity.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     made.identity = Fnv64(identity);

@@ -2,14 +2,21 @@
 
 #include <cstddef>
 
+#include "look/LocalizationManager.h"
 #include "look/SoundController.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/CardRatingPrompt.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "puzzle/PuzzleController.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -24,6 +31,11 @@ void RateCard::Describe(Fields& fields) {
     fields.Field("NightBack", NightBack);
     fields.Field("Puzzle", Puzzle);
     fields.Field("ShowDelay", ShowDelay);
+    fields.Field("Title", Title);
+    fields.Field("ThanksText", ThanksText);
+    fields.Field("ThanksKey", ThanksKey);
+    fields.Field("ThanksSeconds", ThanksSeconds);
+    fields.Field("List", List);
 }
 
 void RateCard::Awake() {
@@ -52,9 +64,19 @@ void RateCard::Start() {
 }
 
 void RateCard::Update() {
-    if (!restyle) return;
-    restyle = false;
-    ApplyStyle();
+    if (restyle) {
+        restyle = false;
+        ApplyStyle();
+    }
+    // The wheel over the card: the event system found the card, which scrolls nothing; the list
+    // beneath takes the turn.
+    const Input& input = GetScene().GetInput();
+    if (!showing || input.WheelDelta() == 0 || !Card || !Card->ActiveInHierarchy()) return;
+    RectTransform* rect = Card->GetComponent<RectTransform>();
+    ScrollRect* list = List.Get();
+    if (!rect || !list || !list->IsActiveAndEnabled() || !rect->ScreenRect().Contains(input.WheelPosition()))
+        return;
+    list->ScrollBy(input.WheelDelta() * list->scrollSensitivity);
 }
 
 void RateCard::OnDestroy() {
@@ -84,11 +106,42 @@ void RateCard::Show() {
 }
 
 void RateCard::Answer(int stars) {
-    if (!showing) return;
-    showing = false;
-    if (Card) Card->SetActive(false);
+    if (!showing || thanking) return;
     SoundController::Shared().Click();
     Services::Analytics().LogEvent("rate_answer", "stars", stars);
+    if (stars <= 0) {
+        Close();
+        return;
+    }
+    CardRatingPrompt::NoteStarsGiven();
+    thanking = true;
+    ShowChoices(false);
+    if (Title) {
+        question = Title->text;
+        Title->text = ThanksKey.empty() ? ThanksText : LocalizationManager::Shared().GetText(ThanksKey);
+    }
+    thanks = StartRoutine(ThankThenClose());
+}
+
+Routine RateCard::ThankThenClose() {
+    GetScene().KeepAwake(ThanksSeconds + Scene::kFrameSumMargin);
+    co_await Seconds(ThanksSeconds);
+    Close();
+}
+
+void RateCard::Close() {
+    StopRoutine(thanks);
+    if (thanking && Title) Title->text = question;
+    thanking = false;
+    showing = false;
+    ShowChoices(true);  // ready for a later showing; the card itself goes
+    if (Card) Card->SetActive(false);
+}
+
+void RateCard::ShowChoices(bool shown) {
+    for (const Ref<Button>& star : Stars)
+        if (star) star->Object().SetActive(shown);
+    if (NotNow) NotNow->Object().SetActive(shown);
 }
 
 void RateCard::ApplyStyle() {

@@ -6,9 +6,16 @@
 // notes the answer once in the analytics: "rate_answer" with the parameter "stars" and the number of stars
 // chosen, 0 for "Not now". Nothing returns to whoever asked for it.
 //
+// As the phones' review dialogs do: a star says thank you (the title reads ThanksText, the stars and
+// "Not now" make way) for ThanksSeconds before the card leaves, and the platform is told that stars
+// were given, so it declines every later request; "Not now" leaves at once and lets the next request
+// ask again. The wheel turned over the card scrolls the list beneath it (List), as though the card
+// were not there; presses on the card go to its buttons only.
+//
 // The component stays on and offers itself as the scene's rating card when it wakes; the card itself is
 // a child object that it shows and hides (hidden when it wakes). The card's background takes the day or
 // the night colour when the card starts, when it shows and after each press of the style button.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +29,8 @@ namespace ts {
 class Button;
 class Image;
 class PuzzleController;
+class ScrollRect;
+class Text;
 
 class RateCard final : public Component, public RatingCard {
 public:
@@ -38,12 +47,19 @@ public:
     // all of them with no Puzzle or a ShowDelay of 0, show the card at once.
     Ref<PuzzleController> Puzzle;
     float ShowDelay = 0;
+    Ref<Text> Title;             // the question; it reads ThanksText after a star
+    std::string ThanksText = "Thank you!";  // a localization key when one is set (ThanksKey)
+    std::string ThanksKey;       // "RateThanks": ThanksText comes from the language's table
+    float ThanksSeconds = 1.2f;  // from a star to the card leaving
+    Ref<ScrollRect> List;        // what the wheel scrolls while the pointer is over the card
 
     // Shows the card, in the current style (after a solution, ShowDelay seconds from now); nothing
     // while it shows or is about to.
     void ShowCard() override;
     bool Showing() const { return showing; }
     bool Pending() const { return pending; }
+    // A star has been pressed and the card says thank you before it leaves.
+    bool Thanking() const { return thanking; }
     // The player's choice, 1 to 5 stars or 0 for "Not now": closes the card and notes the answer. Only
     // the first choice of a showing counts.
     void Answer(int stars);
@@ -61,10 +77,16 @@ private:
     void ApplyStyle();
     void Show();
     Routine DelayShow();
+    void ShowChoices(bool shown);
+    void Close();
+    Routine ThankThenClose();
 
     bool showing = false;
     bool pending = false;  // asked for, waiting out ShowDelay
     bool restyle = false;  // the style button was pressed: the card follows in the next update
+    bool thanking = false;
+    std::string question;  // the title's text while the thanks show
+    RoutineHandle thanks;
 };
 
 }  // namespace ts

@@ -45,7 +45,7 @@ TEST_F(Program, FaultsExitTwoWithOneLine) {
          "turnshard: Scenes/absent.json: no such scene file in the assets folder\n"},
         {{"--headless", "--assets", shipped, "--replay", replay},
          "turnshard: " + replay +
-             ":2: unknown event 'tap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)\n"},
+             ":2: unknown event 'tap' (down, move, up, cancel, key, release, wheel, focus, pause, resize, quit)\n"},
         {{"--headless", "--assets", shipped, "--replay", (folder / "none.txt").string()},
          "turnshard: cannot read the replay file " + ShellQuoted((folder / "none.txt").string()) + "\n"},
         {{"--headless", "--puzzle", "3"},

@@ -22,6 +22,12 @@ PlatformEvent Event(Kind kind, float x = 0, float y = 0, std::int64_t finger = 0
     return e;
 }
 
+PlatformEvent KeyEvent(Kind kind, Key key) {
+    PlatformEvent e = Event(kind);
+    e.key = key;
+    return e;
+}
+
 bool Same(const PlatformEvent& a, const PlatformEvent& b) {
     return a.kind == b.kind && a.finger == b.finger && a.x == b.x && a.y == b.y && a.key == b.key &&
            a.delta == b.delta;
@@ -77,6 +83,20 @@ TEST(Replay, EveryEventReadsBackAsWritten) {
         {0.2, escape},
         {0.2, f3},
         {0.2, other},
+        {0.25, KeyEvent(Kind::KeyDown, Key::Left)},
+        {0.25, KeyEvent(Kind::KeyDown, Key::Right)},
+        {0.25, KeyEvent(Kind::KeyDown, Key::Up)},
+        {0.25, KeyEvent(Kind::KeyDown, Key::Down)},
+        {0.26, KeyEvent(Kind::KeyUp, Key::Left)},
+        {0.26, KeyEvent(Kind::KeyUp, Key::Right)},
+        {0.26, KeyEvent(Kind::KeyUp, Key::Up)},
+        {0.26, KeyEvent(Kind::KeyUp, Key::Down)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::PageUp)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::PageDown)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::Home)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::End)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::Enter)},
+        {0.27, KeyEvent(Kind::KeyDown, Key::Space)},
         {0.3, wheel},
         {0.4, Event(Kind::FocusGained)},
         {0.4, Event(Kind::FocusLost)},
@@ -152,14 +172,18 @@ TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
         {"1e60 down 1 2\n0 down 1 2\n", 1, "expected the time in seconds from 0 to 86400 first, got '1e60'"},
         {"86400.5 quit\n", 1, "expected the time in seconds from 0 to 86400 first, got '86400.5'"},
         {"0.5 t\x1b[2Jap 1 2\n", 1,
-         "unknown event 't\\x1b[2Jap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)"},
+         "unknown event 't\\x1b[2Jap' (down, move, up, cancel, key, release, wheel, focus, pause, resize, quit)"},
         {"0.5\n", 1, "expected an event after the time"},
         {"0.5 tap 1 2\n", 1,
-         "unknown event 'tap' (down, move, up, cancel, key, wheel, focus, pause, resize, quit)"},
+         "unknown event 'tap' (down, move, up, cancel, key, release, wheel, focus, pause, resize, quit)"},
         {"0.5 down 1\n", 1, "down takes X Y and an optional finger"},
         {"0.5 move 1 two\n", 1, "expected a position in pixels, X Y"},
         {"0.5 up 1 2 -3\n", 1, "expected a finger number, 0 or more"},
-        {"0.5 key enter\n", 1, "key takes one of escape, f3, other"},
+        {"0.5 key tab\n", 1,
+         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other"},
+        {"0.5 key\n", 1,
+         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other"},
+        {"0.5 release enter\n", 1, "release takes one of left, right, up, down"},
         {"0.5 wheel 1 2\n", 1, "wheel takes NOTCHES X Y"},
         {"0.5 focus away\n", 1, "focus takes gained or lost"},
         {"0.5 pause\n", 1, "pause takes on or off"},

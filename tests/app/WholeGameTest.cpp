@@ -260,7 +260,22 @@ TEST_F(WholeGame, ANewPlayerPlaysTheTutorialAPuzzleWithHintAndHelpAndFindsItAllO
     // Share at 30 s saved the picture, and the alert says where.
     const auto sharedFile = folder / "cache" / "turnshard" / "sharedimg.jpg";
     EXPECT_TRUE(std::filesystem::is_regular_file(sharedFile));
-    EXPECT_NE(Text(Dump(30.5), "Canvas/PopAlert/Text").find(sharedFile.string()), std::string::npos);
+    // "Picture saved", and on its own line where: the path, its leading folders given way to "…"
+    // where it is too long for the bubble, and the bubble clear of Share and Next.
+    const Json sharing = Dump(30.5);
+    const std::string savedText = Text(sharing, "Canvas/PopAlert/Text");
+    EXPECT_EQ(savedText.rfind("Picture saved\n", 0), 0u) << savedText;
+    EXPECT_TRUE(savedText.ends_with("/turnshard/sharedimg.jpg")) << savedText;
+    const std::string savedWhere = savedText.substr(savedText.find('\n') + 1);
+    EXPECT_TRUE(savedWhere == sharedFile.string() || savedWhere.starts_with("\u2026/")) << savedText;
+    {
+        const Json bubble = Rect(sharing, "Canvas/PopAlert");
+        for (const char* button : {"Canvas/Game/Share", "Canvas/Game/Next"}) {
+            const Json r = Rect(sharing, button);
+            ASSERT_TRUE(bubble.size() == 4 && r.size() == 4) << button;
+            EXPECT_GE(double(bubble[1]), double(r[1]) + double(r[3])) << "the message lies above " << button;
+        }
+    }
     // The file is the pizza composed on the day background, as the share composes it, within what JPEG
     // at quality 100 (full-resolution colour) changes; on the night background it would be far off.
     const Texture sharedPicture = DecodedPicture(sharedFile);
@@ -486,7 +501,7 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
                 EXPECT_EQ(text.find_first_not_of("0123456789/"), std::string::npos) << at << ": " << text;
             } else if (path == "Canvas/PopAlert/Text") {
                 if (text.empty()) continue;
-                const bool saved = text.starts_with(said("PictureSaved") + " ");
+                const bool saved = text.starts_with(said("PictureSaved") + "\n");
                 const bool closed = text.starts_with(said("NeedOpenPuzzles1") + " ") &&
                                     text.ends_with(" " + said("NeedOpenPuzzles2"));
                 EXPECT_TRUE(saved || closed) << at << ": " << text;
@@ -543,7 +558,7 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     }
     // The saved picture's alert: the path shown from the home folder, the message on its banner.
     const Json alert = Dump(30.5);
-    EXPECT_EQ(Text(alert, "Canvas/PopAlert/Text"), said("PictureSaved") + " ~/cache/turnshard/sharedimg.jpg");
+    EXPECT_EQ(Text(alert, "Canvas/PopAlert/Text"), said("PictureSaved") + "\n~/cache/turnshard/sharedimg.jpg");
     const Json banner = Rect(alert, "Canvas/PopAlert");
     ASSERT_TRUE(banner.is_array() && banner.size() == 4) << banner;
     const Shot alertShot = Screenshot(30.5);

@@ -56,6 +56,33 @@ TEST_F(Hand, PlaysItsStateFromTheStartEachTimeItIsSwitchedOn) {
     }
 }
 
+TEST_F(Hand, RestsWhileAFingerIsDownAndSweepsOnWhenItLifts) {
+    MakeHand(true);
+    scene.RunFrame(0.25f);
+    PlatformEvent finger;
+    finger.kind = PlatformEvent::Kind::FingerDown;
+    finger.x = 300;
+    finger.y = 800;
+    scene.QueueEvent(finger);
+    scene.RunFrame(0.25f);  // the frame of the press: already resting
+    const float rested = object->GetTransform().LocalPosition().x;
+    EXPECT_NEAR(rested, 25, 1e-4);
+    for (int i = 0; i < 3; ++i) {
+        finger.kind = PlatformEvent::Kind::FingerMove;
+        finger.x += 40;
+        scene.QueueEvent(finger);
+        scene.RunFrame(0.1f);
+        EXPECT_EQ(object->GetTransform().LocalPosition().x, rested) << "held while the finger drags";
+    }
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.25f);
+    finger.kind = PlatformEvent::Kind::FingerUp;
+    scene.QueueEvent(finger);
+    scene.RunFrame(0.1f);  // the frame of the lift: the finger is up
+    scene.RunFrame(0.1f);
+    EXPECT_NEAR(animator->StateTime(), 0.45f, 1e-5) << "on from where it rested";
+    EXPECT_NEAR(object->GetTransform().LocalPosition().x, 45, 1e-3);
+}
+
 TEST_F(Hand, WithoutAnAnimatorDoesNothing) {
     MakeHand(false);
     scene.RunFrame(0.25f);

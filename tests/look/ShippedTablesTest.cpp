@@ -25,6 +25,7 @@ const char* const kCodeKeys[] = {
     "GameTitle", "Tagline", "Stage", "NeedOpenPuzzles1", "NeedOpenPuzzles2", "Back",          "Next",
     "Share",     "Hint",    "Help",  "SwipeToTurn",      "OneMoreSwing",     "TutorialTitle", "Solved",
     "PictureSaved",
+    "PressBackToQuit", "RateThanks",
 };
 
 std::string ReadAll(const std::filesystem::path& file) {

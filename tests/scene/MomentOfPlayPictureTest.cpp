@@ -124,7 +124,7 @@ TEST_F(MomentOfPlayPicture, TheClosenessRingRisesAsTheBicycleNearsItsSolution) {
         ASSERT_NE(body, nullptr);
         auto* cue = GetScene().FindComponent<ClosenessCue>();
         ASSERT_NE(cue, nullptr);
-        // The ring lies around the picture: between its rim (half the 998-unit picture, on a canvas
+        // The ring lies around the picture: between its rim (half the 818-unit picture, on a canvas
         // 1080 units wide) and the screen's edge, above and below the body.
         const float unit = static_cast<float>(width_) / 1080;
         double previous = -1;
@@ -136,7 +136,7 @@ TEST_F(MomentOfPlayPicture, TheClosenessRingRisesAsTheBicycleNearsItsSolution) {
             EXPECT_NEAR(body->DistanceToSolution(), degrees, 0.01f);
             const CapturedFrame frame =
                 Draw(std::string("closeness-") + style.name + "-" + std::to_string(int(degrees)) + ".png");
-            const double standOut = StandOut(frame, 520 * unit, 700 * unit);
+            const double standOut = StandOut(frame, 420 * unit, 600 * unit);
             if (degrees == 40) {
                 far = standOut;
                 EXPECT_EQ(cue->Shown(), 0.0f) << style.name << ": quiet far from the solution";
@@ -185,8 +185,14 @@ TEST_F(MomentOfPlayPicture, TheHintLiesBehindTheShardsWhichKeepTheirColours) {
                     const auto after = hinted.PixelAt(x, y);
                     if (Differs(before, background_, 6)) {
                         ++shards;
-                        // A shard pixel shows the same colour with the hint as without it.
-                        if (before != after) ++shardsChanged;
+                        // A shard pixel shows the same colour with the hint as without it, but where
+                        // its smoothed edge lets what lies behind show through.
+                        const bool inside = x > 0 && y > 0 && x + 1 < plain.width && y + 1 < plain.height &&
+                                            Differs(plain.PixelAt(x - 1, y), background_, 6) &&
+                                            Differs(plain.PixelAt(x + 1, y), background_, 6) &&
+                                            Differs(plain.PixelAt(x, y - 1), background_, 6) &&
+                                            Differs(plain.PixelAt(x, y + 1), background_, 6);
+                        if (inside && before != after) ++shardsChanged;
                     } else if (Differs(after, background_, 12)) {
                         ++silhouette;
                     }
@@ -231,7 +237,7 @@ TEST_F(MomentOfPlayPicture, TheSolveIsCelebratedByDayAndByNight) {
                   "Pizza \xC2\xB7 1 of 60");
         // Around the picture the ring's burst and the confetti light up the background.
         const float unit = static_cast<float>(width_) / 1080;
-        EXPECT_GT(StandOut(frame, 520 * unit, 760 * unit), 12) << "light around the picture";
+        EXPECT_GT(StandOut(frame, 420 * unit, 650 * unit), 12) << "light around the picture";
         TearDown();
     }
 }

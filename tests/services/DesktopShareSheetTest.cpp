@@ -60,6 +60,28 @@ TEST(DesktopShareSheet, OpensTheFileWithItsPathAsTheOnlyArgument) {
     EXPECT_EQ(Read(folder.Path() / "opener.out"), "1\n" + file.string() + "\n");
 }
 
+TEST(DesktopShareSheet, IsBusyWhileItsOpenerStartsAndNoLonger) {
+    testing::ScratchFolder folder;
+    const auto slow = folder.Path() / "slow-opener";
+    testing::WriteFile(slow, "#!/bin/sh\nsleep 0.4\n");
+    ::chmod(slow.c_str(), 0700);
+    ShareRequest request;
+    request.AddFile((folder.Path() / "sharedimg.jpg").string());
+    DesktopShareSheet sheet(slow.string());
+    EXPECT_FALSE(sheet.Busy()) << "nothing shared yet";
+    sheet.Share(request);
+    EXPECT_TRUE(sheet.Busy()) << "the opener runs";
+    const auto start = std::chrono::steady_clock::now();
+    while (sheet.Busy() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sheet.Busy()) << "the opener has ended";
+
+    // A sheet without an opener is never busy.
+    DesktopShareSheet none("");
+    none.Share(request);
+    EXPECT_FALSE(none.Busy());
+}
+
 TEST(DesktopShareSheet, WithoutAnOpenerThePathIsStillGivenBack) {
     ShareRequest request;
     request.AddFile("/tmp/sharedimg.jpg");

@@ -3,6 +3,7 @@
 // the body turns beside it as ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -76,9 +77,17 @@ TEST(ShippedRateCard, LiesBelowTheTopBarAndTheBackButtonAndAboveTheSwipeZoneOnEv
                         r.y + r.height <= card.y + card.height)
                 << part;
         }
-        EXPECT_LT(
-            ScreenRect(scene, kCard + "/Stars/Star5").x + ScreenRect(scene, kCard + "/Stars/Star5").width,
-            notNow.x);
+        // Not now shares the title's row, the stars have a row of their own: nothing overlaps.
+        for (const char* star : {"/Stars/Star1", "/Stars/Star2", "/Stars/Star3", "/Stars/Star4", "/Stars/Star5"})
+            EXPECT_FALSE(Overlap(ScreenRect(scene, kCard + star), notNow)) << star;
+        EXPECT_FALSE(Overlap(ScreenRect(scene, kCard + "/Title"), notNow));
+        // A finger's width each: 48 dp, 144 pixels on a 1080 x 1920 phone of 480 dots per inch (9 mm
+        // at the 400 dots per inch of most phones that size), in proportion on the others.
+        const float target = 144.0f * std::min(screen.width / 1080.0f, screen.height / 1920.0f) - 0.5f;
+        for (const char* part : {"/Stars/Star1", "/Stars/Star5", "/NotNow"}) {
+            EXPECT_GE(ScreenRect(scene, kCard + part).width, target) << part;
+            EXPECT_GE(ScreenRect(scene, kCard + part).height, target) << part;
+        }
     }
 }
 

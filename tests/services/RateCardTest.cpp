@@ -18,6 +18,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/CardRatingPrompt.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/RatingPrompt.h"
@@ -159,16 +160,28 @@ TEST_F(RateCardTest, EachChoiceClosesTheCardAndNotesItsStarsOnce) {
         ASSERT_TRUE(CardShown());
 
         Tap(std::string("Canvas/Rate/Card/") + choice.button);
-        EXPECT_FALSE(CardShown());
-        EXPECT_FALSE(card->Showing());
         ASSERT_EQ(Answers().size(), before + 1);
         EXPECT_EQ(Answers().back(), (RecordingAnalytics::Event{"rate_answer", "stars", choice.stars}));
+        if (choice.stars > 0) {
+            EXPECT_TRUE(CardShown()) << "a star says thank you before the card leaves";
+            EXPECT_TRUE(card->Thanking());
+            EXPECT_FALSE(scene->Find("Canvas/Rate/Card/S1")->ActiveInHierarchy()) << "the stars make way";
+        } else {
+            EXPECT_FALSE(CardShown()) << "Not now leaves at once";
+            EXPECT_FALSE(card->Showing());
+        }
 
         // Later choices of the same showing are not noted: a second press where the button was, or
         // one that reaches the card some other way.
         Tap(std::string("Canvas/Rate/Card/") + choice.button);
         card->Answer(3);
         EXPECT_EQ(Answers().size(), before + 1);
+
+        backend->RunFor(1.25f, kStep);  // the thanks last 1.2 s
+        EXPECT_FALSE(CardShown());
+        EXPECT_FALSE(card->Showing());
+        EXPECT_FALSE(card->Thanking());
+        EXPECT_TRUE(scene->Find("Canvas/Rate/Card/S1")->ActiveSelf()) << "ready for a later showing";
     }
     EXPECT_EQ(services->analytics.events.size(), std::size(kChoices)) << "nothing but the answers";
     EXPECT_EQ(services->rating.requests, 0) << "the card never asks for the prompt itself";
@@ -186,7 +199,11 @@ TEST_F(RateCardTest, PressesOnTheCardReachItsButtonsOrNothingBelowIt) {
     EXPECT_TRUE(Answers().empty());
 
     Tap("Canvas/Rate/Card/S2");
-    Tap("Canvas/Rate/Card/S2");  // hidden now: the press goes to what lies below
+    Tap("Canvas/Rate/Card/S2");  // the card thanks, the star has gone: its background takes the press
+    EXPECT_EQ(Answers().size(), 1u);
+    EXPECT_EQ(belowClicks, 0);
+    backend->RunFor(1.25f, kStep);
+    Tap("Canvas/Rate/Card/S2");  // the card has left: the press goes to what lies below
     EXPECT_EQ(Answers().size(), 1u);
     EXPECT_EQ(belowClicks, 1);
 }
@@ -234,15 +251,34 @@ TEST_F(RateCardTest, TheDesktopPromptShowsTheOfferedCardAndTheAnswerLandsInTheAn
     EXPECT_TRUE(CardShown());
     EXPECT_EQ(EventsOf(file), (std::vector<std::string>{"rate_prompt  0"}));
 
-    Tap("Canvas/Rate/Card/S4");
+    // Not now: the next request asks again.
+    Tap("Canvas/Rate/Card/NotNow");
     EXPECT_FALSE(CardShown());
-    EXPECT_EQ(EventsOf(file), (std::vector<std::string>{"rate_prompt  0", "rate_answer stars 4"}));
+    Services::Rating().ShowRate();
+    EXPECT_TRUE(card->Showing()) << "Not now lets the next request ask";
+    backend->RunFrame(kStep);
+
+    Tap("Canvas/Rate/Card/S4");
+    backend->RunFor(1.25f, kStep);
+    EXPECT_FALSE(CardShown());
+    EXPECT_EQ(EventsOf(file), (std::vector<std::string>{"rate_prompt  0", "rate_answer stars 0", "rate_prompt  0",
+                                                        "rate_answer stars 4"}));
+    EXPECT_TRUE(CardRatingPrompt::StarsGiven());
+    EXPECT_EQ(PreferencePlatform::Store().GetText("RatingCardStarsGiven"), "1") << "under a name of its own";
+
+    // Stars given: the request is still made and noted, the platform declines it.
+    Services::Rating().ShowRate();
+    backend->RunFrame(kStep);
+    EXPECT_FALSE(card->Showing());
+    EXPECT_FALSE(CardShown());
+    EXPECT_EQ(EventsOf(file).size(), 5u);
 
     // With no card in the scene the request is only noted.
+    PreferencePlatform::Store().Delete(CardRatingPrompt::kStarsGivenName);
     scene->Find("Canvas/Rate")->Destroy();
     backend->RunFrame(kStep);
     Services::Rating().ShowRate();
-    EXPECT_EQ(EventsOf(file).size(), 3u);
+    EXPECT_EQ(EventsOf(file).size(), 6u);
     EXPECT_EQ(EventsOf(file).back(), "rate_prompt  0");
 }
 

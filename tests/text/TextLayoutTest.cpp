@@ -113,6 +113,36 @@ TEST_F(LayoutTest, WrapsAtSpacesToStayWithinTheWidth) {
     EXPECT_NEAR(t.x, 10.0f, 3.0f) << "the spaces at the wrap take no room on the new line";
 }
 
+TEST_F(LayoutTest, NoWordStandsAloneOnTheLastLineAndADashKeepsToTheWordAfterIt) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Greedy would leave "ccc" alone; "bbb ccc" fits as well as "aaa bbb" did.
+        {"aaa bbb ccc", Measure("aaa bbb"), {"aaa", "bbbccc"}},
+        {"aaa bbb ccc ddd", Measure("aaa bbb ccc"), {"aaabbb", "cccddd"}},
+        // Where the last line could not take another word, it keeps its one.
+        {"a b extraordinarily", Measure("a b"), {"ab", "extraordinarily"}},
+        {"one two three", Measure("one two") - 1, {"one", "two", "three"}},
+        // A dash standing as a word does not end a line: it goes down with the word after it...
+        {"stay — here now", Measure("stay — he"), {"stay", "?here", "now"}},
+        // ...whatever the greedy break would have been; a hyphen inside a word is only a letter.
+        {"wait — no", Measure("wait —"), {"wait", "?no"}},
+        {"well-known words", Measure("well-known"), {"well-known", "words"}},
+        // Each paragraph on its own.
+        {"aaa bbb ccc\nddd", Measure("aaa bbb"), {"aaa", "bbbccc", "ddd"}},
+    };
+    for (const Case& c : cases) {
+        layout.Layout(c.text, Style(), {0, 0, c.width, 500}, atlas);
+        EXPECT_EQ(Shown(layout), c.lines) << c.text << " in " << c.width << " px";
+        if (std::string(c.text).find("extraordinarily") == std::string::npos) {
+            EXPECT_LE(layout.Width(), c.width) << c.text;
+        }
+    }
+}
+
 TEST_F(LayoutTest, AlignsTheBlockAndEachLineInsideTheRectangle) {
     const TextRect rect{100, 200, 400, 300};
     const FontMetrics m = font->Metrics(32);

@@ -338,8 +338,9 @@ async function main() {
     check(count(menu, kQuestion, 10) > 5000, "Next opened the menu (the question marks of the open puzzles)");
     check(count(reloaded, kQuestion, 10) > 5000 && count(reloaded, kNextButton, 10) < 2000,
           "after a reload the menu comes at once: the tutorial is kept as played");
-    // Below the top rows, where a later start may show the rating card over the menu.
-    const below = rowsDifference(menu, reloaded, 520, 1920);
+    // Below the top rows, where a later start may show the rating card over the menu (its stars on
+    // a row of their own reach 566 pixels down).
+    const below = rowsDifference(menu, reloaded, 600, 1920);
     check(below < 1, "the reloaded menu looks as it did below its top (mean difference " + below.toFixed(2) + ")");
     if (args.reference) {
       for (const [name, image] of [["tutorial-solved", solved], ["menu", menu]]) {

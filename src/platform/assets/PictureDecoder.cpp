@@ -104,7 +104,82 @@ std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes)
     DecodedPicture picture{width, height, {}};
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     picture.rgba.assign(pixels.get(), pixels.get() + size);
+    BleedEdgeColours(picture);
     return picture;
+}
+
+void BleedEdgeColours(DecodedPicture& picture, int rings) {
+    const int w = picture.width;
+    const int h = picture.height;
+    if (w <= 0 || h <= 0 || picture.rgba.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return;
+    std::uint8_t* px = picture.rgba.data();
+    const auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+    // Coloured: visible, or given a colour in an earlier ring.
+    std::vector<std::uint8_t> coloured(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    bool anyTransparent = false;
+    for (std::size_t i = 0; i < coloured.size(); ++i) {
+        const std::uint8_t visible = px[i * 4 + 3] > 0 ? 1 : 0;
+        coloured[i] = visible;
+        anyTransparent |= visible == 0;
+    }
+    if (!anyTransparent) return;
+    constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // The first ring: transparent pixels with a visible neighbour, found row by row.
+    std::vector<std::size_t> ring;
+    const std::size_t stride = static_cast<std::size_t>(w);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = coloured.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* up = y > 0 ? row - stride : nullptr;
+        const std::uint8_t* down = y + 1 < h ? row + stride : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (row[x]) continue;
+            if ((x > 0 && row[x - 1]) || (x + 1 < w && row[x + 1]) || (up && up[x]) || (down && down[x]))
+                ring.push_back(static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x));
+        }
+    }
+    std::vector<std::size_t> next;
+    std::vector<std::uint8_t> colours;
+    for (int r = 0; r < rings && !ring.empty(); ++r) {
+        colours.assign(ring.size() * 3, 0);
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const int x = static_cast<int>(ring[k] % static_cast<std::size_t>(w));
+            const int y = static_cast<int>(ring[k] / static_cast<std::size_t>(w));
+            unsigned sum[3] = {0, 0, 0};
+            unsigned count = 0;
+            for (const auto& s : kSteps) {
+                const int nx = x + s[0], ny = y + s[1];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || !coloured[index(nx, ny)]) continue;
+                const std::uint8_t* c = px + index(nx, ny) * 4;
+                for (int ch = 0; ch < 3; ++ch) sum[ch] += c[ch];
+                ++count;
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                colours[k * 3 + static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>((sum[ch] + count / 2) / std::max(count, 1u));
+        }
+        // The whole ring at once, so that its order does not matter.
+        next.clear();
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            std::uint8_t* c = px + ring[k] * 4;
+            for (int ch = 0; ch < 3; ++ch) c[ch] = colours[k * 3 + static_cast<std::size_t>(ch)];
+            coloured[ring[k]] = 1;
+        }
+        for (const std::size_t i : ring) {
+            const int x = static_cast<int>(i % static_cast<std::size_t>(w));
+            const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+            for (const auto& s : kSteps) {
+                const int nx = x + s[0], ny = y + s[1];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                const std::size_t n = index(nx, ny);
+                if (coloured[n] == 0) {
+                    coloured[n] = 2;  // queued for the next ring
+                    next.push_back(n);
+                }
+            }
+        }
+        for (const std::size_t n : next) coloured[n] = 0;
+        ring.swap(next);
+    }
 }
 
 std::optional<DecodedPicture> DecodePictureFile(const std::filesystem::path& file) {

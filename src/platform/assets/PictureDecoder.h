@@ -35,9 +35,15 @@ std::size_t LargestDecoderRequest();
 bool HasPngSignature(std::span<const std::uint8_t> bytes);
 
 // Any PNG channel layout and depth becomes RGBA8 (grey and RGB pictures come out opaque, 16-bit
-// channels keep their high byte). nullopt for anything that is not a PNG (whatever its name), a PNG
+// channels keep their high byte). Fully transparent pixels next to visible ones take the colours of
+// their neighbours (BleedEdgeColours), so that filtering never blends a dark fringe into an edge. nullopt for anything that is not a PNG (whatever its name), a PNG
 // that does not decode, or one beyond kMaxPictureSide on either side.
 std::optional<DecodedPicture> DecodePicture(std::span<const std::uint8_t> bytes);
+// Gives every fully transparent pixel within `rings` pixels of a visible one (alpha above 0) the mean
+// colour of its already coloured neighbours, ring by ring outwards; alpha stays 0, and pixels farther
+// out keep their colour. Texture filtering and mipmaps then mix an edge with its own colours instead
+// of the transparent pixels' (black, in most files).
+void BleedEdgeColours(DecodedPicture& picture, int rings = 4);
 // The same for a file; nullopt also when it cannot be read or is over kMaxPictureFileBytes.
 std::optional<DecodedPicture> DecodePictureFile(const std::filesystem::path& file);
 

@@ -64,7 +64,7 @@ void Animator::OnEnable() {
 
 void Animator::Update() {
     const AnimatorState* state = currentRef_.Get();
-    if (!state) return;
+    if (!state || held_) return;
     time_ += Time().deltaTime;
     GetScene().KeepAwake(0.1f);  // a playing state wants the next frames
     const float length = state->Length();

@@ -39,6 +39,10 @@ public:
     bool IsPlaying() const { return static_cast<bool>(currentRef_); }
     std::string_view CurrentState() const;
     float StateTime() const { return time_; }
+    // A held animator keeps the frame it shows and its place in the state, and goes on from there
+    // when let go; Play still starts a state (held at its first frame while held).
+    void SetHeld(bool held) { held_ = held; }
+    bool Held() const { return held_; }
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "Animator"; }
@@ -51,6 +55,7 @@ private:
     void Apply(const AnimatorState& state, float t);
     Ref<AnimatorState> currentRef_;
     float time_ = 0;
+    bool held_ = false;
 };
 
 }  // namespace ts

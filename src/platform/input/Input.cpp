@@ -86,7 +86,7 @@ void Input::DragByKeys(float deltaSeconds) {
     PlatformEvent e;
     e.finger = kKeyFinger;
     const Touch* touch = FindTouch(kKeyFinger);  // only the keys put this finger down
-    if (arrowsHeld_ == 0) {
+    if (arrowsHeld_ == 0 || !arrowsDrag_) {
         if (!touch || Lifting(*touch)) return;
         e.kind = PlatformEvent::Kind::FingerUp;
         e.x = touch->position.x;

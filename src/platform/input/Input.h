@@ -55,6 +55,11 @@ public:
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 
     bool GetKeyDown(Key key) const;
+    // Whether held arrows drag (on by default). The game turns it off where the arrows mean
+    // something else (a list scrolls by them); turned off, a drag the arrows hold lifts in the next
+    // frame, and one held on comes back when it is turned on again.
+    bool ArrowsDrag() const { return arrowsDrag_; }
+    void SetArrowsDrag(bool drag) { arrowsDrag_ = drag; }
     float WheelDelta() const { return wheel_; }
     Vec2 WheelPosition() const { return wheelPosition_; }
 
@@ -98,6 +103,7 @@ private:
     float dpi_ = 0;
     bool uiSelected_ = false;
     std::uint8_t arrowsHeld_ = 0;  // one bit per arrow key, by Key value
+    bool arrowsDrag_ = true;
     const void* pressOwner_ = nullptr;
     std::function<void()> pressHandler_;
 };

@@ -6,8 +6,10 @@
 
 namespace ts {
 
-// Escape is also the phone's back key and Backspace; the arrows turn the puzzle as a finger would.
-enum class Key : std::uint8_t { Escape, F3, Left, Right, Up, Down, Other };
+// Escape is also the phone's back key and Backspace; on the puzzle screen the arrows turn the body as
+// a finger would, in the menu the arrows, the page keys, Home and End scroll the list. Enter is also
+// the keypad's.
+enum class Key : std::uint8_t { Escape, F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Enter, Space, Other };
 
 struct PlatformEvent {
     enum class Kind : std::uint8_t {

@@ -41,10 +41,19 @@ constexpr const char* kMeshFragmentShader = R"(#version 300 es
 precision highp float;
 uniform sampler2D albedo;
 uniform vec4 tint;
+uniform bool coverage;
 in vec2 vUv;
 out vec4 fragColour;
 void main() {
     vec4 texel = texture(albedo, vUv);
+    if (coverage) {
+        // A multisampled frame: the cut at alpha one half becomes a ramp about a pixel wide, which
+        // alpha to coverage turns into the share of the pixel's samples covered, a smooth edge.
+        float a = (texel.a - 0.5) / max(fwidth(texel.a), 1e-4) + 0.5;
+        if (a <= 0.0) discard;
+        fragColour = vec4(texel.rgb * tint.rgb, clamp(a, 0.0, 1.0));
+        return;
+    }
     if (texel.a < 0.5) discard;
     fragColour = vec4(texel.rgb * tint.rgb, 1.0);
 }
@@ -115,6 +124,7 @@ bool Renderer::Init(std::string* error, const std::filesystem::path& programFold
                      .pieceBase = glGetUniformLocation(mesh, "pieceBase"),
                      .pieceVisible = glGetUniformLocation(mesh, "pieceVisible"),
                      .tint = glGetUniformLocation(mesh, "tint"),
+                     .coverage = glGetUniformLocation(mesh, "coverage"),
                      .albedo = glGetUniformLocation(mesh, "albedo")};
     const GLuint block = glGetUniformBlockIndex(mesh, "PieceMatrices");
     if (block == GL_INVALID_INDEX) {
@@ -185,7 +195,8 @@ void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera) {
     camera_ = camera;
     viewProjection_ = camera.projection * camera.view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EnsureMultisampledFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 && ownSamples_ > 1 ? ownFrame_.Name() : 0);
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -205,6 +216,14 @@ void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
     glDisable(GL_BLEND);
 
     glUseProgram(meshProgram_.Name());
+    // Where the frame is multisampled, the pieces' see-through cut is smoothed by alpha to coverage;
+    // the frame's alpha keeps the clear colour's.
+    const bool coverage = samples_ > 1;
+    glUniform1i(meshUniforms_.coverage, coverage ? 1 : 0);
+    if (coverage) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
     glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     glUniform4fv(meshUniforms_.tint, 1, glm::value_ptr(material.colour));
     glActiveTexture(GL_TEXTURE0);
@@ -229,6 +248,10 @@ void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
         ++current_.drawCalls;
     }
     glBindVertexArray(0);
+    if (coverage) {
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 }
 
 void Renderer::DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
@@ -260,8 +283,70 @@ void Renderer::EndFrame() {
         DebugOverlay::Draw(sprites_, white_.Name(), glm::vec2(size_), frameMilliseconds_, last_.drawCalls);
     }
     FlushSprites();
+    if (samples_ > 1 && ownSamples_ > 1) {
+        // Resolved into the window's frame, which is what shows and what a capture reads.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFrame_.Name());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrame_.Name());
+        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFrame_.Name());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     last_ = current_;
     inFrame_ = false;
+}
+
+void Renderer::EnsureMultisampledFrame() {
+    if (!multisampleAsked_) {
+        multisampleAsked_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint window = 0;
+        GLint most = 0;
+        glGetIntegerv(GL_SAMPLES, &window);
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        windowSamples_ = window;
+        // A window that multisamples itself needs no frame of ours (and could not take its resolve).
+        ownSamples_ = window > 1 ? 0 : std::min<GLint>(mostSamples_, most);
+        if (ownSamples_ < 2) ownSamples_ = 0;
+    }
+    samples_ = windowSamples_;
+    if (ownSamples_ < 2) return;
+    if (ownSize_ != size_) {
+        ownSize_ = size_;
+        if (!ownFrame_) ownFrame_ = gl::CreateFramebuffer();
+        ownColour_ = gl::CreateRenderbuffer();
+        ownDepth_ = gl::CreateRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, ownColour_.Name());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_RGBA8, size_.x, size_.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_.Name());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_DEPTH_COMPONENT24, size_.x, size_.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, ownFrame_.Name());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_.Name());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_.Name());
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!resolveFrame_) resolveFrame_ = gl::CreateFramebuffer();
+        resolveColour_ = gl::CreateRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_.Name());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFrame_.Name());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_.Name());
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // The driver will not: frames are drawn as they were, straight into the window's.
+            ownSamples_ = 0;
+            ownFrame_ = {};
+            ownColour_ = {};
+            ownDepth_ = {};
+            resolveFrame_ = {};
+            resolveColour_ = {};
+            return;
+        }
+    }
+    samples_ = ownSamples_;
 }
 
 void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) {

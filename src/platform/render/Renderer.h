@@ -122,8 +122,37 @@ private:
         std::int32_t pieceBase = -1;
         std::int32_t pieceVisible = -1;
         std::int32_t tint = -1;
+        std::int32_t coverage = -1;
         std::int32_t albedo = -1;
     } meshUniforms_;
+    // Multisampling, so that the shards' edges are smooth: where the window's own frame has none,
+    // each frame is drawn into a multisampled frame of our own and resolved into the window's at its
+    // end. Asked of the driver once.
+    void EnsureMultisampledFrame();
+    bool multisampleAsked_ = false;
+    int windowSamples_ = 0;     // of the window's frame (a browser's antialiased canvas has some)
+    int ownSamples_ = 0;        // of our own frame; 0: none to be had
+    int samples_ = 0;           // of the frame drawn into this frame
+    glm::ivec2 ownSize_{0, 0};  // the size our frame was made for
+    gl::Framebuffer ownFrame_;
+    gl::Renderbuffer ownColour_;
+    gl::Renderbuffer ownDepth_;
+    gl::Framebuffer resolveFrame_;  // one sample a pixel, of our frame's format: a resolve may not
+    gl::Renderbuffer resolveColour_;  // change the format, so it goes through here to the window's
+    int mostSamples_ = 4;
+
+public:
+    // The samples a pixel of the frame being drawn: 0 or 1 without multisampling.
+    int FrameSamples() const { return samples_; }
+    // At most this many samples a pixel in the renderer's own frame (4 unless set; 0 or 1: none),
+    // from the next frame on.
+    void SetMostSamples(int samples) {
+        mostSamples_ = samples;
+        multisampleAsked_ = false;
+        ownSize_ = {0, 0};
+    }
+
+private:
     struct SpriteUniforms {
         std::int32_t screenSize = -1;
         std::int32_t image = -1;

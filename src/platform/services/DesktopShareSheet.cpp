@@ -56,7 +56,8 @@ struct SpawnSettings {
 
 }  // namespace
 
-bool StartDetached(const std::string& program, const std::string& argument) {
+bool StartDetached(const std::string& program, const std::string& argument,
+                   std::shared_ptr<std::atomic<bool>> running) {
     if (program.empty()) return false;
     SpawnSettings settings;
     if (!settings.ready) return false;
@@ -68,15 +69,19 @@ bool StartDetached(const std::string& program, const std::string& argument) {
     pid_t child = 0;
     if (posix_spawnp(&child, programText.data(), &settings.actions, &settings.attributes, argv, environ) != 0)
         return false;
+    if (running) running->store(true);
     // A waiter for this one child: it ends when the child does, and waits for no other.
     try {
-        std::thread([child] {
+        std::thread([child, running] {
             int status = 0;
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
+            if (running) running->store(false);
         }).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: the child is left to be reaped when the game ends.
+        // No thread to be had: the child is left to be reaped when the game ends, and counts as
+        // ended at once.
+        if (running) running->store(false);
     }
     return true;
 }
@@ -88,8 +93,18 @@ std::optional<std::string> DesktopShareSheet::Share(const ShareRequest& request)
     std::filesystem::path file = std::filesystem::absolute(request.Files().front().path, error);
     if (error) file = request.Files().front().path;
     const std::string path = file.string();
-    if (!opener_.empty()) StartDetached(opener_, path);
+    if (!opener_.empty()) {
+        running_ = std::make_shared<std::atomic<bool>>(false);
+        startedAt_ = std::chrono::steady_clock::now();
+        StartDetached(opener_, path, running_);
+    }
     return PathForPeople(path, std::getenv("HOME"));
+}
+
+bool DesktopShareSheet::Busy() {
+    if (!running_ || !running_->load()) return false;
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - startedAt_;
+    return since.count() < kBusySeconds;
 }
 
 std::string PathForPeople(const std::string& path, const char* home) {

@@ -23,8 +23,10 @@ public:
     };
     std::vector<HandOver> shares;
     std::optional<std::string> answer;  // what Share returns
+    bool busy = false;                  // what Busy returns
 
     std::optional<std::string> Share(const ShareRequest& request) override;
+    bool Busy() override { return busy; }
 };
 
 class RecordingAnalytics final : public AnalyticsSink {

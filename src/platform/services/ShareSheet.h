@@ -38,6 +38,9 @@ public:
     // path the player should be told about when this sheet shows nothing of its own (a desktop saves
     // the picture rather than sharing it), nullopt when the platform's sheet takes over.
     virtual std::optional<std::string> Share(const ShareRequest& request) = 0;
+    // Whether the last share is still being handed over (a program opening it has not finished
+    // starting); the game makes no new share meanwhile, so a double press opens one viewer.
+    virtual bool Busy() { return false; }
 };
 
 }  // namespace ts

@@ -17,6 +17,10 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+bool IsDash(char32_t c) {
+    return c == U'\u2014' || c == U'\u2013' || c == U'-';
+}
+
 }  // namespace
 
 void TextLayout::Shape(std::string_view text, Font& font, int pixelSize, GlyphAtlas& atlas) {
@@ -42,6 +46,52 @@ void TextLayout::Shape(std::string_view text, Font& font, int pixelSize, GlyphAt
     }
 }
 
+bool TextLayout::BreaksAt(std::size_t space, std::size_t start) const {
+    // A space after some content, but not after a dash standing as a word of its own ("— keep
+    // going"): the dash stays with the word that follows it.
+    std::size_t before = space;
+    while (before > start && items[before - 1].codePoint == kSpace) --before;
+    if (before == start) return false;
+    if (!IsDash(items[before - 1].codePoint)) return true;
+    return !(before - 1 == start || items[before - 2].codePoint == kSpace);
+}
+
+float TextLayout::ContentWidth(std::size_t first, std::size_t last) const {
+    float pen = 0;
+    float contentEnd = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        pen += items[i].glyph.advance + (i > first ? items[i].kern : 0.0f);
+        if (items[i].codePoint != kSpace) contentEnd = pen;
+    }
+    return contentEnd;
+}
+
+void TextLayout::AvoidLoneLastWord(std::size_t firstLine, float maxWidth) {
+    if (lines.size() < firstLine + 2) return;
+    Line& last = lines.back();
+    Line& above = lines[lines.size() - 2];
+    for (std::size_t i = last.first; i < last.last; ++i)
+        if (items[i].codePoint == kSpace && BreaksAt(i, last.first) && ContentWidth(i, last.last) > 0)
+            return;  // the last line holds more than one word already
+    // The latest break in the line above that leaves it a word, if the last line then still fits.
+    for (std::size_t i = above.last; i-- > above.first;) {
+        if (items[i].codePoint != kSpace || !BreaksAt(i, above.first)) continue;
+        std::size_t start = i;
+        while (start < above.last && items[start].codePoint == kSpace) ++start;
+        if (start >= above.last) continue;  // only spaces after it
+        const float width = ContentWidth(start, last.last);
+        if (width > maxWidth + kFitSlack) return;
+        // The break moves to the space before the moved word; the last line starts at it.
+        std::size_t end = i;
+        while (end > above.first && items[end - 1].codePoint == kSpace) --end;
+        above.last = i;
+        above.width = ContentWidth(above.first, end);
+        last.first = start;
+        last.width = width;
+        return;
+    }
+}
+
 void TextLayout::BreakLines(float maxWidth, bool wrap) {
     lines.clear();
     if (items.empty()) return;
@@ -49,6 +99,7 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
     while (true) {
         std::size_t end = paragraph;
         while (end < items.size() && items[end].codePoint != kNewLine) ++end;
+        const std::size_t firstLine = lines.size();
 
         std::size_t start = paragraph;
         while (true) {
@@ -62,7 +113,7 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
                 const Item& item = items[i];
                 const float advance = item.glyph.advance + (i > start ? item.kern : 0.0f);
                 if (item.codePoint == kSpace) {
-                    if (hasContent) {
+                    if (hasContent && BreaksAt(i, start)) {
                         lastSpace = i;
                         widthAtSpace = contentEnd;
                     }
@@ -86,6 +137,7 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
                 break;
             }
         }
+        if (wrap) AvoidLoneLastWord(firstLine, maxWidth);
         if (end >= items.size()) break;
         paragraph = end + 1;  // past the '\n'; a final '\n' opens one more, empty line
     }

@@ -3,7 +3,9 @@
 //
 // Input is UTF-8 (ill-formed bytes show as U+FFFD, the replacement sign). Lines break at every '\n'
 // and, when wrapping, at spaces (U+0020 only) so that no line is wider than the rectangle; the spaces at
-// a wrap are dropped. A single word wider than the rectangle keeps its line and overflows it rather
+// a wrap are dropped. A dash standing as a word ("—", "–", "-") keeps to the word after it (no break
+// after it), and a paragraph whose last line would hold a single word takes a word down from the line
+// above where the last line still fits, so that no word stands alone at the end. A single word wider than the rectangle keeps its line and overflows it rather
 // than being cut. Other control characters (a carriage return at the end of a line, tabs) take no room
 // and draw nothing. The block is then aligned inside the rectangle, and each line on its own.
 //
@@ -95,6 +97,12 @@ private:
 
     void Shape(std::string_view text, Font& font, int pixelSize, GlyphAtlas& atlas);
     void BreakLines(float maxWidth, bool wrap);
+    // Whether the line starting at item `start` may break at the space `space`.
+    bool BreaksAt(std::size_t space, std::size_t start) const;
+    // The advance width of items [first, last) up to their last non-space glyph.
+    float ContentWidth(std::size_t first, std::size_t last) const;
+    // A paragraph's last line of one word takes the word before it along, where both then fit.
+    void AvoidLoneLastWord(std::size_t firstLine, float maxWidth);
 
     std::vector<Item> items;
     std::vector<Line> lines;

@@ -160,12 +160,41 @@ void ScrollRect::OnEndDrag() {
     dragging_ = false;
 }
 
+void ScrollRect::ScrollBy(float units) {
+    if (dragging_ || !IsActiveAndEnabled()) return;
+    velocity_ = {0, 0};
+    MoveBy(units);
+}
+
+float ScrollRect::PageUnits() {
+    Frame frame;
+    if (!Measure(frame)) return 0;
+    const float page = std::abs(frame.viewToParent.ApplyLinear({0, frame.view.height}).y);
+    const float step = std::abs(scrollSensitivity);
+    return std::max(step, page - step);
+}
+
+void ScrollRect::ScrollToEnd(bool top) {
+    RectTransform* c = content.Get();
+    Frame frame;
+    if (dragging_ || !c || !IsActiveAndEnabled() || !Measure(frame)) return;
+    velocity_ = {0, 0};
+    // In view units, y up: the move that brings the content's chosen end onto the view's.
+    const float move = top ? (frame.view.y + frame.view.height) - (frame.content.y + frame.content.height)
+                           : frame.view.y - frame.content.y;
+    SetContentY(c->anchoredPosition_.y + frame.viewToParent.ApplyLinear({0, move}).y);
+}
+
 void ScrollRect::OnScroll(float notches) {
+    MoveBy(notches * scrollSensitivity);
+}
+
+void ScrollRect::MoveBy(float units) {
     RectTransform* c = content.Get();
     Frame frame;
     if (!c || !IsActiveAndEnabled() || !Measure(frame)) return;
-    // A notch away from the player shows what lies above: the content moves down.
-    Vec2 position = c->anchoredPosition_ + Vec2(0, -notches * scrollSensitivity);
+    // Units away from the player show what lies above: the content moves down.
+    Vec2 position = c->anchoredPosition_ + Vec2(0, -units);
     const Vec2 moveInView = frame.parentToView.ApplyLinear(position - c->anchoredPosition_);
     const float offset = Offset(frame, moveInView.y);
     if (offset != 0) position += frame.viewToParent.ApplyLinear({0, offset});

@@ -8,7 +8,8 @@
 //     (elastic edges), and when let go it springs back over about `elasticity` seconds;
 //   - a flick keeps it going (inertia): the speed falls by the factor `decelerationRate` per second
 //     and stops below one unit per second; touching the view again stops it;
-//   - the mouse wheel moves it by `scrollSensitivity` units per notch, stopping at the ends.
+//   - the mouse wheel moves it by `scrollSensitivity` units per notch, stopping at the ends;
+//   - keys (the caller reads them) move it a step or a page, or to either end, and stop any glide.
 // A content shorter than the viewport rests where its pivot puts it (pivot y 1: at the top).
 // Movement runs in the canvas's late pass; onValueChanged is told, after that pass, of each frame in
 // which the content moved, with the normalised position (y: 0 at the bottom end, 1 at the top end).
@@ -51,6 +52,15 @@ public:
     void StopMovement() { velocity_ = {0, 0}; }
     bool Dragging() const { return dragging_; }
 
+    // Moves the content by `units` of its parent (positive: shows what lies above, as a wheel notch
+    // away from the player does), stopping at the ends; a glide stops. Nothing while a finger drags.
+    void ScrollBy(float units);
+    // A page for the page keys: the viewport's height less one wheel step (at least one step), in the
+    // content parent's units; 0 before the first layout.
+    float PageUnits();
+    // Shows the top end (true) or the bottom end of the content; a glide stops.
+    void ScrollToEnd(bool top);
+
     // 0 at the bottom end, 1 at the top end; from the last layout and any move since.
     float VerticalNormalizedPosition();
     void SetVerticalNormalizedPosition(float value);
@@ -91,6 +101,7 @@ private:
     void OnDrag(Vec2 pixel);
     void OnEndDrag();
     void OnScroll(float notches);
+    void MoveBy(float units);  // the wheel's and the keys' move, stopping at the ends
     // The canvas's calls: one frame of movement, and the value-changed notice after the pass.
     void Tick(float deltaSeconds);
     void FlushValueChanged();

@@ -67,6 +67,19 @@ Vec2 TextGraphic::LaidOutSize() const {
     return Vec2(c.layout.Width(), c.layout.Height()) / c.pixelsPerUnit;
 }
 
+float TextGraphic::MeasureLine(std::string_view line) const {
+    FontLibrary& library = FontLibrary::Shared();
+    Font* face = library.Get(font);
+    if (!face || fontSize <= 0 || line.empty()) return 0;
+    TextStyle style;
+    style.font = face;
+    style.pixelSize = fontSize;
+    style.wrap = false;
+    TextLayout measure;
+    measure.Layout(line, style, {0, 0, 1e6f, 1e6f}, library.Atlas());
+    return measure.Width();
+}
+
 int TextGraphic::LaidOutLineCount() const {
     return cache_->valid ? cache_->layout.LineCount() : 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Graphic.h"
 
@@ -42,6 +43,9 @@ public:
     // Size of the block laid out at the last draw, in the element's own units; zero before.
     Vec2 LaidOutSize() const;
     int LaidOutLineCount() const;
+    // The advance width of `line` as one unwrapped line in this label's font and size, in the element's
+    // own units (at the canvas's reference scale: measured at fontSize pixels); 0 without the font.
+    float MeasureLine(std::string_view line) const;
 
     // The rectangle, grown to the glyphs of the last layout where they overflow it.
     UiRect DrawBounds(const UiRect& rect) const override;

@@ -102,6 +102,25 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
                 case SDLK_F3:
                     e.key = Key::F3;
                     break;
+                case SDLK_PAGEUP:
+                    e.key = Key::PageUp;
+                    break;
+                case SDLK_PAGEDOWN:
+                    e.key = Key::PageDown;
+                    break;
+                case SDLK_HOME:
+                    e.key = Key::Home;
+                    break;
+                case SDLK_END:
+                    e.key = Key::End;
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    e.key = Key::Enter;
+                    break;
+                case SDLK_SPACE:
+                    e.key = Key::Space;
+                    break;
                 default:
                     e.key = ArrowKey(event.key.keysym.sym).value_or(Key::Other);
                     break;

@@ -112,6 +112,18 @@ struct WebPageHandlers {
             key = Key::Up;
         else if (!std::strcmp(name, "ArrowDown"))
             key = Key::Down;
+        else if (!std::strcmp(name, "PageUp"))
+            key = Key::PageUp;
+        else if (!std::strcmp(name, "PageDown"))
+            key = Key::PageDown;
+        else if (!std::strcmp(name, "Home"))
+            key = Key::Home;
+        else if (!std::strcmp(name, "End"))
+            key = Key::End;
+        else if (!std::strcmp(name, "Enter"))
+            key = Key::Enter;
+        else if (!std::strcmp(name, " "))
+            key = Key::Space;
         if (key == Key::Other) return EM_FALSE;
         const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
         if (type == EMSCRIPTEN_EVENT_KEYUP && !arrow) return EM_TRUE;
