@@ -527,7 +527,7 @@ namespace {
 // Along the see-through edge of a solved picture, pixels darker than both the background and the
 // picture's own colours next to them: the dark fringe that filtering draws when transparent pixels
 // are black. Counted at the tablet's size, where it showed as a line along the pizza's straight edge.
-class EdgeFringe : public SolvedFixture<int> {
+class EdgeFringePicture : public SolvedFixture<int> {
 protected:
     void SetUp() override { OpenWindow(768, 1024); }
 
@@ -572,7 +572,7 @@ protected:
     }
 };
 
-TEST_P(EdgeFringe, TransparentEdgesShowNoDarkFringe) {
+TEST_P(EdgeFringePicture, TransparentEdgesShowNoDarkFringe) {
     const int num = GetParam();
     MainScene game;
     ASSERT_TRUE(game.LoadMain(768, 1024, 0));
@@ -605,7 +605,7 @@ TEST_P(EdgeFringe, TransparentEdgesShowNoDarkFringe) {
     EXPECT_LE(game_.fringe * 50, game_.edge) << "at most one edge sample in fifty darker than all around";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedPuzzles, EdgeFringe, ::testing::Values(1, 20),
+INSTANTIATE_TEST_SUITE_P(ShippedPuzzles, EdgeFringePicture, ::testing::Values(1, 20),
                          [](const auto& info) { return "Puzzle" + std::to_string(info.param); });
 
 }  // namespace
@@ -617,12 +617,12 @@ namespace {
 // The solved pizza's outline against the background, drawn with the renderer's multisampling and
 // without it in the same run: edge pixels that are a blend of the two (a smooth edge) rather than
 // one or the other (a staircase).
-class SmoothEdges : public SolvedFixture<int> {
+class SmoothEdgesPicture : public SolvedFixture<int> {
 protected:
     void SetUp() override { OpenWindow(540, 960); }
 };
 
-TEST_F(SmoothEdges, ThePicturesOutlineIsAntiAliased) {
+TEST_F(SmoothEdgesPicture, ThePicturesOutlineIsAntiAliased) {
     MainScene game;
     ASSERT_TRUE(game.LoadMain(540, 960, 0));
     Scene& scene = *game.scene;
