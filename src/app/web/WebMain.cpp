@@ -9,20 +9,24 @@
 //   Module.turnshardFirstFrame   milliseconds from the page's start to the first frame drawn
 //   Module.turnshardFrameTimes   milliseconds of work of each recent frame drawn
 //   Module.turnshardFrameStamps  performance.now() at the end of each recent frame drawn
-// "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle).
+// "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle);
+// "?lang=en|ru" chooses the language as the desktop's --lang does.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <string>
 
 #include "app/FrameLoop.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/IdleWait.h"
 #include "app/StoreFailureNotice.h"
+#include "look/LocalizationManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -35,16 +39,37 @@
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 // clang-format off
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
 
-// The game quit (the back key twice on the menu): the page goes back to where the player came from,
-// past the history entry that catches the back button, as a phone leaves a game that quits.
-EM_JS(void, ts_page_leave, (), {
-    if (history.length > 2) history.go(-2);
+// The game asked to quit (the back key twice on the menu). A page cannot quit: it goes back to where
+// the player came from, past the history entry that catches the back button, as a phone leaves a game
+// that quits; the hidden page's notices save the game on the way. Where this tab came from nowhere
+// (the game opened on its own, or installed), it stays in the game. 1 when it leaves.
+EM_JS(int, ts_page_leave, (), {
+    if (history.length <= 2) return 0;
+    history.go(-2);
+    return 1;
+});
+
+// "?lang=en" or "?lang=ru" in the page's address chooses the language, as the desktop's --lang does:
+// 1 English, 2 Russian, 0 the browser's own.
+EM_JS(int, ts_page_chosen_language, (), {
+    const value = (new URLSearchParams(location.search).get("lang") || "").toLowerCase();
+    return value === "en" ? 1 : value === "ru" ? 2 : 0;
+});
+
+// The page speaks the game's language: its lang attribute (for screen readers, fonts and translation
+// offers) and its title.
+EM_JS(void, ts_page_speaks, (const char* lang, const char* title), {
+    document.documentElement.lang = UTF8ToString(lang);
+    document.title = UTF8ToString(title);
 });
 // clang-format on
 
@@ -74,6 +99,23 @@ EM_JS(int, ts_page_puzzle, (), {
 
 namespace ts {
 namespace {
+
+// The screen as the player meets it, for the page's tests: every live button and label with its
+// scene path and its rectangle in drawable pixels from the bottom-left, as JSON.
+void Describe(SceneObject& object, nlohmann::json& out) {
+    if (!object.ActiveInHierarchy()) return;
+    const auto* button = object.GetComponent<Button>();
+    const auto* text = object.GetComponent<Text>();
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect && ((button && button->IsActiveAndEnabled()) || (text && text->IsActiveAndEnabled() && !text->text.empty()))) {
+        const UiRect r = rect->ScreenRect();
+        nlohmann::json entry{{"path", object.Path()}, {"kind", button ? "button" : "text"},
+                             {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+        if (text && !button) entry["text"] = text->text;
+        out.push_back(std::move(entry));
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Describe(object.Child(i), out);
+}
 
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
 constexpr double kFrameBudgetMs = 12;
@@ -111,7 +153,6 @@ void End(WebRun& r) {
     r.scene->Shutdown();
     emscripten_cancel_main_loop();
     ts_page_says("The game has ended. Reload the page to play again.");
-    ts_page_leave();
 }
 
 // One frame: the page's events, the scene, the waiting decodes, the drawing. `draw` false runs the
@@ -130,6 +171,11 @@ void Frame(WebRun& r, bool draw) {
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
         if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) r.renderer->ToggleOverlay();
+    if (r.scene->QuitRequested() && !r.scene->IsShutDown()) {
+        // A quit never ends the game in a page: it leaves the page, or plays on.
+        r.scene->CancelQuit();
+        ts_page_leave();
+    }
     if (r.loop->Finished()) {
         End(r);
         return;
@@ -171,7 +217,10 @@ int Start() {
     // The page lives until it is closed, and with it the store and the notice.
     static const StoreFailureNotice storeFailureNotice(std::cerr);
     InstallWebServices();
-    UseDeviceLanguage(std::nullopt);
+    const int chosen = ts_page_chosen_language();
+    UseDeviceLanguage(chosen == 1   ? std::optional(DeviceLanguage::English)
+                      : chosen == 2 ? std::optional(DeviceLanguage::Russian)
+                                    : std::nullopt);
 
     Resources& resources = Resources::Shared();
     resources.SetLoadsAtOnce(false);
@@ -189,6 +238,9 @@ int Start() {
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");
         return 2;
     }
+
+    const LocalizationManager& words = LocalizationManager::Shared();
+    ts_page_speaks(words.GetLanguage() == SystemLanguage::Russian ? "ru" : "en", words.GetText("GameTitle").c_str());
 
     run = new WebRun();
     run->drawer = std::make_unique<SceneDrawer>(*renderer);
@@ -210,6 +262,16 @@ int Start() {
 
 }  // namespace
 }  // namespace ts
+
+// Module.turnshardLayout() in the page (index.html) calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_web_layout() {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::array();
+    if (ts::run && ts::run->scene && !ts::run->scene->IsShutDown())
+        for (std::size_t i = 0; i < ts::run->scene->RootCount(); ++i) ts::Describe(ts::run->scene->Root(i), out);
+    text = out.dump();
+    return text.c_str();
+}
 
 int main() {
     return ts::Start();
