@@ -15,6 +15,7 @@
 #include "look/LocalizationUIImage.h"
 #include "look/SoundButton.h"
 #include "look/SoundManager.h"
+#include "look/LandscapeLayout.h"
 #include "look/iPadToChange.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/ScrollRect.h"
@@ -58,6 +60,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<EventSystem>();
     registry.Add<Image>();
     registry.Add<RectMask>();
+    registry.Add<SafeArea>();
     registry.Add<RectTransform>();
     registry.Add<RichText>();
     registry.Add<ScrollRect>();
@@ -82,6 +85,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<DayNightController>();
     registry.Add<DayNightButton>();
     registry.Add<iPadToChange>();
+    registry.Add<LandscapeLayout>();
     registry.Add<ButtonChildsColor>();
     registry.Add<FPS>();
     registry.Add<MainScrollView>();
