@@ -191,6 +191,91 @@ cases.language = async (url) => {
   }
 };
 
+// Every live button keeps 48 CSS pixels both ways (the 48-dp convention, about 9 mm; the rating
+// card's own small stars aside) and, with every label, lies inside the safe area `inset`
+// ({left, top, right, bottom} CSS pixels) of a `width` x `height` page. What scrolls counts where
+// it has been scrolled to.
+function checkReachable(layout, width, height, inset, when) {
+  const small = [], outside = [];
+  for (const e of layout || []) {
+    const scrolls = e.path.includes("/Viewport/Content/");
+    if (scrolls && (e.y + e.height < 0 || e.y > height)) continue;
+    if (e.kind === "button" && !e.path.startsWith("Canvas/RateCard") && Math.min(e.width, e.height) < 48)
+      small.push(e.path + " " + e.width.toFixed(0) + "x" + e.height.toFixed(0));
+    const slack = e.kind === "button" ? 0.5 : 4;  // a label's rectangle may stand past its glyphs
+    if (!scrolls && (e.x < inset.left - slack || e.y < inset.top - slack || e.x + e.width > width - inset.right + slack ||
+                     e.y + e.height > height - inset.bottom + slack))
+      outside.push(e.path + " at " + [e.x, e.y, e.width, e.height].map((v) => v.toFixed(0)).join(","));
+  }
+  check(layout && layout.length > 0 && small.length === 0,
+        when + ": every button keeps 48 CSS pixels (" + (small.join("; ") || (layout || []).filter((e) => e.kind === "button").length + " buttons") + ")");
+  check(layout && outside.length === 0, when + ": buttons and labels keep inside the safe area (" + (outside.join("; ") || "all") + ")");
+}
+
+// A phone on its side (844 x 390 at 3, in a tab, where the manifest's portrait lock does not hold),
+// with the notch and the home indicator on the sides and below: the tutorial, its Next and Share,
+// and the menu, all of a size to touch and clear of the insets; the menu a column in the middle.
+cases.landscape = async (url) => {
+  const browser = await startBrowser(844, 390);
+  try {
+    const page = await openTab(browser, 844, 390, 3);
+    const inset = { left: 47, top: 0, right: 47, bottom: 21 };
+    await page.call("Emulation.setSafeAreaInsetsOverride", { insets: inset });
+    await page.open(url);
+    await sleep(1700);
+    await page.drag([250, 215], [400, 215], 15, 20);
+    await sleep(2600);
+    const solved = await page.buttons();
+    await page.shot("landscape-solved");
+    check(solved.some((b) => b.path === "Canvas/Game/Next") && solved.some((b) => b.path === "Canvas/Game/Share"),
+          "landscape: one drag solves the tutorial, Next and Share show");
+    checkReachable(solved, 844, 390, inset, "landscape, solved");
+    const next = solved.find((b) => b.path === "Canvas/Game/Next");
+    await page.tap(next.x + next.width / 2, next.y + next.height / 2);
+    await sleep(2500);
+    const menu = await page.buttons();
+    await page.shot("landscape-menu");
+    checkReachable(menu, 844, 390, inset, "landscape, menu");
+    const column = menu.filter((e) => e.path.startsWith("Canvas/Menu/TopBar/"));
+    const left = Math.min(...column.map((e) => e.x)), right = Math.max(...column.map((e) => e.x + e.width));
+    check(column.length >= 2 && Math.abs((left + right) / 2 - 422) < 2 && right - left < 844 * 0.6,
+          "landscape: the menu's top bar and column stand in the middle (" + left.toFixed(0) + " to " + right.toFixed(0) + ")");
+  } finally {
+    await stopBrowser(browser);
+  }
+};
+
+// A phone upright with a notch (47 CSS pixels) and a home indicator (34): the menu's top bar and the
+// puzzle screen's Back stay below the notch, nothing lies under the home indicator.
+cases.insets = async (url) => {
+  const browser = await startBrowser(390, 844);
+  try {
+    const page = await openTab(browser, 390, 844, 3);
+    const inset = { left: 0, top: 47, right: 0, bottom: 34 };
+    await page.call("Emulation.setSafeAreaInsetsOverride", { insets: inset });
+    await page.open(url);
+    await playToMenu(page);
+    const menu = await page.buttons();
+    await page.shot("insets-menu");
+    checkReachable(menu, 390, 844, inset, "insets, menu");
+    const tile = menu.find((e) => e.kind === "button" && e.path.includes("/Viewport/Content/") && e.y > 100 && e.y + e.height < 800);
+    await page.tap(tile.x + tile.width / 2, tile.y + tile.height / 2);
+    await sleep(2500);
+    const puzzle = await page.buttons();
+    await page.shot("insets-puzzle");
+    check(puzzle.some((b) => b.path === "Canvas/Game/Back"), "insets: a tile opens its puzzle");
+    checkReachable(puzzle, 390, 844, inset, "insets, puzzle");
+    // The insets gone (a phone turned to where it has none): the same screen takes the whole page.
+    await page.call("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+    await page.call("Emulation.setDeviceMetricsOverride", { width: 390, height: 843, deviceScaleFactor: 3, mobile: true });
+    await sleep(1000);
+    const back = (await page.buttons()).find((b) => b.path === "Canvas/Game/Back");
+    check(back && back.y < 47, "insets: without the notch Back moves up to the page's top (" + (back ? back.y.toFixed(0) : "none") + ")");
+  } finally {
+    await stopBrowser(browser);
+  }
+};
+
 async function main() {
   const server = await serveSite(site);
   const url = "http://127.0.0.1:" + server.address().port + "/";

@@ -168,6 +168,7 @@ void Frame(WebRun& r, bool draw) {
     for (const PlatformEvent& e : events)
         if (e.kind == PlatformEvent::Kind::Resized)
             r.scene->GetInput().SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+    r.scene->GetInput().SetSafeInsets(r.page->SafeInsets());
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
         if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) r.renderer->ToggleOverlay();
@@ -229,6 +230,7 @@ int Start() {
     auto scene = std::make_unique<Scene>(seed);
     const glm::ivec2 size = page->DrawableSize();
     scene->GetInput().SetScreen(size.x, size.y, page->Dpi());
+    scene->GetInput().SetSafeInsets(page->SafeInsets());
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
