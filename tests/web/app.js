@@ -276,6 +276,229 @@ cases.insets = async (url) => {
   }
 };
 
+// How much of a site a visit downloads, each file compressed as a web server sends it (gzip 9).
+const zlib = require("zlib");
+const sentSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const kLoadingBlue = [41, 64, 133];  // the launch panel's colour, the first frame's
+const near = (image, x, y, [r, g, b], tolerance) => {
+  const i = (y * image.width + x) * 4;
+  return Math.abs(image.rgba[i] - r) <= tolerance && Math.abs(image.rgba[i + 1] - g) <= tolerance &&
+         Math.abs(image.rgba[i + 2] - b) <= tolerance;
+};
+const share = (image, colour, tolerance) => {
+  let n = 0;
+  for (let y = 0; y < image.height; y += 4) for (let x = 0; x < image.width; x += 4) n += near(image, x, y, colour, tolerance);
+  return n / (Math.ceil(image.height / 4) * Math.ceil(image.width / 4));
+};
+
+// A first visit over a phone's connection (9 Mbit/s), in Russian: the page's own loading screen in
+// the game's blue with a progress bar and the word in the player's language, the first frame as blue
+// as it, and before it only what it shows (at most 1.5 MB compressed); the other puzzles after it.
+cases.loading = async (url) => {
+  const browser = await startBrowser(390, 844);
+  try {
+    const page = await openTab(browser, 390, 844, 3);
+    await page.call("Network.enable", {});
+    await page.call("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 1e6 });
+    await page.call("Page.navigate", { url: url + "?lang=ru" });
+    await page.waitFor("document.getElementById('bar') && parseFloat(document.getElementById('bar').style.width) > 20", 30, "the progress bar to move");
+    const screen = await page.shot("loading");
+    const seen = await page.evaluate("[document.getElementById('status').textContent, getComputedStyle(document.getElementById('loading')).display, document.getElementById('bar').style.width]");
+    check(seen[0] === "Загрузка…" && seen[1] !== "none", "loading: the page's own loading screen, in Russian (" + JSON.stringify(seen) + ")");
+    check(share(screen, kLoadingBlue, 6) > 0.8, "loading: the screen is the game's blue (" + (share(screen, kLoadingBlue, 6) * 100).toFixed(0) + " %)");
+    check(share(screen, [255, 255, 255], 10) > 0.003, "loading: the progress bar and the title show in white");
+    await page.firstFrame();
+    await page.shot("loading-first-frame");
+    // The first frame is the launch panel, whole, before it fades: the same blue as the loading screen.
+    const scene = fs.readFileSync(path.resolve("assets/Scenes/main.json"), "utf8");
+    const panel = /"name": "LaunchPanel",[\s\S]*?"kind": "Image", "color": \[([^\]]*)\]/.exec(scene);
+    const colour = panel ? panel[1].split(",").map((v) => Math.round(Number(v) * 255)) : [];
+    check(colour.length === 4 && colour.slice(0, 3).every((v, i) => Math.abs(v - kLoadingBlue[i]) <= 1) && colour[3] === 255,
+          "loading: the loading screen's blue is the launch panel's, the first frame's (" + colour + ")");
+    const before = await page.evaluate(`performance.getEntriesByType("resource").filter((e) => e.startTime < Module.turnshardFirstFrame).map((e) => new URL(e.name).pathname.slice(1))`);
+    const bytes = ["index.html", ...before].filter((name, i, all) => all.indexOf(name) === i && fs.existsSync(path.join(site, name)))
+                                           .reduce((sum, name) => sum + sentSize(path.join(site, name)), 0);
+    check(bytes <= 1.5e6 && !before.some((name) => name.startsWith("turnshard-more")),
+          "loading: before the first frame " + (bytes / 1e6).toFixed(2) + " MB compressed (at most 1.5): " + before.join(", "));
+    await page.waitFor(`performance.getEntriesByType("resource").some((e) => e.name.includes("turnshard-more.") && e.name.endsWith(".data") && e.responseEnd > 0)`,
+                       60, "the later puzzles");
+    console.log("first frame on a first visit at 9 Mbit/s: " + (await page.evaluate("Module.turnshardFirstFrame")).toFixed(0) + " ms");
+    const later = await page.evaluate(`performance.getEntriesByType("resource").filter((e) => /turnshard-(stage0|more)\\./.test(e.name))
+                                         .map((e) => e.startTime >= Module.turnshardFirstFrame)`);
+    check(later.length === 4 && later.every((after) => after), "loading: the other puzzles' packages come after the first frame (" + later + ")");
+  } finally {
+    await stopBrowser(browser);
+  }
+};
+
+// An update reaching a returning player: the page is served with long cache lifetimes and old dates
+// (what a plain web server with a cache in front does), a second build with a change is put in its
+// place, and the returning page offers "A new version is ready — tap to reload"; the tap brings the
+// second build. The new worker downloads only what changed.
+cases.update = async (url, server) => {
+  if (!args.page || !args.build) { console.log("update: skipped (no --page and --build)"); return; }
+  const second = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-second-"));
+  const pageCopy = path.join(second, "page");
+  fs.cpSync(path.resolve(args.page), pageCopy, { recursive: true });
+  const template = path.join(pageCopy, "index.html");
+  fs.writeFileSync(template, fs.readFileSync(template, "utf8").replace("<title>", '<meta name="turnshard-build" content="second">\n<title>'));
+  fs.writeFileSync(path.join(pageCopy, "icon.svg"), fs.readFileSync(path.join(pageCopy, "icon.svg"), "utf8").replace("#20242c", "#20242d"));
+  require("child_process").execFileSync("python3", [path.join(pageCopy, "finish-site.py"), path.resolve(args.build), pageCopy,
+                                                     path.resolve("assets"), path.join(second, "site")], { stdio: "inherit" });
+  const browser = await startBrowser(390, 844);
+  const headers = server.headers;
+  try {
+    server.headers = { "Cache-Control": "public, max-age=86400", "Last-Modified": "Mon, 01 Jan 2024 00:00:00 GMT" };
+    const page = await openTab(browser, 390, 844, 3);
+    await page.open(url);
+    await page.waitFor("navigator.serviceWorker.controller !== null", 30, "the service worker");
+    await page.waitFor("caches.keys().then((k) => Promise.all(k.map((n) => caches.open(n).then((c) => c.keys())))).then((l) => l.flat().length >= 13)", 30, "the first build in the cache");
+    server.site = path.join(second, "site");
+    server.requests = [];
+    await page.call("Page.reload", {});
+    await page.firstFrame();
+    await page.waitFor("!document.getElementById('update').hidden", 30, "the update notice");
+    const notice = await page.evaluate("document.getElementById('update').textContent");
+    check(notice === "A new version is ready — tap to reload", "update: a returning page offers the new version (" + JSON.stringify(notice) + ")");
+    const wasm = fs.readdirSync(site).find((name) => name.endsWith(".wasm"));
+    const fetched = server.requests.slice();
+    check(fetched.includes("/sw.js") && fetched.includes("/index.html") && !fetched.includes("/" + wasm),
+          "update: the new worker fetched what changed, not the program (" + fetched.join(", ") + ")");
+    check(!(await page.evaluate("!!document.querySelector('meta[name=turnshard-build]')")), "update: until the tap the first build plays on");
+    const box = await page.evaluate("(() => { const r = document.getElementById('update').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2, r.height]; })()");
+    check(box[2] >= 48, "update: the notice is a 48-pixel target (" + box[2].toFixed(0) + ")");
+    await page.tap(box[0], box[1]);
+    await page.waitFor("!!document.querySelector('meta[name=turnshard-build]') && typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0",
+                       30, "the second build after the tap");
+    check(true, "update: the tap reloads the page on the second build");
+  } finally {
+    server.headers = headers;
+    server.site = site;
+    await stopBrowser(browser);
+    fs.rmSync(second, { recursive: true, force: true });
+  }
+};
+
+// Storage that tells: the browser keeps no storage (private modes, storage switched off) or it is
+// full; the player is told once, in the game, and plays on. The page asks for persistent storage.
+cases.storage = async (url) => {
+  let browser = await startBrowser(390, 844);
+  try {
+    const page = await openTab(browser, 390, 844, 3);
+    await page.call("Page.addScriptToEvaluateOnNewDocument", { source:
+      "Object.defineProperty(window, 'localStorage', { configurable: true, get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });" });
+    await page.open(url);
+    await sleep(500);
+    const off = await page.evaluate("[document.getElementById('notice').hidden, document.getElementById('notice').textContent]");
+    check(!off[0] && /will not keep your progress/.test(off[1]), "storage off: the player is told progress will not be kept (" + JSON.stringify(off) + ")");
+    const frames = await page.evaluate("Module.turnshardFrameStamps.length");
+    await sleep(1500);
+    check((await page.evaluate("Module.turnshardFrameStamps.length")) > frames, "storage off: the game plays on");
+  } finally {
+    await stopBrowser(browser);
+  }
+  browser = await startBrowser(390, 844);
+  try {
+    const page = await openTab(browser, 390, 844, 3);
+    await page.open(url);
+    check(await page.waitFor("Module.turnshardStorePersisted !== undefined", 10, "the answer to the persistence request").catch(() => false),
+          "storage: the page asks for persistent storage");
+    await page.evaluate(`(() => { const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (String(key).startsWith("turnshard.prefs/")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        return set.call(this, key, value); };
+      const notice = Module.turnshardNotice; Module.noticesShown = 0;
+      Module.turnshardNotice = (text) => { Module.noticesShown++; notice(text); }; })()`);
+    await playToMenu(page);
+    await page.shot("storage-full");
+    const full = await page.evaluate("[Module.noticesShown, document.getElementById('notice').textContent]");
+    check(full[0] === 1 && /will not keep your progress/.test(full[1]) && (await menuShows(page)),
+          "storage full: told once, in the game, which plays on to the menu (" + JSON.stringify(full) + ")");
+  } finally {
+    await stopBrowser(browser);
+  }
+};
+
+// Two tabs of the game: a puzzle solved in one shows solved in the other's menu without a reload.
+cases.tabs = async (url) => {
+  if (!args.tutorial || !args.puzzle1) { console.log("tabs: skipped (no saved games from tests/web/run)"); return; }
+  const entries = (file) => fs.readFileSync(file, "utf8").split("\n").filter((l) => l.includes("\t")).map((l) => l.split("\t"));
+  const browser = await startBrowser(390, 844);
+  try {
+    const first = await openTab(browser, 390, 844, 3);
+    await first.call("Page.navigate", { url: url + "bare.html" });
+    await first.waitFor("typeof Module !== 'undefined'", 30, "the bare page");
+    await first.evaluate(`(() => { localStorage.setItem("turnshard.device-id", ${JSON.stringify(args["device-id"])});
+      for (const [name, value] of ${JSON.stringify(entries(args.tutorial))}) localStorage.setItem("turnshard.prefs/" + name, value); })()`);
+    await first.open(url);
+    await sleep(2500);
+    const tiles = (await first.buttons()).filter((e) => e.kind === "button" && e.path.includes("/Viewport/Content/") && e.y > 0 && e.y + e.height < 844)
+                                         .sort((a, b) => a.y - b.y || a.x - b.x);
+    const tile = tiles[1];
+    const questionMarks = (image) => {
+      let n = 0;
+      for (let y = Math.round(tile.y * 3); y < (tile.y + tile.height) * 3; y += 2)
+        for (let x = Math.round(tile.x * 3); x < (tile.x + tile.width) * 3; x += 2) n += near(image, x, y, [255, 168, 56], 12);
+      return n;
+    };
+    const before = questionMarks(await first.shot("tabs-before"));
+    const other = await openTab(browser, 390, 844, 3);
+    await other.call("Page.navigate", { url: url + "bare.html" });
+    await other.waitFor("typeof Module !== 'undefined'", 30, "the other tab");
+    await other.evaluate(`(() => { for (const [name, value] of ${JSON.stringify(entries(args.puzzle1))}) localStorage.setItem("turnshard.prefs/" + name, value); })()`);
+    await sleep(2000);
+    await first.call("Page.bringToFront", {});
+    await sleep(500);
+    const after = questionMarks(await first.shot("tabs-after"));
+    check(tile && before > 500 && after < before / 4,
+          "two tabs: puzzle 1 solved in the other tab shows solved in this tab's menu (question-mark pixels " + before + " then " + after + ")");
+  } finally {
+    await stopBrowser(browser);
+  }
+};
+
+// scripts/web --serve's server (src/app/web/page/serve.py): hashed files for a year, the page asked
+// again each time, the build's gzip copies to a browser that takes gzip. Then the game plays from it.
+cases.serve = async () => {
+  const port = 20000 + Math.floor(Math.random() * 20000);
+  const child = require("child_process").spawn("python3", [path.resolve("src/app/web/page/serve.py"), site, String(port)],
+                                               { stdio: "ignore" });
+  const get = (name, gzip) => new Promise((resolve, reject) => {
+    require("http").get({ host: "127.0.0.1", port, path: name, headers: gzip ? { "Accept-Encoding": "gzip, br" } : {} }, (response) => {
+      let size = 0;
+      response.on("data", (chunk) => { size += chunk.length; });
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, size }));
+    }).on("error", reject);
+  });
+  try {
+    let answer;
+    for (let i = 0; i < 50 && !answer; ++i) {
+      await sleep(100);
+      answer = await get("/", true).catch(() => undefined);
+    }
+    const wasm = fs.readdirSync(site).find((name) => name.endsWith(".wasm"));
+    const program = await get("/" + wasm, true), plain = await get("/" + wasm, false), worker = await get("/sw.js", true);
+    check(answer && answer.status === 200 && answer.headers["cache-control"] === "no-cache" && answer.headers["content-encoding"] === "gzip",
+          "serve: the page is asked again each time and sent compressed (" + JSON.stringify(answer && answer.headers) + ")");
+    check(program.headers["cache-control"] === "public, max-age=31536000, immutable" && program.headers["content-encoding"] === "gzip" &&
+          program.size < plain.size * 0.5 && !plain.headers["content-encoding"],
+          "serve: the hashed program is kept a year and sent precompressed (" + program.size + " of " + plain.size + " bytes)");
+    check(worker.headers["cache-control"] === "no-cache", "serve: the service worker is asked again each time");
+    check((await get("/missing.js", true)).status === 404 && (await get("/" + wasm + ".gz", true)).status === 404,
+          "serve: what the site does not hold is 404");
+    const browser = await startBrowser(390, 844);
+    try {
+      const page = await openTab(browser, 390, 844, 3);
+      await page.open("http://127.0.0.1:" + port + "/");
+      check(true, "serve: the game starts from scripts/web --serve's server");
+    } finally {
+      await stopBrowser(browser);
+    }
+  } finally {
+    child.kill();
+  }
+};
+
 async function main() {
   const server = await serveSite(site);
   const url = "http://127.0.0.1:" + server.address().port + "/";

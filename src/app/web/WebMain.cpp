@@ -19,6 +19,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <streambuf>
 #include <string>
 
 #include "app/FrameLoop.h"
@@ -27,6 +28,9 @@
 #include "app/IdleWait.h"
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
+#include "menu/MainScrollView.h"
+#include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -56,6 +60,27 @@ EM_JS(int, ts_page_leave, (), {
     if (history.length <= 2) return 0;
     history.go(-2);
     return 1;
+});
+
+// The page learns whether the saved game lasts (false: the browser keeps no storage for it) and,
+// once, that a write failed; it tells the player in the game's own notice (index.html).
+EM_JS(void, ts_page_store_lasting, (int lasting), {
+    Module.turnshardStoreLasting = !!lasting;
+    // Asked for once: storage the browser may not clear under pressure.
+    if (lasting && navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().then((granted) => { Module.turnshardStorePersisted = granted; }, () => {});
+});
+EM_JS(void, ts_page_store_failed, (), {
+    if (Module.turnshardStoreFailed) return;
+    Module.turnshardStoreFailed = true;
+    if (Module.turnshardNotice && Module.turnshardWords) Module.turnshardNotice(Module.turnshardWords.StorageNotKept);
+});
+// Another tab of the game wrote the saved game (the storage event fires in every other tab of the
+// page's origin): this one reads the solved puzzles again at its next frame.
+EM_JS(void, ts_page_watch_storage, (), {
+    window.addEventListener("storage", (event) => {
+        if (event.key === null || String(event.key).startsWith("turnshard.prefs/")) _ts_web_storage_changed();
+    });
 });
 
 // "?lang=en" or "?lang=ru" in the page's address chooses the language, as the desktop's --lang does:
@@ -121,6 +146,42 @@ void Describe(SceneObject& object, nlohmann::json& out) {
 constexpr double kFrameBudgetMs = 12;
 constexpr double kLeastDecodeMs = 2;
 
+bool storageChanged = false;  // another tab wrote the saved game since the last frame
+
+// A line sink for the saved game's failure notice: each line goes to the console as on the
+// desktop's stderr, and the page tells the player once, in the game.
+class PageFailureSink final : public std::streambuf {
+protected:
+    int overflow(int c) override {
+        if (c == EOF) return 0;
+        line_ += static_cast<char>(c);
+        if (c == '\n') {
+            std::cerr << line_;
+            line_.clear();
+            ts_page_store_failed();
+        }
+        return c;
+    }
+
+private:
+    std::string line_;
+};
+
+// Puzzles another tab solved, taken into this tab's saved game (in memory: that tab wrote them), and
+// the menu's tiles told when the menu shows.
+void TakeOtherTabsSolves(Scene& scene) {
+    SavedGame& saved = SavedGame::Shared();
+    MainScrollView* menu = scene.FindComponent<MainScrollView>();
+    if (!menu) return;
+    bool changed = false;
+    for (int n = 0; n < menu->CountItems; ++n)
+        if (!saved.GetCompletePuzzle(n) && SPlayerPrefs::GetInt(SaveKeys::Puzzle(n), 0) == 1) {
+            saved.SetCompletePuzzle(n);
+            changed = true;
+        }
+    if (changed && menu->Object().ActiveInHierarchy()) menu->ItemsParams();
+}
+
 struct WebRun {
     std::unique_ptr<WebPage> page;
     std::unique_ptr<Renderer> renderer;
@@ -161,7 +222,12 @@ void Frame(WebRun& r, bool draw) {
     if (r.ended) return;
     const double now = emscripten_get_now();
     std::vector<PlatformEvent>& events = r.page->TakeEvents();
-    if (draw && Idle(r, now, !events.empty())) return;
+    const bool otherTab = storageChanged;
+    if (otherTab) {
+        storageChanged = false;
+        TakeOtherTabsSolves(*r.scene);
+    }
+    if (draw && Idle(r, now, !events.empty() || otherTab)) return;
     if (!events.empty()) r.lastInput = now;
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
@@ -215,8 +281,12 @@ int Start() {
     const auto store = PreferencePlatform::InstallUserStore();
     if (!store.lasting)
         std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
+    ts_page_store_lasting(store.lasting ? 1 : 0);
     // The page lives until it is closed, and with it the store and the notice.
-    static const StoreFailureNotice storeFailureNotice(std::cerr);
+    static PageFailureSink failureSink;
+    static std::ostream failureLines(&failureSink);
+    static const StoreFailureNotice storeFailureNotice(failureLines);
+    ts_page_watch_storage();
     InstallWebServices();
     const int chosen = ts_page_chosen_language();
     UseDeviceLanguage(chosen == 1   ? std::optional(DeviceLanguage::English)
@@ -264,6 +334,10 @@ int Start() {
 
 }  // namespace
 }  // namespace ts
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_web_storage_changed() {
+    ts::storageChanged = true;
+}
 
 // Module.turnshardLayout() in the page (index.html) calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_web_layout() {
