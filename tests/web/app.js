@@ -499,6 +499,30 @@ cases.serve = async () => {
   }
 };
 
+// The first frame of a first visit (a fresh profile each time, files from localhost), beside a bare
+// WebGL 2 page's cleared frame loaded the same way, interleaved, median of five each. A figure, not a
+// check: it follows the machine's load.
+cases.firstvisit = async (url) => {
+  const times = { game: [], bare: [] };
+  for (let i = 0; i < 5; ++i)
+    for (const [name, address] of [["game", url], ["bare", url + "bare.html"]]) {
+      const browser = await startBrowser(390, 844);
+      try {
+        const page = await openTab(browser, 390, 844, 3);
+        await page.call("Page.navigate", { url: address });
+        await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "a first frame");
+        times[name].push(await page.evaluate("Module.turnshardFirstFrame"));
+      } finally {
+        await stopBrowser(browser);
+      }
+    }
+  const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+  const spread = (list) => Math.min(...list).toFixed(0) + "–" + Math.max(...list).toFixed(0);
+  console.log("first frame, first visit, median of 5: game " + median(times.game).toFixed(0) + " ms (" + spread(times.game) +
+              "), bare WebGL 2 page " + median(times.bare).toFixed(0) + " ms (" + spread(times.bare) + "), " +
+              (median(times.game) / median(times.bare)).toFixed(2) + " times");
+};
+
 async function main() {
   const server = await serveSite(site);
   const url = "http://127.0.0.1:" + server.address().port + "/";
