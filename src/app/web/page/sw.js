@@ -4,7 +4,8 @@
 //
 // The program's files carry their content's digest in their names: a file an earlier cache holds
 // under the same name is the same file and is copied from there, anything else is fetched past the
-// browser's HTTP cache (a server without cache headers must not hand the new worker an old page).
+// browser's HTTP cache when it is not hashed (a server without cache headers must not hand the new
+// worker an old page).
 // A new worker waits until the page asks it to take over (the player taps "A new version is ready");
 // the first one takes over at once.
 const VERSION = "@VERSION@";
@@ -18,7 +19,9 @@ self.addEventListener("install", (event) => {
     await Promise.all(FILES.map(async (name) => {
       const kept = hashed(name) ? await caches.match(name) : undefined;
       if (kept) return cache.put(name, kept);
-      const response = await fetch(new Request(name, {cache: "reload"}));
+      // A hashed name can only ever mean its one content, so the HTTP cache may answer for it (the
+      // page has just downloaded it); every other file is fetched past it.
+      const response = await fetch(new Request(name, {cache: hashed(name) ? "default" : "reload"}));
       if (!response.ok) throw new Error(name + ": " + response.status);
       return cache.put(name, response);
     }));
