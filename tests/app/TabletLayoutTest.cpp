@@ -3,7 +3,7 @@
 // 3:4 tablet held upright, and the phone anchors (the whole width) on narrower ones and at 0.7 exactly.
 // Either way the menu keeps its 32-unit margins inside its anchors, on a canvas 1920 units tall. On a
 // first run the menu hides for the tutorial before it starts, so it takes its anchors when it shows.
-// (Held sideways, a screen gets the landscape column instead: tests/app/LandscapeLayoutTest.cpp.)
+// (Held sideways, a screen gets the landscape column instead: tests/app/LandscapePictureTest.cpp.)
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

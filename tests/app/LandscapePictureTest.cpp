@@ -34,7 +34,7 @@ const Screen kScreens[] = {
     {1170, 2532, 288, "phone upright, 390 x 844 CSS pixels at 3"},
 };
 
-class LandscapeLayout : public Program, public ::testing::WithParamInterface<Screen> {
+class LandscapePicture : public Program, public ::testing::WithParamInterface<Screen> {
 protected:
     // Canvas units to pixels: the portrait reference upright, the landscape one on its side.
     static double Unit(const Screen& s) {
@@ -95,7 +95,7 @@ protected:
     }
 };
 
-TEST_P(LandscapeLayout, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFillsTheScreen) {
+TEST_P(LandscapePicture, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFillsTheScreen) {
     const Screen s = GetParam();
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     const double unit = Unit(s);
@@ -171,7 +171,7 @@ TEST_P(LandscapeLayout, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFillsT
     ExpectReachable(game, s, std::string(s.name) + ", puzzle");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LandscapeLayout, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Screens, LandscapePicture, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
