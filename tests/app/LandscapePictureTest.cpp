@@ -5,10 +5,10 @@
 // no wider than upright on a phone and centred, and the solved picture fills most of what the screen
 // gives it. Screenshots and scene dumps stay in the test's folder.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ProgramFixture.h"
@@ -26,7 +26,9 @@ struct Screen {
     const char* name;
 };
 
-void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.name;
+}
 
 const Screen kScreens[] = {
     {2532, 1170, 288, "phone on its side, 844 x 390 CSS pixels at 3"},
@@ -76,21 +78,25 @@ protected:
             // A label's rectangle may stand a few units past its glyphs (the title's 6 units up).
             const double slack = IsButton(o) ? 0.5 : 8 * Unit(s);
             if (!scrolls) {
-                EXPECT_TRUE(x >= -slack && y >= -slack && x + w <= s.width + slack && y + h <= s.height + slack)
+                EXPECT_TRUE(x >= -slack && y >= -slack && x + w <= s.width + slack &&
+                            y + h <= s.height + slack)
                     << when << ": " << path << " leaves the screen " << r;
             }
             if (!IsButton(o)) continue;
             const double css = 96.0 / s.dpi;
-            EXPECT_GE(std::min(w, h) * css, 48) << when << ": " << path << " is " << w * css << " x " << h * css
-                                                << " CSS pixels";
+            EXPECT_GE(std::min(w, h) * css, 48)
+                << when << ": " << path << " is " << w * css << " x " << h * css << " CSS pixels";
             buttons.emplace_back(path, r);
         }
         for (std::size_t i = 0; i < buttons.size(); ++i)
             for (std::size_t j = i + 1; j < buttons.size(); ++j) {
                 const Json &a = buttons[i].second, &b = buttons[j].second;
-                const bool apart = double(a[0]) + double(a[2]) <= double(b[0]) || double(b[0]) + double(b[2]) <= double(a[0]) ||
-                                   double(a[1]) + double(a[3]) <= double(b[1]) || double(b[1]) + double(b[3]) <= double(a[1]);
-                EXPECT_TRUE(apart) << when << ": " << buttons[i].first << " and " << buttons[j].first << " overlap";
+                const bool apart = double(a[0]) + double(a[2]) <= double(b[0]) ||
+                                   double(b[0]) + double(b[2]) <= double(a[0]) ||
+                                   double(a[1]) + double(a[3]) <= double(b[1]) ||
+                                   double(b[1]) + double(b[3]) <= double(a[1]);
+                EXPECT_TRUE(apart) << when << ": " << buttons[i].first << " and " << buttons[j].first
+                                   << " overlap";
             }
     }
 };
@@ -115,15 +121,15 @@ TEST_P(LandscapePicture, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFills
     replay += "4.050 up " + std::to_string(nextX) + " " + std::to_string(nextY) + "\n";
 
     const auto at = [&](const char* name) { return folder / (size + "-" + name); };
-    const std::vector<std::string> common{"--headless", "--assets", shipped, "--size", size,
-                                          "--dpi", std::to_string(s.dpi), "--fixed-dt", "0.0166667"};
+    const std::vector<std::string> common{
+        "--headless",          "--assets",   shipped,    "--size", size, "--dpi",
+        std::to_string(s.dpi), "--fixed-dt", "0.0166667"};
     std::vector<std::string> play = common;
-    play.insert(play.end(), {"--replay", Write(size + ".txt", replay), "--quit-at", "6.6",
-                             "--data", (folder / (size + "-data")).string(),
-                             "--dump-scene", "3.9:" + at("solved.json").string(),
-                             "--screenshot", "3.9:" + at("solved.png").string(),
-                             "--dump-scene", "6.5:" + at("menu.json").string(),
-                             "--screenshot", "6.5:" + at("menu.png").string()});
+    play.insert(play.end(),
+                {"--replay", Write(size + ".txt", replay), "--quit-at", "6.6", "--data",
+                 (folder / (size + "-data")).string(), "--dump-scene", "3.9:" + at("solved.json").string(),
+                 "--screenshot", "3.9:" + at("solved.png").string(), "--dump-scene",
+                 "6.5:" + at("menu.json").string(), "--screenshot", "6.5:" + at("menu.png").string()});
     const Outcome played = Run(play, false);
     ASSERT_EQ(played.code, 0) << s.name << ": " << played.err;
 
@@ -147,7 +153,8 @@ TEST_P(LandscapePicture, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFills
     const double shortSide = std::min(s.width, s.height);
     // (The tutorial's picture fills two thirds of its square: 780 of 1170 rows on the phone, upright
     // and on its side alike; on a 4:3 window the picture leaves room for Next and Share beside it.)
-    EXPECT_GT(top - bottom, 0.45 * shortSide) << s.name << ": the picture spans rows " << bottom << " to " << top;
+    EXPECT_GT(top - bottom, 0.45 * shortSide)
+        << s.name << ": the picture spans rows " << bottom << " to " << top;
 
     const Json menu = Visible(at("menu.json"));
     ASSERT_TRUE(menu.contains("Canvas/Menu")) << s.name << ": Next did not open the menu";
@@ -161,9 +168,10 @@ TEST_P(LandscapePicture, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFills
 
     // A puzzle on screen, with its Back and, 7 s after it opened, its Hint.
     std::vector<std::string> puzzle = common;
-    puzzle.insert(puzzle.end(), {"--puzzle", "5", "--quit-at", "9.6", "--data", (folder / (size + "-data")).string(),
-                                 "--dump-scene", "9.5:" + at("puzzle.json").string(),
-                                 "--screenshot", "9.5:" + at("puzzle.png").string()});
+    puzzle.insert(
+        puzzle.end(),
+        {"--puzzle", "5", "--quit-at", "9.6", "--data", (folder / (size + "-data")).string(), "--dump-scene",
+         "9.5:" + at("puzzle.json").string(), "--screenshot", "9.5:" + at("puzzle.png").string()});
     const Outcome opened = Run(puzzle, false);
     ASSERT_EQ(opened.code, 0) << s.name << ": " << opened.err;
     const Json game = Visible(at("puzzle.json"));
@@ -173,7 +181,8 @@ TEST_P(LandscapePicture, ControlsKeepTheirSizeTheMenuIsAColumnAndThePictureFills
 
 INSTANTIATE_TEST_SUITE_P(Screens, LandscapePicture, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

@@ -103,12 +103,13 @@ TEST_F(CameraProjection, ScreensWiderThanTallTakeTheLandscapeViewWhenOneIsSet) {
         float aspect;
         float view;  // degrees, vertical
     } cases[] = {
-        {kAspect, 60},      // upright: as before
-        {1.0f, 60},         // square counts as upright
+        {kAspect, 60},         // upright: as before
+        {1.0f, 60},            // square counts as upright
         {2532.0f / 1170, 36},  // a phone on its side, wider than 16:9: the vertical angle
         {16.0f / 9.0f, 36},
         // 4:3, narrower than 16:9: the horizontal angle of the 16:9 rectangle
-        {4.0f / 3.0f, glm::degrees(2 * std::atan(std::tan(glm::radians(18.0f)) * (16.0f / 9.0f) / (4.0f / 3.0f)))},
+        {4.0f / 3.0f,
+         glm::degrees(2 * std::atan(std::tan(glm::radians(18.0f)) * (16.0f / 9.0f) / (4.0f / 3.0f)))},
     };
     for (const auto& c : cases) EXPECT_NEAR(camera.VerticalFieldOfView(c.aspect), c.view, 0.01f) << c.aspect;
     // Just wider than square the landscape rule gives nearly the upright view: no jump as a window
@@ -179,9 +180,9 @@ TEST(CameraSettings, DescribesItsSevenDesignerSettings) {
     Camera& camera = scene.CreateObject("c").AddComponent<Camera>();
     NameRecorder recorder;
     camera.Describe(recorder);
-    EXPECT_EQ(recorder.names, (std::vector<std::string>{"fieldOfView", "minimumAspect", "landscapeFieldOfView",
-                                                        "landscapeMinimumAspect", "nearClip", "farClip",
-                                                        "backgroundColor"}));
+    EXPECT_EQ(recorder.names,
+              (std::vector<std::string>{"fieldOfView", "minimumAspect", "landscapeFieldOfView",
+                                        "landscapeMinimumAspect", "nearClip", "farClip", "backgroundColor"}));
     EXPECT_EQ(camera.KindName(), "Camera");
 }
 

@@ -78,10 +78,10 @@ TEST_F(CanvasTest, ALandscapeReferenceKeepsAUnitTheSizeItHasUprightOnTheSameScre
         float factor;
         Vec2 size;  // canvas units
     } cases[] = {
-        {1170, 2532, 1170.0f / 1080, {1080, 2337.231f}},  // a phone upright: the portrait reference
-        {2532, 1170, 1170.0f / 1080, {2337.231f, 1080}},  // the same phone on its side: the same unit
-        {1024, 768, 1024.0f / 1920, {1920, 1440}},        // a 4:3 window: as wide as the reference
-        {1000, 1000, 1000.0f / 1920, {1920, 1920}},       // square is upright
+        {1170, 2532, 1170.0f / 1080, {1080, 2337.231f}},          // a phone upright: the portrait reference
+        {2532, 1170, 1170.0f / 1080, {2337.231f, 1080}},          // the same phone on its side: the same unit
+        {1024, 768, 1024.0f / 1920, {1920, 1440}},                // a 4:3 window: as wide as the reference
+        {1000, 1000, 1000.0f / 1920, {1920, 1920}},               // square is upright
         {1001, 1000, 1000.0f / 1920 * 1.001f, {1920, 1918.08f}},  // and just past it nearly the same
     };
     RectTransform& full = Element("Full", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -106,9 +106,11 @@ TEST_F(CanvasTest, SafeAreaElementsKeepInsideTheScreensInsetsAndOthersCoverIt) {
     RectTransform& panel = Element("Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     panel.Object().AddComponent<SafeArea>();
     // A button in the panel's top-left corner, 100 units in and down.
-    RectTransform& corner = Element("Corner", {{0, 1}, {0, 1}, {0, 1}, {100, -100}, {150, 150}}, &panel.Object());
+    RectTransform& corner =
+        Element("Corner", {{0, 1}, {0, 1}, {0, 1}, {100, -100}, {150, 150}}, &panel.Object());
     // A bar along the panel's bottom, centred.
-    RectTransform& bar = Element("Bar", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {400, 100}}, &panel.Object());
+    RectTransform& bar =
+        Element("Bar", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {400, 100}}, &panel.Object());
     ExpectRect(panel.ScreenRect(), {0, 0, 1170, 2532}, 1e-2f);  // no insets: the whole screen
 
     // The notch and the home indicator of a phone upright: 47 and 34 CSS pixels at 3 pixels each.

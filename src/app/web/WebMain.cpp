@@ -29,8 +29,6 @@
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
 #include "menu/MainScrollView.h"
-#include "save/SPlayerPrefs.h"
-#include "save/SavedGame.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -46,6 +44,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 // clang-format off
 EM_JS(void, ts_page_says, (const char* text), {
@@ -132,10 +132,15 @@ void Describe(SceneObject& object, nlohmann::json& out) {
     const auto* button = object.GetComponent<Button>();
     const auto* text = object.GetComponent<Text>();
     auto* rect = object.GetComponent<RectTransform>();
-    if (rect && ((button && button->IsActiveAndEnabled()) || (text && text->IsActiveAndEnabled() && !text->text.empty()))) {
+    if (rect && ((button && button->IsActiveAndEnabled()) ||
+                 (text && text->IsActiveAndEnabled() && !text->text.empty()))) {
         const UiRect r = rect->ScreenRect();
-        nlohmann::json entry{{"path", object.Path()}, {"kind", button ? "button" : "text"},
-                             {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+        nlohmann::json entry{{"path", object.Path()},
+                             {"kind", button ? "button" : "text"},
+                             {"x", r.x},
+                             {"y", r.y},
+                             {"width", r.width},
+                             {"height", r.height}};
         if (text && !button) entry["text"] = text->text;
         out.push_back(std::move(entry));
     }
@@ -312,7 +317,8 @@ int Start() {
     }
 
     const LocalizationManager& words = LocalizationManager::Shared();
-    ts_page_speaks(words.GetLanguage() == SystemLanguage::Russian ? "ru" : "en", words.GetText("GameTitle").c_str());
+    ts_page_speaks(words.GetLanguage() == SystemLanguage::Russian ? "ru" : "en",
+                   words.GetText("GameTitle").c_str());
 
     run = new WebRun();
     run->drawer = std::make_unique<SceneDrawer>(*renderer);
@@ -344,7 +350,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_web_layout() {
     static std::string text;
     nlohmann::json out = nlohmann::json::array();
     if (ts::run && ts::run->scene && !ts::run->scene->IsShutDown())
-        for (std::size_t i = 0; i < ts::run->scene->RootCount(); ++i) ts::Describe(ts::run->scene->Root(i), out);
+        for (std::size_t i = 0; i < ts::run->scene->RootCount(); ++i)
+            ts::Describe(ts::run->scene->Root(i), out);
     text = out.dump();
     return text.c_str();
 }

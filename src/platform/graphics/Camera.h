@@ -21,9 +21,9 @@ class Fields;
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;   // vertical, degrees, on screens at least minimumAspect wide
-    float minimumAspect = 0;  // width / height
-    float landscapeFieldOfView = 0;   // vertical, degrees, on screens wider than tall; 0: fieldOfView
+    float fieldOfView = 60;            // vertical, degrees, on screens at least minimumAspect wide
+    float minimumAspect = 0;           // width / height
+    float landscapeFieldOfView = 0;    // vertical, degrees, on screens wider than tall; 0: fieldOfView
     float landscapeMinimumAspect = 0;  // width / height, on screens wider than tall
     float nearClip = 0.3f;
     float farClip = 1000;

@@ -14,8 +14,8 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/SafeArea.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace ts {

@@ -235,7 +235,10 @@ void WebPage::Resize() {
     float insets[4] = {0, 0, 0, 0};
     ts_page_safe_insets(insets);
     const auto pixels = [&](float css) { return static_cast<float>(css * ratio); };
-    safeInsets_ = {.left = pixels(insets[0]), .bottom = pixels(insets[1]), .right = pixels(insets[2]), .top = pixels(insets[3])};
+    safeInsets_ = {.left = pixels(insets[0]),
+                   .bottom = pixels(insets[1]),
+                   .right = pixels(insets[2]),
+                   .top = pixels(insets[3])};
     if (size == size_) return;
     const bool first = size_.x == 0;
     size_ = size;
