@@ -55,13 +55,17 @@ def put(source_bytes, target):
     return True
 
 
+# The legacy kerning table stays: the game's text layout kerns from it, as on the desktop.
+OPTIONS = ["--unicodes=" + UNICODES, "--layout-features=*", "--legacy-kern"]
+
+
 def subset_font(source):
-    cached = stage / "fonts" / (source.name + "." + hashlib.sha256(source.read_bytes()).hexdigest()[:16])
+    key = hashlib.sha256(source.read_bytes() + "\0".join(OPTIONS).encode()).hexdigest()[:16]
+    cached = stage / "fonts" / (source.name + "." + key)
     if not cached.is_file():
         cached.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["/usr/bin/python3", "-m", "fontTools.subset", str(source), "--unicodes=" + UNICODES,
-                        "--layout-features=*", "--output-file=" + str(cached)],
-                       check=True, stderr=subprocess.DEVNULL)
+        subprocess.run(["/usr/bin/python3", "-m", "fontTools.subset", str(source), *OPTIONS,
+                        "--output-file=" + str(cached)], check=True, stderr=subprocess.DEVNULL)
     return cached.read_bytes()
 
 
