@@ -14,6 +14,7 @@
 #include "look/DayNightButton.h"
 #include "look/DayNightController.h"
 #include "look/FPS.h"
+#include "look/LandscapeLayout.h"
 #include "look/LocalizationText.h"
 #include "look/LocalizationUIImage.h"
 #include "look/SoundButton.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldText.h"
@@ -61,6 +63,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<EventSystem>();
     registry.Add<Image>();
     registry.Add<RectMask>();
+    registry.Add<SafeArea>();
     registry.Add<RectTransform>();
     registry.Add<RichText>();
     registry.Add<ScrollRect>();
@@ -88,6 +91,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Add<DayNightController>();
     registry.Add<DayNightButton>();
     registry.Add<iPadToChange>();
+    registry.Add<LandscapeLayout>();
     registry.Add<ButtonChildsColor>();
     registry.Add<FPS>();
     registry.Add<MainScrollView>();

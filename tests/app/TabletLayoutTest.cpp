@@ -3,6 +3,7 @@
 // 3:4 tablet held upright, and the phone anchors (the whole width) on narrower ones and at 0.7 exactly.
 // Either way the menu keeps its 32-unit margins inside its anchors, on a canvas 1920 units tall. On a
 // first run the menu hides for the tutorial before it starts, so it takes its anchors when it shows.
+// (Held sideways, a screen gets the landscape column instead: tests/app/LandscapePictureTest.cpp.)
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -62,7 +63,6 @@ TEST_F(TabletLayout, WideScreensGetThePadAnchorsOfTheMenu) {
         {1536, 2048, true},   // a 3:4 tablet, 0.75
         {1344, 1920, false},  // 0.7 exactly: still a phone
         {1350, 1920, true},   // just above 0.7
-        {2048, 1536, true},   // a tablet held sideways
     };
     // A later run: the menu shows from the start.
     const std::string setTutorial = ShellQuoted(TURNSHARD_PREFS_TOOL) + " --data " +

@@ -94,6 +94,32 @@ TEST_F(CameraProjection, ScreensAtLeastTheNarrowestDesignedOneKeepTheVerticalVie
     EXPECT_LT(camera.VerticalFieldOfView(1e-6f), 180);
 }
 
+TEST_F(CameraProjection, ScreensWiderThanTallTakeTheLandscapeViewWhenOneIsSet) {
+    // The shipped camera: 9:16 upright, a 16:9 rectangle of 36 degrees up and down on its side.
+    camera.minimumAspect = kAspect;
+    camera.landscapeFieldOfView = 36;
+    camera.landscapeMinimumAspect = 16.0f / 9.0f;
+    const struct {
+        float aspect;
+        float view;  // degrees, vertical
+    } cases[] = {
+        {kAspect, 60},         // upright: as before
+        {1.0f, 60},            // square counts as upright
+        {2532.0f / 1170, 36},  // a phone on its side, wider than 16:9: the vertical angle
+        {16.0f / 9.0f, 36},
+        // 4:3, narrower than 16:9: the horizontal angle of the 16:9 rectangle
+        {4.0f / 3.0f,
+         glm::degrees(2 * std::atan(std::tan(glm::radians(18.0f)) * (16.0f / 9.0f) / (4.0f / 3.0f)))},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(camera.VerticalFieldOfView(c.aspect), c.view, 0.01f) << c.aspect;
+    // Just wider than square the landscape rule gives nearly the upright view: no jump as a window
+    // is dragged through square.
+    EXPECT_NEAR(camera.VerticalFieldOfView(1.001f), 60, 0.2f);
+    // Unset, one rule for every screen.
+    camera.landscapeFieldOfView = 0;
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(2532.0f / 1170), 60);
+}
+
 TEST_F(CameraProjection, PointsBehindTheCameraHaveNegativeDepth) {
     EXPECT_NEAR(camera.WorldToScreenPoint({0, 0, -5}, kWidth, kHeight).z, -5, 1e-4);
     EXPECT_NEAR(camera.WorldToScreenPoint({2, 3, -0.5f}, kWidth, kHeight).z, -0.5f, 1e-4);
@@ -149,13 +175,14 @@ struct NameRecorder : Fields {
     void Field(std::string_view name, Color&) override { names.emplace_back(name); }
 };
 
-TEST(CameraSettings, DescribesItsFiveDesignerSettings) {
+TEST(CameraSettings, DescribesItsSevenDesignerSettings) {
     Scene scene;
     Camera& camera = scene.CreateObject("c").AddComponent<Camera>();
     NameRecorder recorder;
     camera.Describe(recorder);
-    EXPECT_EQ(recorder.names, (std::vector<std::string>{"fieldOfView", "minimumAspect", "nearClip", "farClip",
-                                                        "backgroundColor"}));
+    EXPECT_EQ(recorder.names,
+              (std::vector<std::string>{"fieldOfView", "minimumAspect", "landscapeFieldOfView",
+                                        "landscapeMinimumAspect", "nearClip", "farClip", "backgroundColor"}));
     EXPECT_EQ(camera.KindName(), "Camera");
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/ui/SafeArea.h"
 
 namespace ts::test {
 namespace {
@@ -67,6 +68,66 @@ TEST_F(CanvasTest, ExpandFitsTheWholeReferenceAndShrinkCoversTheScreen) {
         EXPECT_NEAR(canvas.ScaleFactor(), c.factor, 1e-5);
         EXPECT_NEAR(canvas.Size().y, c.size.y, 1e-2);
     }
+}
+
+TEST_F(CanvasTest, ALandscapeReferenceKeepsAUnitTheSizeItHasUprightOnTheSameScreen) {
+    canvas.screenMatchMode = ScreenMatchMode::Expand;
+    canvas.landscapeResolution = {1920, 1080};
+    const struct {
+        int width, height;
+        float factor;
+        Vec2 size;  // canvas units
+    } cases[] = {
+        {1170, 2532, 1170.0f / 1080, {1080, 2337.231f}},          // a phone upright: the portrait reference
+        {2532, 1170, 1170.0f / 1080, {2337.231f, 1080}},          // the same phone on its side: the same unit
+        {1024, 768, 1024.0f / 1920, {1920, 1440}},                // a 4:3 window: as wide as the reference
+        {1000, 1000, 1000.0f / 1920, {1920, 1920}},               // square is upright
+        {1001, 1000, 1000.0f / 1920 * 1.001f, {1920, 1918.08f}},  // and just past it nearly the same
+    };
+    RectTransform& full = Element("Full", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        backend.SetScreen(c.width, c.height, 0);
+        EXPECT_NEAR(full.CanvasRect().width, c.size.x, 0.5f) << "a getter sees the turn";
+        EXPECT_NEAR(canvas.ScaleFactor(), c.factor, 1e-3);
+        EXPECT_NEAR(canvas.Size().y, c.size.y, 0.5f);
+    }
+    // Unset, a screen on its side fits the portrait reference, as before.
+    canvas.landscapeResolution = {0, 0};
+    backend.SetScreen(2532, 1170, 0);
+    EXPECT_NEAR(full.CanvasRect().height, 1920, 0.5f);
+    EXPECT_NEAR(canvas.ScaleFactor(), 1170.0f / 1920, 1e-5);
+}
+
+TEST_F(CanvasTest, SafeAreaElementsKeepInsideTheScreensInsetsAndOthersCoverIt) {
+    backend.SetScreen(1170, 2532, 0);  // one unit is 1170 / 1080 pixels
+    const float unit = 1170.0f / 1080;
+    RectTransform& backdrop = Element("Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform& panel = Element("Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    panel.Object().AddComponent<SafeArea>();
+    // A button in the panel's top-left corner, 100 units in and down.
+    RectTransform& corner =
+        Element("Corner", {{0, 1}, {0, 1}, {0, 1}, {100, -100}, {150, 150}}, &panel.Object());
+    // A bar along the panel's bottom, centred.
+    RectTransform& bar =
+        Element("Bar", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {400, 100}}, &panel.Object());
+    ExpectRect(panel.ScreenRect(), {0, 0, 1170, 2532}, 1e-2f);  // no insets: the whole screen
+
+    // The notch and the home indicator of a phone upright: 47 and 34 CSS pixels at 3 pixels each.
+    scene.GetInput().SetSafeInsets({.left = 0, .bottom = 102, .right = 0, .top = 141});
+    ExpectRect(backdrop.ScreenRect(), {0, 0, 1170, 2532}, 1e-2f);
+    ExpectRect(panel.ScreenRect(), {0, 102, 1170, 2532 - 102 - 141}, 1e-2f);
+    ExpectRect(corner.ScreenRect(), {100 * unit, 2532 - 141 - 250 * unit, 150 * unit, 150 * unit}, 1e-2f);
+    ExpectRect(bar.ScreenRect(), {585 - 200 * unit, 102 + 20 * unit, 400 * unit, 100 * unit}, 1e-2f);
+
+    // On its side the notch is at one side, the home indicator below.
+    backend.SetScreen(2532, 1170, 0);
+    scene.GetInput().SetSafeInsets({.left = 141, .bottom = 63, .right = 141, .top = 0});
+    ExpectRect(panel.ScreenRect(), {141, 63, 2532 - 282, 1170 - 63}, 1e-2f);
+    EXPECT_NEAR(corner.ScreenRect().x, 141 + 100 * canvas.ScaleFactor(), 1e-2f);
+    // Switched off, the panel covers the screen again.
+    panel.Object().GetComponent<SafeArea>()->SetEnabled(false);
+    ExpectRect(panel.ScreenRect(), {0, 0, 2532, 1170}, 1e-2f);
 }
 
 TEST_F(CanvasTest, GettersSeeAScreenChangeBeforeTheNextFrame) {

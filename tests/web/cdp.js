@@ -67,9 +67,10 @@ class Browser {
 
   on(listener) { this.listeners.push(listener); }
 
-  // A new tab's session: `call(method, params)` sends to that tab.
-  async newPage(width, height, scale) {
-    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+  // A new tab's session: `call(method, params)` sends to that tab. It opens on `url` (about:blank
+  // unless told), as a tab opened on that address has it as its first history entry.
+  async newPage(width, height, scale, url = "about:blank") {
+    const { targetId } = await this.send("Target.createTarget", { url });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const call = (method, params) => this.send(method, params, sessionId);
     await call("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: scale, mobile: true });

@@ -54,6 +54,7 @@ function siteSize() {
   const zlib = require("zlib");
   let raw = 0, sent = 0;
   for (const name of fs.readdirSync(site)) {
+    if (name.endsWith(".gz")) continue;  // the server's precompressed copies
     const bytes = fs.readFileSync(path.join(site, name));
     raw += bytes.length;
     sent += zlib.gzipSync(bytes, { level: 9 }).length;

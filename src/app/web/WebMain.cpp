@@ -9,20 +9,26 @@
 //   Module.turnshardFirstFrame   milliseconds from the page's start to the first frame drawn
 //   Module.turnshardFrameTimes   milliseconds of work of each recent frame drawn
 //   Module.turnshardFrameStamps  performance.now() at the end of each recent frame drawn
-// "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle).
+// "?puzzle=N" opens puzzle N after the first frame (for measurements, as the desktop's --puzzle);
+// "?lang=en|ru" chooses the language as the desktop's --lang does.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <streambuf>
+#include <string>
 
 #include "app/FrameLoop.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/IdleWait.h"
 #include "app/StoreFailureNotice.h"
+#include "look/LocalizationManager.h"
+#include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -36,16 +42,60 @@
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 // clang-format off
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
 
-// The game quit (the back key twice on the menu): the page goes back to where the player came from,
-// past the history entry that catches the back button, as a phone leaves a game that quits.
-EM_JS(void, ts_page_leave, (), {
-    if (history.length > 2) history.go(-2);
+// The game asked to quit (the back key twice on the menu). A page cannot quit: it goes back to where
+// the player came from, past the history entry that catches the back button, as a phone leaves a game
+// that quits; the hidden page's notices save the game on the way. Where this tab came from nowhere
+// (the game opened on its own, or installed), it stays in the game. 1 when it leaves.
+EM_JS(int, ts_page_leave, (), {
+    if (history.length <= 2) return 0;
+    history.go(-2);
+    return 1;
+});
+
+// The page learns whether the saved game lasts (false: the browser keeps no storage for it) and,
+// once, that a write failed; it tells the player in the game's own notice (index.html).
+EM_JS(void, ts_page_store_lasting, (int lasting), {
+    Module.turnshardStoreLasting = !!lasting;
+    // Asked for once: storage the browser may not clear under pressure.
+    if (lasting && navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().then((granted) => { Module.turnshardStorePersisted = granted; }, () => {});
+});
+EM_JS(void, ts_page_store_failed, (), {
+    if (Module.turnshardStoreFailed) return;
+    Module.turnshardStoreFailed = true;
+    if (Module.turnshardNotice && Module.turnshardWords) Module.turnshardNotice(Module.turnshardWords.StorageNotKept);
+});
+// Another tab of the game wrote the saved game (the storage event fires in every other tab of the
+// page's origin): this one reads the solved puzzles again at its next frame.
+EM_JS(void, ts_page_watch_storage, (), {
+    window.addEventListener("storage", (event) => {
+        if (event.key === null || String(event.key).startsWith("turnshard.prefs/")) _ts_web_storage_changed();
+    });
+});
+
+// "?lang=en" or "?lang=ru" in the page's address chooses the language, as the desktop's --lang does:
+// 1 English, 2 Russian, 0 the browser's own.
+EM_JS(int, ts_page_chosen_language, (), {
+    const value = (new URLSearchParams(location.search).get("lang") || "").toLowerCase();
+    return value === "en" ? 1 : value === "ru" ? 2 : 0;
+});
+
+// The page speaks the game's language: its lang attribute (for screen readers, fonts and translation
+// offers) and its title.
+EM_JS(void, ts_page_speaks, (const char* lang, const char* title), {
+    document.documentElement.lang = UTF8ToString(lang);
+    document.title = UTF8ToString(title);
 });
 // clang-format on
 
@@ -86,9 +136,67 @@ void MusicArrived(Mix_Chunk* chunk) {
     audio.Arrived(kMusicAsset, audio.Device().TakeChunk(chunk, kMusicUrl));
 }
 
+// The screen as the player meets it, for the page's tests: every live button and label with its
+// scene path and its rectangle in drawable pixels from the bottom-left, as JSON.
+void Describe(SceneObject& object, nlohmann::json& out) {
+    if (!object.ActiveInHierarchy()) return;
+    const auto* button = object.GetComponent<Button>();
+    const auto* text = object.GetComponent<Text>();
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect && ((button && button->IsActiveAndEnabled()) ||
+                 (text && text->IsActiveAndEnabled() && !text->text.empty()))) {
+        const UiRect r = rect->ScreenRect();
+        nlohmann::json entry{{"path", object.Path()},
+                             {"kind", button ? "button" : "text"},
+                             {"x", r.x},
+                             {"y", r.y},
+                             {"width", r.width},
+                             {"height", r.height}};
+        if (text && !button) entry["text"] = text->text;
+        out.push_back(std::move(entry));
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Describe(object.Child(i), out);
+}
+
 // A frame's share that the picture decodes may use: the rest is the game's and the drawing's.
 constexpr double kFrameBudgetMs = 12;
 constexpr double kLeastDecodeMs = 2;
+
+bool storageChanged = false;  // another tab wrote the saved game since the last frame
+
+// A line sink for the saved game's failure notice: each line goes to the console as on the
+// desktop's stderr, and the page tells the player once, in the game.
+class PageFailureSink final : public std::streambuf {
+protected:
+    int overflow(int c) override {
+        if (c == EOF) return 0;
+        line_ += static_cast<char>(c);
+        if (c == '\n') {
+            std::cerr << line_;
+            line_.clear();
+            ts_page_store_failed();
+        }
+        return c;
+    }
+
+private:
+    std::string line_;
+};
+
+// Puzzles another tab solved, taken into this tab's saved game (in memory: that tab wrote them), and
+// the menu's tiles told when the menu shows.
+void TakeOtherTabsSolves(Scene& scene) {
+    SavedGame& saved = SavedGame::Shared();
+    MainScrollView* menu = scene.FindComponent<MainScrollView>();
+    if (!menu) return;
+    bool changed = false;
+    for (int n = 0; n < menu->CountItems; ++n)
+        if (!saved.GetCompletePuzzle(n) && SPlayerPrefs::GetInt(SaveKeys::Puzzle(n), 0) == 1) {
+            saved.SetCompletePuzzle(n);
+            changed = true;
+        }
+    if (changed && menu->Object().ActiveInHierarchy()) menu->ItemsParams();
+}
 
 struct WebRun {
     std::unique_ptr<WebPage> page;
@@ -122,7 +230,6 @@ void End(WebRun& r) {
     r.scene->Shutdown();
     emscripten_cancel_main_loop();
     ts_page_says("The game has ended. Reload the page to play again.");
-    ts_page_leave();
 }
 
 // One frame: the page's events, the scene, the waiting decodes, the drawing. `draw` false runs the
@@ -131,16 +238,27 @@ void Frame(WebRun& r, bool draw) {
     if (r.ended) return;
     const double now = emscripten_get_now();
     std::vector<PlatformEvent>& events = r.page->TakeEvents();
-    if (draw && Idle(r, now, !events.empty())) return;
+    const bool otherTab = storageChanged;
+    if (otherTab) {
+        storageChanged = false;
+        TakeOtherTabsSolves(*r.scene);
+    }
+    if (draw && Idle(r, now, !events.empty() || otherTab)) return;
     if (!events.empty()) r.lastInput = now;
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
     for (const PlatformEvent& e : events)
         if (e.kind == PlatformEvent::Kind::Resized)
             r.scene->GetInput().SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+    r.scene->GetInput().SetSafeInsets(r.page->SafeInsets());
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
         if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) r.renderer->ToggleOverlay();
+    if (r.scene->QuitRequested() && !r.scene->IsShutDown()) {
+        // A quit never ends the game in a page: it leaves the page, or plays on.
+        r.scene->CancelQuit();
+        ts_page_leave();
+    }
     if (r.loop->Finished()) {
         End(r);
         return;
@@ -181,10 +299,17 @@ int Start() {
     const auto store = PreferencePlatform::InstallUserStore();
     if (!store.lasting)
         std::cerr << "turnshard: the browser keeps no storage for this page; progress will not be kept\n";
+    ts_page_store_lasting(store.lasting ? 1 : 0);
     // The page lives until it is closed, and with it the store and the notice.
-    static const StoreFailureNotice storeFailureNotice(std::cerr);
+    static PageFailureSink failureSink;
+    static std::ostream failureLines(&failureSink);
+    static const StoreFailureNotice storeFailureNotice(failureLines);
+    ts_page_watch_storage();
     InstallWebServices();
-    UseDeviceLanguage(std::nullopt);
+    const int chosen = ts_page_chosen_language();
+    UseDeviceLanguage(chosen == 1   ? std::optional(DeviceLanguage::English)
+                      : chosen == 2 ? std::optional(DeviceLanguage::Russian)
+                                    : std::nullopt);
 
     Resources& resources = Resources::Shared();
     resources.SetLoadsAtOnce(false);
@@ -193,6 +318,7 @@ int Start() {
     auto scene = std::make_unique<Scene>(seed);
     const glm::ivec2 size = page->DrawableSize();
     scene->GetInput().SetScreen(size.x, size.y, page->Dpi());
+    scene->GetInput().SetSafeInsets(page->SafeInsets());
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
@@ -203,6 +329,10 @@ int Start() {
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");
         return 2;
     }
+
+    const LocalizationManager& words = LocalizationManager::Shared();
+    ts_page_speaks(words.GetLanguage() == SystemLanguage::Russian ? "ru" : "en",
+                   words.GetText("GameTitle").c_str());
 
     run = new WebRun();
     run->drawer = std::make_unique<SceneDrawer>(*renderer);
@@ -226,6 +356,21 @@ int Start() {
 
 }  // namespace
 }  // namespace ts
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_web_storage_changed() {
+    ts::storageChanged = true;
+}
+
+// Module.turnshardLayout() in the page (index.html) calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_web_layout() {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::array();
+    if (ts::run && ts::run->scene && !ts::run->scene->IsShutDown())
+        for (std::size_t i = 0; i < ts::run->scene->RootCount(); ++i)
+            ts::Describe(ts::run->scene->Root(i), out);
+    text = out.dump();
+    return text.c_str();
+}
 
 int main() {
     return ts::Start();

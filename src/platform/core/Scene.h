@@ -68,6 +68,8 @@ public:
     // Asks the application to end; the backend ends it after the current frame (Shutdown).
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The backend declines the quit (a browser page has nothing to quit to) and the scene plays on.
+    void CancelQuit() { quitRequested_ = false; }
     // What a closing window does, as phones do: focus-lost and pause notices to every live
     // component, then the scene ends. Safe to call twice.
     void Shutdown();

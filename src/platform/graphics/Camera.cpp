@@ -38,9 +38,12 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 float Camera::VerticalFieldOfView(float aspect) const {
-    if (!(aspect > 0) || !(aspect < minimumAspect)) return fieldOfView;
-    // The same horizontal half-width at unit distance as on a minimumAspect screen.
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * minimumAspect / aspect;
+    const bool landscape = aspect > 1 && landscapeFieldOfView > 0;
+    const float view = landscape ? landscapeFieldOfView : fieldOfView;
+    const float least = landscape ? landscapeMinimumAspect : minimumAspect;
+    if (!(aspect > 0) || !(aspect < least)) return view;
+    // The same horizontal half-width at unit distance as on a screen of the least aspect.
+    const float halfHeight = std::tan(glm::radians(view) * 0.5f) * least / aspect;
     return std::min(glm::degrees(2 * std::atan(halfHeight)), kWidestVerticalView);
 }
 
@@ -70,6 +73,8 @@ Camera* Camera::Main(Scene& scene) {
 void Camera::Describe(Fields& fields) {
     fields.Field("fieldOfView", fieldOfView);
     fields.Field("minimumAspect", minimumAspect);
+    fields.Field("landscapeFieldOfView", landscapeFieldOfView);
+    fields.Field("landscapeMinimumAspect", landscapeMinimumAspect);
     fields.Field("nearClip", nearClip);
     fields.Field("farClip", farClip);
     fields.Field("backgroundColor", backgroundColor);

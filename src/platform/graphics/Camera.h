@@ -6,6 +6,10 @@
 // height); on narrower ones it keeps the horizontal angle it has at minimumAspect instead, widening
 // vertically, so that what is in view on a minimumAspect screen stays in view side to side on a taller
 // and narrower one. minimumAspect 0 keeps the vertical angle on every screen.
+//
+// On screens wider than tall the same rule runs with landscapeFieldOfView and
+// landscapeMinimumAspect when landscapeFieldOfView is above 0 (a canvas with a landscapeResolution
+// wants its own view of the world to match it); 0 keeps the one rule for every screen.
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -17,8 +21,10 @@ class Fields;
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;   // vertical, degrees, on screens at least minimumAspect wide
-    float minimumAspect = 0;  // width / height
+    float fieldOfView = 60;            // vertical, degrees, on screens at least minimumAspect wide
+    float minimumAspect = 0;           // width / height
+    float landscapeFieldOfView = 0;    // vertical, degrees, on screens wider than tall; 0: fieldOfView
+    float landscapeMinimumAspect = 0;  // width / height, on screens wider than tall
     float nearClip = 0.3f;
     float farClip = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};

@@ -72,6 +72,18 @@ public:
         height_ = height;
         dpi_ = dpi;
     }
+    // How far in from each edge the screen is clear of notches, rounded corners and system bars, in
+    // pixels; all 0 (the default) where the whole screen is clear. UI elements with a SafeArea keep
+    // inside it.
+    struct Insets {
+        float left = 0;
+        float bottom = 0;
+        float right = 0;
+        float top = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    const Insets& SafeInsets() const { return safeInsets_; }
+    void SetSafeInsets(const Insets& insets) { safeInsets_ = insets; }
 
     // Whether the user-interface event system has a selected element (a press on a widget that
     // is still held); the swipe input will not start a gesture then.
@@ -101,6 +113,7 @@ private:
     int width_ = 1080;
     int height_ = 1920;
     float dpi_ = 0;
+    Insets safeInsets_;
     bool uiSelected_ = false;
     std::uint8_t arrowsHeld_ = 0;  // one bit per arrow key, by Key value
     bool arrowsDrag_ = true;

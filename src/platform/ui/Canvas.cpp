@@ -15,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace ts {
@@ -82,6 +83,7 @@ struct Canvas::Node {
     Graphic* graphic = nullptr;
     RectMask* mask = nullptr;
     AspectRatioFitter* fitter = nullptr;
+    SafeArea* safe = nullptr;
     // From the last layout:
     UiRect localRect;  // own units, relative to the own origin (the pivot)
     Affine2 local;     // own units to the parent's (the root: unused)
@@ -148,7 +150,8 @@ void Canvas::UpdateScale() {
     const Input& input = GetScene().GetInput();
     screen_ = {static_cast<float>(std::max(1, input.ScreenWidth())),
                static_cast<float>(std::max(1, input.ScreenHeight()))};
-    const Vec2 reference = glm::max(referenceResolution, Vec2(1, 1));
+    const bool landscape = screen_.x > screen_.y && landscapeResolution.x > 0 && landscapeResolution.y > 0;
+    const Vec2 reference = glm::max(landscape ? landscapeResolution : referenceResolution, Vec2(1, 1));
     const float byWidth = screen_.x / reference.x;
     const float byHeight = screen_.y / reference.y;
     switch (screenMatchMode) {
@@ -168,6 +171,8 @@ void Canvas::UpdateScale() {
     }
     size_ = screen_ / scaleFactor_;
     laidOutReference_ = referenceResolution;
+    laidOutLandscape_ = landscapeResolution;
+    laidOutInsets_ = input.SafeInsets();
     laidOutMatch_ = matchWidthOrHeight;
     laidOutMode_ = screenMatchMode;
 }
@@ -207,6 +212,7 @@ void Canvas::Append(SceneObject& object, std::uint32_t parent) {
             if (auto* g = dynamic_cast<Graphic*>(&c); g && g->OnCanvas()) node.graphic = g;
         if (!node.mask) node.mask = dynamic_cast<RectMask*>(&c);
         if (!node.fitter) node.fitter = dynamic_cast<AspectRatioFitter*>(&c);
+        if (!node.safe) node.safe = dynamic_cast<SafeArea*>(&c);
     }
     if (node.rect) node.rect->canvasNode_ = index;
     nodes_.push_back(node);
@@ -242,7 +248,8 @@ bool Canvas::Stale() const {
     return !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
            screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
                            static_cast<float>(std::max(1, input.ScreenHeight()))) ||
-           laidOutReference_ != referenceResolution || laidOutMatch_ != matchWidthOrHeight ||
+           laidOutReference_ != referenceResolution || laidOutLandscape_ != landscapeResolution ||
+           !(laidOutInsets_ == input.SafeInsets()) || laidOutMatch_ != matchWidthOrHeight ||
            laidOutMode_ != screenMatchMode;
 }
 
@@ -418,8 +425,11 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
                 r->anchoredPosition_ += Vec2(local) - r->writtenPosition_;  // moved through its Transform
             if (node.fitter && node.fitter->IsActiveAndEnabled()) node.fitter->Drive(*r, parent.localRect);
             Vec2 pivotAt{0, 0};
+            // A SafeArea element counts from the safe part of its parent's rectangle.
+            UiRect safeParent = parent.localRect;
+            if (node.safe && node.safe->IsActiveAndEnabled()) safeParent = SafePart(parent);
             const auto place = [&] {
-                const UiRect& p = parent.localRect;
+                const UiRect& p = safeParent;
                 const Vec2 anchorLow = p.Min() + r->anchorMin_ * p.Size();
                 const Vec2 anchorHigh = p.Min() + r->anchorMax_ * p.Size();
                 const Vec2 size = anchorHigh - anchorLow + r->sizeDelta_;
@@ -460,6 +470,21 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
 
     if (frame && node.active && node.graphic && node.graphic->IsActiveAndEnabled())
         node.graphic->AdvanceTint(deltaSeconds);
+}
+
+UiRect Canvas::SafePart(const Node& parent) const {
+    const Input::Insets& in = GetScene().GetInput().SafeInsets();
+    if (in == Input::Insets{}) return parent.localRect;
+    const UiRect safe{std::max(0.0f, in.left), std::max(0.0f, in.bottom),
+                      std::max(1.0f, screen_.x - std::max(0.0f, in.left) - std::max(0.0f, in.right)),
+                      std::max(1.0f, screen_.y - std::max(0.0f, in.bottom) - std::max(0.0f, in.top))};
+    Affine2 toParent;
+    if (!parent.toScreen.Invert(toParent)) return parent.localRect;
+    const UiRect inParent = toParent.Bounds(safe);
+    const UiRect& p = parent.localRect;
+    const Vec2 low = glm::max(p.Min(), inParent.Min());
+    const Vec2 high = glm::max(low, glm::min(p.Max(), inParent.Max()));
+    return UiRect::FromMinMax(low, high);
 }
 
 void Canvas::EmitAll() {
@@ -528,6 +553,7 @@ Graphic* Canvas::Raycast(Vec2 pixel) {
 
 void Canvas::Describe(Fields& fields) {
     fields.Field("referenceResolution", referenceResolution);
+    fields.Field("landscapeResolution", landscapeResolution);
     EnumField(fields, "screenMatchMode", screenMatchMode, kMatchModeNames);
     fields.Field("matchWidthOrHeight", matchWidthOrHeight);
     fields.Field("planeDistance", planeDistance);

@@ -8,7 +8,13 @@
 // width's and the height's factors, so that the whole reference rectangle fits on the screen and the
 // canvas grows in the other direction; Shrink the larger, so that the canvas covers the screen and the
 // reference rectangle is cut in the other direction. The canvas is then screen / factor canvas units
-// wide and high, and one canvas unit is `factor` pixels.
+// wide and high, and one canvas unit is `factor` pixels. On a screen wider than tall the reference is
+// `landscapeResolution` when it is set (both sides above 0): with the portrait reference turned on
+// its side, a phone turned on its side keeps its controls the size they had upright, and the
+// canvas grows along the long side instead of shrinking everything to fit the portrait height.
+//
+// Elements with a SafeArea are laid out in the part of their parent that lies inside the screen's
+// safe area (Input::SafeInsets).
 //
 // Where the UI is in the world: the canvas stands in front of the camera (worldCamera, or the main
 // camera when that is empty), facing it, `planeDistance` world units along its view axis, and is
@@ -46,6 +52,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/input/Input.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/UiRect.h"
 
@@ -63,6 +70,7 @@ enum class ScreenMatchMode : std::uint8_t { MatchWidthOrHeight, Expand, Shrink }
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1080, 1920};
+    Vec2 landscapeResolution{0, 0};  // the reference on screens wider than tall; 0: referenceResolution
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: match the width, 1: the height
     float planeDistance = 100;     // world units in front of the camera
@@ -125,6 +133,8 @@ private:
     // when a content cannot be moved alone.
     bool MoveScrolledContents(float deltaSeconds);
     static Vec2 PivotAt(const RectTransform& r, const UiRect& parentRect);
+    // The part of a node's rectangle (its own units) inside the screen's safe area.
+    UiRect SafePart(const Node& parent) const;
     // Brings a node's screen map and clips up to date from its parent's (which must be current).
     void Derive(std::size_t index);
     // Brings a node and its ancestors up to date.
@@ -154,6 +164,8 @@ private:
     bool inPass_ = false;
     bool layingOut_ = false;  // inside the full layout's walk
     Vec2 laidOutReference_{0, 0};
+    Vec2 laidOutLandscape_{0, 0};
+    Input::Insets laidOutInsets_{};
     float laidOutMatch_ = -1;
     ScreenMatchMode laidOutMode_ = ScreenMatchMode::MatchWidthOrHeight;
 };

@@ -1,12 +1,36 @@
 // Turnshard's service worker: keeps every file of the game, so that the installed game starts and
 // plays offline. VERSION and FILES are written at build time (finish-site.py); a new build gets a new
-// cache and the old one goes once the new one is whole.
+// cache and the old one goes once the new one has taken over.
+//
+// The program's files carry their content's digest in their names: a file an earlier cache holds
+// under the same name is the same file and is copied from there, anything else is fetched past the
+// browser's HTTP cache when it is not hashed (a server without cache headers must not hand the new
+// worker an old page).
+// A new worker waits until the page asks it to take over (the player taps "A new version is ready");
+// the first one takes over at once.
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "turnshard-" + VERSION;
+const hashed = (name) => /\.[0-9a-f]{16}\.[a-z]+$/.test(name);
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await Promise.all(FILES.map(async (name) => {
+      const kept = hashed(name) ? await caches.match(name) : undefined;
+      if (kept) return cache.put(name, kept);
+      // A hashed name can only ever mean its one content, so the HTTP cache may answer for it (the
+      // page has just downloaded it); every other file is fetched past it.
+      const response = await fetch(new Request(name, {cache: hashed(name) ? "default" : "reload"}));
+      if (!response.ok) throw new Error(name + ": " + response.status);
+      return cache.put(name, response);
+    }));
+    if (!self.registration.active) self.skipWaiting();
+  })());
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
@@ -17,7 +41,7 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The game's own files from the cache first; anything else, and a miss, from the network.
+// The game's own files from this version's cache first; anything else, and a miss, from the network.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(

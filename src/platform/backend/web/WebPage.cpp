@@ -16,6 +16,25 @@ EM_JS(void, ts_page_catch_back, (), {
         _ts_web_back();
     });
 });
+// The safe area's insets as CSS reports them (env(safe-area-inset-*), with viewport-fit=cover), in
+// CSS pixels: left, bottom, right, top. A probe of the page's own (#safe-area) carries them as its
+// padding.
+EM_JS(void, ts_page_safe_insets, (float* out), {
+    let probe = document.getElementById("safe-area");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "safe-area";
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)";
+        document.body.appendChild(probe);
+    }
+    const style = getComputedStyle(probe);
+    const read = (name) => { const value = parseFloat(style[name]); return isFinite(value) && value > 0 ? Math.min(value, 10000) : 0; };
+    HEAPF32[(out >> 2) + 0] = read("paddingLeft");
+    HEAPF32[(out >> 2) + 1] = read("paddingBottom");
+    HEAPF32[(out >> 2) + 2] = read("paddingRight");
+    HEAPF32[(out >> 2) + 3] = read("paddingTop");
+});
 // clang-format on
 
 namespace ts {
@@ -225,6 +244,13 @@ void WebPage::Resize() {
     const glm::ivec2 size{std::max(1, static_cast<int>(std::lround(width * ratio))),
                           std::max(1, static_cast<int>(std::lround(height * ratio)))};
     dpi_ = kCssDpi * static_cast<float>(ratio);
+    float insets[4] = {0, 0, 0, 0};
+    ts_page_safe_insets(insets);
+    const auto pixels = [&](float css) { return static_cast<float>(css * ratio); };
+    safeInsets_ = {.left = pixels(insets[0]),
+                   .bottom = pixels(insets[1]),
+                   .right = pixels(insets[2]),
+                   .top = pixels(insets[3])};
     if (size == size_) return;
     const bool first = size_.x == 0;
     size_ = size;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/input/PlatformEvent.h"
 
 namespace ts {
@@ -29,6 +30,9 @@ public:
     glm::ivec2 DrawableSize() const { return size_; }
     // Dots per inch the game should assume: CSS's 96 a CSS pixel, times the device pixel ratio.
     float Dpi() const { return dpi_; }
+    // The screen's safe area (the page's env(safe-area-inset-*)), in drawable pixels; read again at
+    // every resize and at each Resize().
+    const Input::Insets& SafeInsets() const { return safeInsets_; }
 
     // Events since the last call, in the order they came; the list is reused.
     std::vector<PlatformEvent>& TakeEvents();
@@ -51,6 +55,7 @@ private:
     std::function<void()> onUrgent_;
     glm::ivec2 size_{0, 0};
     float dpi_ = 96;
+    Input::Insets safeInsets_{};
     bool hidden_ = false;
     bool mouseDown_ = false;
     std::vector<PlatformEvent> events_;

@@ -378,7 +378,9 @@ EM_JS(void, ts_mixer_fetch, (const char* url, int key, int maxFrames), {
     const told = (frames) => { if (Module.turnshardMixer === mixer) Module["_ts_mixer_fetched"](key, frames); };
     if (!mixer) { setTimeout(() => Module["_ts_mixer_fetched"](key, 0), 0); return; }
     mixer.fetched = mixer.fetched || new Map();
-    fetch(UTF8ToString(url))
+    // The site names its files by their content: the page's map gives the name to fetch.
+    const name = UTF8ToString(url);
+    fetch(Module.locateFile ? Module.locateFile(name) : name)
         .then((response) => { if (!response.ok) throw new Error(response.status); return response.arrayBuffer(); })
         .then((bytes) => new Promise((resolve, reject) => mixer.context.decodeAudioData(bytes, resolve, reject)))
         .then((buffer) => {
