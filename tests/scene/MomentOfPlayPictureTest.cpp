@@ -208,9 +208,18 @@ TEST_F(MomentOfPlayPicture, TheHintLiesBehindTheShardsWhichKeepTheirColours) {
 }
 
 TEST_F(MomentOfPlayPicture, TheSolveIsCelebratedByDayAndByNight) {
-    for (const Style& style : kStyles) {
-        SCOPED_TRACE(style.name);
-        Open(540, 960, style.night);
+    struct Case {
+        const char* name;
+        int width, height;
+        Style style;
+    };
+    // Upright by day and by night, and a phone on its side, where the word stands beside the picture.
+    const Case cases[] = {{"day", 540, 960, kStyles[0]}, {"night", 540, 960, kStyles[1]},
+                          {"landscape", 960, 540, kStyles[0]}};
+    for (const Case& c : cases) {
+        const Style& style = c.style;
+        SCOPED_TRACE(c.name);
+        Open(c.width, c.height, style.night);
         if (IsSkipped()) return;
         PuzzleObject* body = OpenAndWait(1);
         ASSERT_NE(body, nullptr);
@@ -220,7 +229,7 @@ TEST_F(MomentOfPlayPicture, TheSolveIsCelebratedByDayAndByNight) {
         controller->TouchMove({5, 0});
         ASSERT_TRUE(controller->Solved());
         Run(controller->TimeCompleteRotate + 0.35f);
-        const CapturedFrame frame = Draw(std::string("celebration-") + style.name + ".png");
+        const CapturedFrame frame = Draw(std::string("celebration-") + c.name + ".png");
 
         // "Solved!" in the label colour of the style, with the picture's name and the progress.
         SceneObject* title = GetScene().Find("Canvas/Game/Celebration/Banner/Title");
@@ -233,10 +242,17 @@ TEST_F(MomentOfPlayPicture, TheSolveIsCelebratedByDayAndByNight) {
             for (int x = std::max(0, int(area.x)); x < std::min(frame.width, int(area.x + area.width)); ++x)
                 inked += !Differs(frame.PixelAt(x, y), ink, 40);
         EXPECT_GT(inked, 1500) << "the word is drawn, readable on the background";
+        // It stands clear of the picture: no ink of it over the body's square.
+        const Camera* camera = Camera::Main(GetScene());
+        const Vec3 low = camera->WorldToScreenPoint(body->GetTransform().Position() - Vec3(3, 3, 0), width_, height_);
+        const Vec3 high = camera->WorldToScreenPoint(body->GetTransform().Position() + Vec3(3, 3, 0), width_, height_);
+        const bool clear = area.x >= high.x || area.x + area.width <= low.x || area.y >= high.y ||
+                           area.y + area.height <= low.y;
+        EXPECT_TRUE(clear) << "the word lies off the picture";
         EXPECT_EQ(GetScene().Find("Canvas/Game/Celebration/Banner/Caption")->GetComponent<Text>()->text,
                   "Pizza \xC2\xB7 1 of 60");
         // Around the picture the ring's burst and the confetti light up the background.
-        const float unit = static_cast<float>(width_) / 1080;
+        const float unit = static_cast<float>(std::min(width_, height_)) / 1080;
         EXPECT_GT(StandOut(frame, 420 * unit, 650 * unit), 12) << "light around the picture";
         TearDown();
     }
