@@ -178,18 +178,25 @@ void BarePictureFirstFrame(benchmark::State& state) {
     }
 }
 
-void OpenPuzzleFirstFrame(benchmark::State& state) {
-    Gpu& gpu = SharedGpu();
+// The main scene with puzzle 59 open on the shared GPU, or none (the benchmark skipped, with why).
+std::unique_ptr<Scene> OpenPuzzle59(benchmark::State& state, Gpu& gpu) {
     if (!gpu.renderer) {
         state.SkipWithError("no GL ES 3.0 context");
-        return;
+        return nullptr;
     }
     auto scene = MakeScene(59);
-    PuzzleController* controller = scene ? scene->FindComponent<PuzzleController>() : nullptr;
-    if (!controller) {
+    if (!scene || !scene->FindComponent<PuzzleController>()) {
         state.SkipWithError("the main scene could not open the puzzle");
-        return;
+        return nullptr;
     }
+    return scene;
+}
+
+void OpenPuzzleFirstFrame(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    auto scene = OpenPuzzle59(state, gpu);
+    if (!scene) return;
+    auto* controller = scene->FindComponent<PuzzleController>();
     SceneDrawer drawer(*gpu.renderer);
     for (auto _ : state) {
         controller->RemovePuzzleObject();
@@ -253,16 +260,9 @@ void OpenPuzzlePart(benchmark::State& state) {
         return;
     }
     Gpu& gpu = SharedGpu();
-    if (!gpu.renderer) {
-        state.SkipWithError("no GL ES 3.0 context");
-        return;
-    }
-    auto scene = MakeScene(59);
-    PuzzleController* controller = scene ? scene->FindComponent<PuzzleController>() : nullptr;
-    if (!controller) {
-        state.SkipWithError("the main scene could not open the puzzle");
-        return;
-    }
+    auto scene = OpenPuzzle59(state, gpu);
+    if (!scene) return;
+    auto* controller = scene->FindComponent<PuzzleController>();
     SceneDrawer drawer(*gpu.renderer);
     drawer.Draw(*scene, kScreen);  // the picture goes up once, and stays while the material holds it
     for (auto _ : state) {

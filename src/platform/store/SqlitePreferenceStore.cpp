@@ -243,6 +243,17 @@ bool MakePrivateFile(const std::filesystem::path& file) {
     return true;
 }
 
+// The kept statements, in the order of KeptStatements: read, has, write, delete, delete all, entries.
+constexpr const char* kSql[6] = {
+    "SELECT value FROM prefs WHERE name = ?1",
+    "SELECT 1 FROM prefs WHERE name = ?1",
+    "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
+    "excluded.value",
+    "DELETE FROM prefs WHERE name = ?1",
+    "DELETE FROM prefs",
+    "SELECT name, value FROM prefs ORDER BY name",
+};
+
 // Opens the connection the store keeps, sets the journal and prepares the kept statements.
 OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds busyWait, SqliteDb& db,
                     const KeptStatements& statements) {
@@ -272,15 +283,6 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
               code);
     if (code != SQLITE_OK) return Classify(code);
 
-    static const char* const kSql[6] = {
-        "SELECT value FROM prefs WHERE name = ?1",
-        "SELECT 1 FROM prefs WHERE name = ?1",
-        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
-        "excluded.value",
-        "DELETE FROM prefs WHERE name = ?1",
-        "DELETE FROM prefs",
-        "SELECT name, value FROM prefs ORDER BY name",
-    };
     for (int i = 0; i < 6; ++i) {
         sqlite3_stmt* statement = nullptr;
         code = sqlite3_prepare_v3(raw, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
@@ -296,15 +298,6 @@ OpenOutcome Connect(const std::filesystem::path& file, std::chrono::milliseconds
 // write fails, and is noted.
 OpenOutcome ConnectReadOnly(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
                             SqliteDb& db, const KeptStatements& statements) {
-    static const char* const kSql[6] = {
-        "SELECT value FROM prefs WHERE name = ?1",
-        "SELECT 1 FROM prefs WHERE name = ?1",
-        "INSERT INTO prefs (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = "
-        "excluded.value",
-        "DELETE FROM prefs WHERE name = ?1",
-        "DELETE FROM prefs",
-        "SELECT name, value FROM prefs ORDER BY name",
-    };
     int code = SQLITE_OK;
     for (const bool immutable : {false, true}) {
         sqlite3* raw = nullptr;
