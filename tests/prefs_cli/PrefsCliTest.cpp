@@ -427,6 +427,20 @@ TEST_F(PrefsCli, ExportNeverReplacesWhatIsNotAPlainFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+TEST_F(PrefsCli, AnExportThatCannotBeWrittenWholeSaysWhyAndLeavesNoFile) {
+    // Sixty solved puzzles: an export of about two kilobytes, past a 512-byte file-size limit, under
+    // which the store (written before, under no limit) still opens to be read.
+    ASSERT_EQ(Run({"set", "Tutorial", "1"}).code, 0);
+    for (int n = 0; n < 60; ++n) ASSERT_EQ(Run({"set", "Puzzle_" + std::to_string(n), "1"}).code, 0);
+    const path file = home / "progress.json";
+    const Result result = Run({"export", file.string()}, {}, 512);
+    EXPECT_EQ(result.code, 4) << "-1: killed by the signal of the limit; " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("File too large"), std::string::npos) << "the reason is named: " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no half file";
+    EXPECT_EQ(Run({"export", file.string()}).code, 0) << "and with room it is written";
+}
+
 TEST_F(PrefsCli, BadSavedGameFilesExitWithTwoAndLeaveTheStoreAsItWas) {
     ASSERT_EQ(Run({"set", "Tutorial", "1"}).code, 0);
     ASSERT_EQ(Run({"set", "Puzzle_4", "1"}).code, 0);
