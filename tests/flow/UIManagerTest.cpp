@@ -306,6 +306,20 @@ TEST_F(FlowTest, SolvingWithRevealsPendingShowsOnlyNextAndShare) {
     EXPECT_TRUE(SavedGame::Shared().GetCompletePuzzle(1));
 }
 
+TEST_F(FlowTest, ASolveWithTheHelpRevealPendingNeverBringsHelpOntoTheSolvedScreen) {
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(1);
+    Run(1.0f + flow->DelayHintButton + 0.1f);
+    ASSERT_EQ(Buttons(), "B--H-");
+    flow->PressHint();  // the Help reveal is armed, DelayHelpButton seconds away
+    Run(1.0f);
+    SolveNow();
+    Run(flow->DelayHelpButton + 2);
+    EXPECT_EQ(Buttons(), "-NS--") << "the pending Help reveal went with the solve";
+}
+
 // The back key on the menu: a second press quits in any of the 59 frames after the first.
 struct BackPresses {
     int framesBetween;
@@ -336,6 +350,10 @@ TEST_F(FlowTest, TheBackKeyIsBackOnThePuzzleScreenAndIgnoredWhileACurtainFades) 
     Frame();
     backend.PressKey(Key::Escape);  // the launch panel still fades: dropped, not counted
     Frame();
+    ASSERT_TRUE(launch->IsWork());
+    backend.PressKey(Key::Escape);  // a second press in the same fade: still not a quit
+    Frame();
+    EXPECT_FALSE(scene.QuitRequested()) << "presses while the launch panel fades are dropped";
     Run(1.0f);
     backend.PressKey(Key::Escape);
     Frame();
