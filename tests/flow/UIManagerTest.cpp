@@ -241,7 +241,9 @@ TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) 
 
     help->Click();
     EXPECT_EQ(Buttons(), "B----");
-    Run(1.05f);
+    Run(0.95f);
+    EXPECT_FALSE(helpPrompt->ActiveSelf()) << "the help prompt comes a second after Help, not before";
+    Run(0.1f);
     EXPECT_TRUE(helpPrompt->ActiveSelf());
     controller->TouchMove({0, 0});  // a turn hides the help object and re-arms Help
     EXPECT_FALSE(helpPrompt->ActiveSelf());

@@ -359,6 +359,24 @@ TEST_F(PuzzleComplete, SolutionCallsComeInOrderAndTheEffectAfterTheRoll) {
     EXPECT_FALSE(PuzzleTestPeer::TouchEnabled(controller)) << "touch stays off until the next puzzle";
 }
 
+TEST_F(PuzzleComplete, APuzzleSolvedAgainIsReportedAgain) {
+    PlayOutsideTheTutorial();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit + 1));
+        Create(9, RowOfPieces({-1, 1}));
+        FinishCreation();
+        log.calls.clear();
+        SetBodyAngles({0.5f, 359, 100});
+        controller.TouchMove({0, 0});
+        // The second time the saved game already had it: recorded and reported all the same.
+        EXPECT_EQ(log.calls,
+                  (std::vector<std::string>{"flow before saved=1 rolling=0", "analytics 9 rolling=1"}));
+        backend.RunFor(1.5f, 0.1f);
+        controller.RemovePuzzleObject();
+        backend.RunFrame(0.1f);
+    }
+}
+
 TEST_F(PuzzleComplete, AReleaseGlideStopsAtTheSolution) {
     PlayOutsideTheTutorial();
     Create(9, RowOfPieces({-1, 1}));
