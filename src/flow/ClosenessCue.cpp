@@ -69,7 +69,8 @@ std::shared_ptr<Texture> ClosenessCue::RingTexture(int side) {
             const float dx = (static_cast<float>(x) + 0.5f - half) / half;
             const float dy = (static_cast<float>(y) + 0.5f - half) / half;
             const float r = std::sqrt(dx * dx + dy * dy);  // 1 at the middle of each edge
-            const float band = std::exp(-std::pow((r - 0.86f) / 0.06f, 2.0f));
+            const float off = (r - 0.86f) / 0.06f;
+            const float band = std::exp(-off * off);
             const float glow = 0.22f * (1 - SmoothStep((r - 0.55f) / 0.3f));
             const float a = std::clamp(std::max(band, glow) * (r < 1 ? 1.0f : 0.0f), 0.0f, 1.0f);
             std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
@@ -84,7 +85,6 @@ std::shared_ptr<Texture> ClosenessCue::RingTexture(int side) {
 }
 
 void ClosenessCue::Awake() {
-    if (Image* ring = Ring.Get(); ring && !ring->sprite) ring->sprite = Sprite::Whole(RingTexture(256));
     Draw(0, ScaleFar);
 }
 
@@ -164,6 +164,8 @@ void ClosenessCue::Draw(float alpha, float scale) {
     const bool visible = a > kHidden;
     if (ring->Object().ActiveSelf() != visible) ring->Object().SetActive(visible);
     if (!visible) return;
+    // Drawn the first time the ring shows, not at start-up: many runs never come near a solution.
+    if (!ring->sprite) ring->sprite = Sprite::Whole(RingTexture(256));
     ring->SetColor({colour.r, colour.g, colour.b, a});
     ring->GetTransform().SetLocalScale({scale, scale, 1});
 }

@@ -9,7 +9,7 @@
 //
 // It watches the puzzle controller's body and changes nothing of the play: no state, no timing. The
 // ring is drawn in the style's colour, read once per body (the style is only ever switched on the
-// menu). Without a sprite of its own, the ring image gets a ring drawn here when the cue wakes.
+// menu). Without a sprite of its own, the ring image gets a ring drawn here the first time it shows.
 #include <memory>
 #include <string_view>
 

@@ -26,13 +26,6 @@ float Pop(float t) {
     return 1 + (kOvershoot + 1) * u * u * u + kOvershoot * u * u;
 }
 
-void SetAlpha(Text* text, float alpha) {
-    if (!text) return;
-    Color c = text->color;
-    c.a = alpha;
-    text->color = c;
-}
-
 }  // namespace
 
 void SolvedBanner::Describe(Fields& fields) {
@@ -54,10 +47,6 @@ std::string SolvedBanner::CaptionText(int num, int solved, int total) {
     const std::string progress =
         std::to_string(solved) + " " + words.GetText("OfPuzzles") + " " + std::to_string(total);
     return caption.empty() ? progress : caption + " \xC2\xB7 " + progress;
-}
-
-bool SolvedBanner::Showing() const {
-    return Banner && Banner->ActiveSelf();
 }
 
 void SolvedBanner::Awake() {
@@ -109,8 +98,8 @@ void SolvedBanner::Show() {
 }
 
 void SolvedBanner::Place(float alpha, float scale) {
-    SetAlpha(Title.Get(), std::clamp(alpha, 0.0f, 1.0f));
-    SetAlpha(Caption.Get(), std::clamp(alpha, 0.0f, 1.0f));
+    for (Text* text : {Title.Get(), Caption.Get()})
+        if (text) text->color.a = std::clamp(alpha, 0.0f, 1.0f);
     if (Banner) Banner->GetTransform().SetLocalScale({scale, scale, 1});
 }
 

@@ -34,7 +34,6 @@ public:
 
     // The caption for puzzle `num` with `solved` of `total` puzzles solved (total 0: no progress).
     static std::string CaptionText(int num, int solved, int total);
-    bool Showing() const;
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "SolvedBanner"; }

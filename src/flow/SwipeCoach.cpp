@@ -45,9 +45,9 @@ void SwipeCoach::OnEnable() {
     appeared = false;
     if (!Covers.empty()) {
         if (Hand) Hand->Object().SetActive(false);
-        SetLabelAlpha(0);
+        if (Label) Label->color.a = 0;
     }
-    Refresh(false);
+    Refresh(body, false);
 }
 
 void SwipeCoach::Update() {
@@ -60,7 +60,7 @@ void SwipeCoach::Update() {
     }
     if (Label && appeared && !Covers.empty()) {
         const float shown = AppearTime > 0 ? std::min(timer / AppearTime, 1.0f) : 1.0f;
-        if (Label->color.a != shown) SetLabelAlpha(shown);
+        Label->color.a = shown;
     }
     const PuzzleObject* body = Controller ? Controller->Body() : nullptr;
     bool bounced = false;
@@ -69,24 +69,23 @@ void SwipeCoach::Update() {
         bounced = true;
         SoundController::Shared().Nudge();
     }
-    Refresh(bounced);
+    Refresh(body, bounced);
 }
 
-void SwipeCoach::Refresh(bool restartSweep) {
-    const PuzzleObject* body = Controller ? Controller->Body() : nullptr;
+void SwipeCoach::Refresh(const PuzzleObject* body, bool restartSweep) {
     const bool directed = tutorial || SideInPlay;
     if (directed && body) side = body->SolvingSide();
 
-    std::string key = Key;
+    const std::string* key = &Key;
     if (tutorial && !TutorialKey.empty())
-        key = TutorialKey;
+        key = &TutorialKey;
     else if (SideInPlay && side > 0 && !KeyRight.empty())
-        key = KeyRight;
+        key = &KeyRight;
     else if (SideInPlay && side < 0 && !KeyLeft.empty())
-        key = KeyLeft;
-    if (Label && key != shownKey) {
-        shownKey = key;
-        if (!key.empty()) Label->text = LocalizationManager::Shared().GetText(key);
+        key = &KeyLeft;
+    if (Label && *key != shownKey) {
+        shownKey = *key;
+        if (!key->empty()) Label->text = LocalizationManager::Shared().GetText(*key);
     }
 
     if (!Hand) return;
@@ -101,13 +100,6 @@ void SwipeCoach::Refresh(bool restartSweep) {
         shownSweep = sweep;
         Hand->Play(sweep);  // from its start: after a wrong-way swipe the hand shows the way again
     }
-}
-
-void SwipeCoach::SetLabelAlpha(float alpha) {
-    if (!Label) return;
-    Color c = Label->color;
-    c.a = alpha;
-    Label->color = c;
 }
 
 }  // namespace ts

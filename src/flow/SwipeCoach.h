@@ -23,6 +23,7 @@ namespace ts {
 class Animator;
 class FadeAnimation;
 class PuzzleController;
+class PuzzleObject;
 class SceneObject;
 class Text;
 
@@ -56,8 +57,7 @@ protected:
     void Update() override;
 
 private:
-    void Refresh(bool restartSweep);
-    void SetLabelAlpha(float alpha);
+    void Refresh(const PuzzleObject* body, bool restartSweep);
 
     bool tutorial = false;  // read once each time the prompt shows
     int side = 0;           // +1 right, -1 left, 0 unknown

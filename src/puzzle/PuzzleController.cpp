@@ -115,8 +115,8 @@ void PuzzleController::TouchMove(Vec2 move) {
     // there a finger that rests a while counts as resting one frame, as it always has.
     const FrameTime& clock = Time();
     float seconds = clock.deltaTime;
-    if (!lastMoveTouches.empty() && clock.frameCount > lastMoveFrame + 1) {
-        const auto since = static_cast<float>(clock.time - lastMoveAt);
+    if (!lastMoveTimings.empty() && clock.frameCount > lastMoveTimings.back().frame + 1) {
+        const auto since = static_cast<float>(clock.time - lastMoveTimings.back().at);
         seconds = std::max(seconds, std::min(since, kGlideFrame));
     }
     // The gesture's opening move (a touch-down's zero move) counts at most as long as the move after
@@ -126,10 +126,8 @@ void PuzzleController::TouchMove(Vec2 move) {
     static_assert(kRecordedMoves >= 2);
     if (lastMoveTouches.size() == 1)
         lastMoveTimings.front().seconds = std::min(lastMoveTimings.front().seconds, seconds);
-    lastMoveAt = clock.time;
-    lastMoveFrame = clock.frameCount;
     lastMoveTouches.push_back(move);
-    lastMoveTimings.push_back({seconds, clock.time});
+    lastMoveTimings.push_back({seconds, clock.time, clock.frameCount});
     while (lastMoveTouches.size() > kRecordedMoves) {
         lastMoveTouches.erase(lastMoveTouches.begin());
         lastMoveTimings.erase(lastMoveTimings.begin());

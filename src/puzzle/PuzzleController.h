@@ -100,13 +100,12 @@ private:
     float timeAnimEndTouch = 0;
     // When a recorded move came and how long its travel took.
     struct MoveTiming {
-        float seconds;  // the travel's frame time
-        double at;      // scene time of the move
+        float seconds;        // the travel's frame time
+        double at;            // scene time of the move
+        std::uint64_t frame;  // its frame
     };
     std::vector<Vec2> lastMoveTouches;        // oldest first, at most 3 after every addition
     std::vector<MoveTiming> lastMoveTimings;  // the same moves' timings, in the same order
-    double lastMoveAt = 0;                  // scene time of the newest recorded move, seconds
-    std::uint64_t lastMoveFrame = 0;        // its frame
     Vec2 lastMovePuzzle{0, 0};              // the glide's move per 1/60 s frame at full strength
     int puzzleNum = 0;
     bool solved = false;  // the current body was solved; watched only, never decides anything

@@ -331,16 +331,24 @@ TEST_F(PuzzleGlide, OutsideTheTutorialAGlideThroughTheSolutionDoesNotSolve) {
 
 // ---- completion, help and removal -------------------------------------------------------------
 
-using PuzzleComplete = PuzzleFixture;
+class PuzzleComplete : public PuzzleFixture {
+protected:
+    // Puzzle 9 made, its touch open, then solved by a finger move just off its solution; the log
+    // holds what the solution called.
+    PuzzleObject& CreateAndSolveNine() {
+        PuzzleObject& body = Create(9, RowOfPieces({-1, 1}));
+        FinishCreation();
+        log.calls.clear();
+        SetBodyAngles({0.5f, 359, 100});
+        controller.TouchMove({0, 0});
+        return body;
+    }
+};
 
 TEST_F(PuzzleComplete, SolutionCallsComeInOrderAndTheEffectAfterTheRoll) {
     PlayOutsideTheTutorial();
     controller.TimeCompleteRotate = 0.5f;
-    PuzzleObject& body = Create(9, RowOfPieces({-1, 1}));
-    FinishCreation();
-    log.calls.clear();
-    SetBodyAngles({0.5f, 359, 100});
-    controller.TouchMove({0, 0});
+    PuzzleObject& body = CreateAndSolveNine();
     EXPECT_EQ(log.calls,
               (std::vector<std::string>{"flow before saved=1 rolling=0", "analytics 9 rolling=1"}));
     EXPECT_TRUE(SavedGame::Shared().GetCompletePuzzle(9));
@@ -363,11 +371,7 @@ TEST_F(PuzzleComplete, APuzzleSolvedAgainIsReportedAgain) {
     PlayOutsideTheTutorial();
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit + 1));
-        Create(9, RowOfPieces({-1, 1}));
-        FinishCreation();
-        log.calls.clear();
-        SetBodyAngles({0.5f, 359, 100});
-        controller.TouchMove({0, 0});
+        CreateAndSolveNine();
         // The second time the saved game already had it: recorded and reported all the same.
         EXPECT_EQ(log.calls,
                   (std::vector<std::string>{"flow before saved=1 rolling=0", "analytics 9 rolling=1"}));

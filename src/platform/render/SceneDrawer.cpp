@@ -53,10 +53,8 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
     }
     renderer_.BeginFrame(size, view);
     Canvas::Collect(scene, canvases_);
-    if (std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->behindMeshes; })) {
-        DrawCanvases(true);
-        renderer_.DrawQueuedSprites();
-    }
+    DrawCanvases(true);  // a backdrop, drawn now so that the meshes lie over it; nothing without one
+    renderer_.DrawQueuedSprites();
     DrawMeshes(scene);
     if (camera) DrawParticles(scene, view, size);
     DrawCanvases(false);
