@@ -66,7 +66,7 @@ void UIManager::Describe(Fields& fields) {
     fields.Field("_360Object", _360Object);
     fields.Field("HelpObject", HelpObject);
     fields.Field("DelayHintButton", DelayHintButton);
-    fields.Field("_HintController", _HintController);
+    fields.Field("_HintController", hintController);
     fields.Field("ShareColorDay", ShareColorDay);
     fields.Field("ShareColorNight", ShareColorNight);
 }
@@ -91,7 +91,7 @@ void UIManager::Start() {
     bind(Help, &UIManager::PressHelp);
     bind(Hint, &UIManager::PressHint);
 
-    if (_HintController) _HintController->Hide();
+    if (hintController) hintController->Hide();
     SetShown(_360Object.Get(), false);
 
     if (SavedGame::Shared().GetTutorial()) {
@@ -167,7 +167,7 @@ Routine UIManager::StartPuzzleDelay(int num) {
     SetShown(Back, true);
     SetShown(_360Object.Get(), true);
     if (Controller) Controller->CreatePuzzleObject(num);
-    if (_HintController) _HintController->SetImage(num);
+    if (hintController) hintController->SetImage(num);
     if (MenuToGamePanel) MenuToGamePanel->FadeOut();
     if (!enumeratorDelayShowHintButton)
         enumeratorDelayShowHintButton = StartRoutine(DelayShowHintButton(DelayHintButton));
@@ -180,7 +180,7 @@ void UIManager::PressHint() {
 
 void UIManager::ShowHint() {
     SetShown(Hint, false);
-    if (_HintController) _HintController->Show();
+    if (hintController) hintController->Show();
     if (!enumeratorDelayShowHelpButton)
         enumeratorDelayShowHelpButton = StartRoutine(DelayShowHelpButton(DelayHelpButton));
 }
@@ -273,7 +273,7 @@ void UIManager::DisableShowHelpObject(bool delayHelpButtonAgain) {
 void UIManager::CompletePuzzleBeforeAnim() {
     DisableShowHelpObject(false);
     StopRoutine(enumeratorDelayShowHintButton);
-    if (_HintController) _HintController->Hide();
+    if (hintController) hintController->Hide();
     SetShown(Back, false);
     SetShown(Help, false);
     SetShown(Hint, false);
@@ -310,7 +310,7 @@ Routine UIManager::DelayBack() {
     SetShown(Help, false);
     SetShown(Hint, false);
     SetShown(_360Object.Get(), false);
-    if (_HintController) _HintController->Hide();
+    if (hintController) hintController->Hide();
     if (Controller) Controller->RemovePuzzleObject();
     SetShown(ScrollView, true);
     if (ScrollView) ScrollView->ItemsParams();

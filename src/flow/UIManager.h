@@ -45,7 +45,7 @@ public:
     Ref<SceneObject> _360Object;   // the swipe prompt of a freshly built puzzle
     Ref<SceneObject> HelpObject;   // the "one more swing" prompt after help, and in the tutorial
     float DelayHintButton = 7;     // seconds from the build of a puzzle to Hint
-    Ref<HintController> _HintController;
+    Ref<HintController> hintController;
     Color ShareColorDay{1, 1, 1, 1};    // background of a shared picture in day style
     Color ShareColorNight{0, 0, 0, 1};  // and in night style
 

@@ -13,24 +13,24 @@
 namespace ts {
 
 void GroupScrollView::Describe(Fields& fields) {
-    fields.Field("_Text", _Text);
-    fields.Field("_TextStage", _TextStage);
+    fields.Field("_Text", progressLabel);
+    fields.Field("_TextStage", titleLabel);
     fields.Field("ColorDay", ColorDay);
     fields.Field("ColorNight", ColorNight);
 }
 
 void GroupScrollView::Awake() {
-    _Image = Object().GetComponent<Image>();
+    headerBackground = Object().GetComponent<Image>();
 }
 
 void GroupScrollView::SetParam(int stage, int need) {
     const SavedGame& saved = SavedGame::Shared();
     const int solved = saved.GetCountCompletePuzzle();
-    if (Text* progress = _Text.Get())
+    if (Text* progress = progressLabel.Get())
         progress->text = std::to_string(std::min(solved, need)) + "/" + std::to_string(need);
-    if (Text* title = _TextStage.Get())
+    if (Text* title = titleLabel.Get())
         title->text = LocalizationManager::Shared().GetText("Stage") + " " + std::to_string(stage + 1);
-    if (Image* background = _Image.Get()) background->color = saved.GetStyle() == 1 ? ColorNight : ColorDay;
+    if (Image* background = headerBackground.Get()) background->color = saved.GetStyle() == 1 ? ColorNight : ColorDay;
 }
 
 }  // namespace ts

@@ -18,8 +18,8 @@ struct MenuTestPeer;
 class GroupScrollView : public Component {
 public:
     // Designer settings; read, never written.
-    Ref<Text> _Text;               // the progress, "3/8"
-    Ref<Text> _TextStage;          // the title, "Stage 2"
+    Ref<Text> progressLabel;               // the progress, "3/8"
+    Ref<Text> titleLabel;          // the title, "Stage 2"
     Color ColorDay{1, 1, 1, 1};    // background of the header in day style
     Color ColorNight{0, 0, 0, 1};  // and in night style
 
@@ -36,7 +36,7 @@ protected:
 private:
     friend struct MenuTestPeer;
 
-    Ref<Image> _Image;  // the header's own background; may be absent
+    Ref<Image> headerBackground;  // the header's own background; may be absent
 };
 
 }  // namespace ts

@@ -112,12 +112,12 @@ void ItemScrollView::Describe(Fields& fields) {
 }
 
 void ItemScrollView::Awake() {
-    _Button = Object().GetComponent<Button>();
-    _Image = Object().GetComponent<Image>();
+    tileButton = Object().GetComponent<Button>();
+    tileBackground = Object().GetComponent<Image>();
 }
 
 void ItemScrollView::Start() {
-    if (Button* button = _Button.Get()) {
+    if (Button* button = tileButton.Get()) {
         Ref<ItemScrollView> self(this);
         button->onClick.AddListener([self] {
             if (ItemScrollView* tile = self.Get()) tile->Press();
@@ -129,8 +129,8 @@ void ItemScrollView::Update() {
     CheckShowImage();
 }
 
-void ItemScrollView::ItemParam(int num, int group_need, UIManager* uIManager) {
-    _UIManager = uIManager;
+void ItemScrollView::ItemParam(int num, int group_need, UIManager* flow) {
+    uiManager = flow;
     this->num = num;
     this->group_need = group_need;
     // Each child is switched once, to its final state: hiding and showing again in one frame would
@@ -147,7 +147,7 @@ void ItemScrollView::ItemParam(int num, int group_need, UIManager* uIManager) {
     Show(imageQuestion, !closed && !solved);
     if (solved && !textureIsLoad) textureNeedLoad = true;
     CheckShowImage();
-    if (Image* background = _Image.Get()) background->color = saved.GetStyle() == 1 ? ColorNight : ColorDay;
+    if (Image* background = tileBackground.Get()) background->color = saved.GetStyle() == 1 ? ColorNight : ColorDay;
 }
 
 float ItemScrollView::ScreenY(float& screenHeight) {
@@ -199,7 +199,7 @@ Routine ItemScrollView::LoadTexture() {
 
 void ItemScrollView::Press() {
     SoundController::Shared().Click();
-    UIManager* flow = _UIManager.Get();
+    UIManager* flow = uiManager.Get();
     if (!flow) return;
     if (IsExtraPuzzle(num)) {
         if (const auto& press = ExtraPuzzleHooks::Shared().press) press(num);

@@ -48,7 +48,7 @@ public:
 
     // Sets the tile up for puzzle `num`, whose stage opens at `group_need` solved puzzles, with the
     // flow that a press calls.
-    void ItemParam(int num, int group_need, UIManager* uIManager);
+    void ItemParam(int num, int group_need, UIManager* flow);
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "ItemScrollView"; }
@@ -72,11 +72,11 @@ private:
         return ScreenY(screenHeight);
     }
 
-    Ref<UIManager> _UIManager;
+    Ref<UIManager> uiManager;
     int num = 0;
     int group_need = 0;
-    Ref<Button> _Button;  // the tile's own button
-    Ref<Image> _Image;    // the tile's own background; may be absent
+    Ref<Button> tileButton;  // the tile's own button
+    Ref<Image> tileBackground;    // the tile's own background; may be absent
 };
 
 }  // namespace ts

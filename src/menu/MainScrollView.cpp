@@ -67,7 +67,7 @@ void MainScrollView::Describe(Fields& fields) {
     fields.Field("BottomSpace", BottomSpace);
     fields.Field("ColumnsSpace", ColumnsSpace);
     fields.Field("LinesSpace", LinesSpace);
-    fields.Field("_UIManager", _UIManager);
+    fields.Field("_UIManager", uiManager);
     fields.Require("GroupCount", GroupCount >= 1, "must be at least 1");
     if (GroupCount >= 1) {
         const int headers = HeaderCount(CountItems, GroupCount);
@@ -204,7 +204,7 @@ void MainScrollView::ItemsParams() {
     const auto need = [this](std::size_t i) {
         return i < GroupsNeed.size() ? GroupsNeed[i] : std::numeric_limits<int>::max();
     };
-    UIManager* flow = _UIManager.Get();
+    UIManager* flow = uiManager.Get();
     std::size_t k = 0;  // stage
     int a = 0;          // position in the stage
     for (std::size_t n = 0; n < itemsList.size(); ++n) {
@@ -225,8 +225,8 @@ void MainScrollView::ItemsParams() {
         if (k < extraGroups.size())
             if (GroupScrollView* header = extraGroups[k].Get()) {
                 header->SetParam(0, 0);
-                if (Text* title = header->_TextStage.Get()) title->text = extraStages[k].title;
-                if (Text* progress = header->_Text.Get()) progress->text = extraStages[k].progress;
+                if (Text* title = header->titleLabel.Get()) title->text = extraStages[k].title;
+                if (Text* progress = header->progressLabel.Get()) progress->text = extraStages[k].progress;
             }
         for (const int num : extraStages[k].tiles) {
             if (t < extraItems.size())

@@ -50,7 +50,7 @@ public:
     float BottomSpace = 0.1f;      // extra below the last row, in tile sizes
     float ColumnsSpace = 0.1f;     // the part of the view width the two tiles of a row leave free
     float LinesSpace = 0.1f;       // between rows and around headers, in tile sizes
-    Ref<UIManager> _UIManager;     // handed to every tile
+    Ref<UIManager> uiManager;     // handed to every tile
 
     // Gives every tile and header its state from the saved game and the style. Called at the end of
     // start, by the flow on each return to the menu and by the style controller on a style switch.

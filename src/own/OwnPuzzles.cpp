@@ -50,7 +50,7 @@ OwnPuzzles* OwnPuzzles::Current() {
 }
 
 void OwnPuzzles::Describe(Fields& fields) {
-    fields.Field("_UIManager", _UIManager);
+    fields.Field("_UIManager", uiManager);
     fields.Field("Pieces", Pieces);
     fields.Require("Pieces", Pieces >= kMinPieces && Pieces <= kMaxPieces,
                    "must be from " + std::to_string(kMinPieces) + " to " + std::to_string(kMaxPieces));
@@ -160,7 +160,7 @@ void OwnPuzzles::ExplainAdding() {
     const OwnSettings& settings = OwnSettings::Shared();
     std::string text = LocalizationManager::Shared().GetText("AddPicture");
     if (settings.picturesFolder) text += " " + settings.picturesFolder->string();
-    if (_UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(text);
+    if (uiManager && uiManager->PopAlertView) uiManager->PopAlertView->ShowPop(text);
 }
 
 void OwnPuzzles::RememberMenu() {
@@ -215,7 +215,7 @@ void OwnPuzzles::StartPicture(std::vector<std::uint8_t> bytes, int pieces, const
 void OwnPuzzles::ShowChoice(const std::string& title, const std::vector<std::string>& labels,
                             std::function<void(int)> chosen) {
     CloseChoice();
-    SceneObject* canvas = _UIManager && _UIManager->PopAlertView ? _UIManager->PopAlertView->Object().Parent() : nullptr;
+    SceneObject* canvas = uiManager && uiManager->PopAlertView ? uiManager->PopAlertView->Object().Parent() : nullptr;
     const auto made = canvas ? Resources::Shared().LoadTemplate(ChoiceTemplate) : nullptr;
     if (!made) {
         // No card to show: the first choice is taken.
@@ -271,8 +271,8 @@ void OwnPuzzles::PressOwn(int index) {
 void OwnPuzzles::AskRemove(int index) {
     const LocalizationManager& texts = LocalizationManager::Shared();
     ShowChoice(texts.GetText("RemoveQuestion"), {texts.GetText("Remove"), texts.GetText("Keep")}, [this, index](int chosen) {
-        if (chosen == 0 && RemoveOwn(index) && _UIManager)
-            if (MainScrollView* menu = _UIManager->ScrollView.Get()) {
+        if (chosen == 0 && RemoveOwn(index) && uiManager)
+            if (MainScrollView* menu = uiManager->ScrollView.Get()) {
                 menuStale = false;
                 menu->Rebuild();
             }
@@ -284,7 +284,7 @@ void OwnPuzzles::OpenOwn(int index) {
     const OwnEntry& entry = entries[static_cast<std::size_t>(index)];
     const int number = kFirstOwnPuzzle + index;
     if (std::find(mounted.begin(), mounted.end(), number) != mounted.end()) {
-        if (_UIManager) _UIManager->OpenPuzzleNow(number);
+        if (uiManager) uiManager->OpenPuzzleNow(number);
         return;
     }
     std::string why;
@@ -327,7 +327,7 @@ void OwnPuzzles::OpenDayPuzzle() {
         if (!made.Made()) return Refuse("the day's puzzle", made.error);
         Mount(number, made);
     }
-    if (_UIManager) _UIManager->OpenPuzzleNow(number);
+    if (uiManager) uiManager->OpenPuzzleNow(number);
 }
 
 void OwnPuzzles::WaitForJobs() {
@@ -352,8 +352,8 @@ void OwnPuzzles::Update() {
     }
     // The menu takes its new tiles when it next shows (a rebuild under a hidden menu would lay out
     // nothing).
-    if (menuStale && !closing && _UIManager)
-        if (MainScrollView* menu = _UIManager->ScrollView.Get(); menu && menu->IsActiveAndEnabled()) {
+    if (menuStale && !closing && uiManager)
+        if (MainScrollView* menu = uiManager->ScrollView.Get(); menu && menu->IsActiveAndEnabled()) {
             menuStale = false;
             menu->Rebuild();
         }
@@ -407,7 +407,7 @@ void OwnPuzzles::Finish(Job& job) {
     }
     const int number = kFirstOwnPuzzle + index;
     Mount(number, made);
-    if (job.open && !closing && _UIManager) _UIManager->OpenPuzzleNow(number);
+    if (job.open && !closing && uiManager) uiManager->OpenPuzzleNow(number);
 }
 
 void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
@@ -427,7 +427,7 @@ void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
 void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {
     lastRefusal = label + ": " + why;
     std::cerr << "turnshard: " << lastRefusal << '\n';
-    if (!closing && _UIManager && _UIManager->PopAlertView) _UIManager->PopAlertView->ShowPop(lastRefusal);
+    if (!closing && uiManager && uiManager->PopAlertView) uiManager->PopAlertView->ShowPop(lastRefusal);
 }
 
 }  // namespace ts
@@ -438,7 +438,7 @@ OwnPuzzles* InstallOwnPuzzles(Scene& scene) {
     UIManager* flow = scene.FindComponent<UIManager>();
     if (!flow) return nullptr;
     OwnPuzzles& own = scene.CreateObject("Own puzzles").AddComponent<OwnPuzzles>();
-    own._UIManager = flow;
+    own.uiManager = flow;
     own.Setup();  // before the menu's first build, which asks for its stages
     return &own;
 }

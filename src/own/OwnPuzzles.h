@@ -50,7 +50,7 @@ struct OwnSettings {
 class OwnPuzzles : public Component {
 public:
     // Designer settings.
-    Ref<UIManager> _UIManager;
+    Ref<UIManager> uiManager;
     int Pieces = 40;  // pieces of an added picture when none is chosen (the command line's, a folder's)
     std::string ChoiceTemplate = "UI/OwnChoice";  // the card of a choice: Card/Title, Card/Choice0..3
 

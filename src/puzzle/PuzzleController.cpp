@@ -39,7 +39,7 @@ constexpr double kGlideWindow = 0.1 + 0.0005;
 }  // namespace
 
 void PuzzleController::Describe(Fields& fields) {
-    fields.Field("_UIManager", _UIManager);
+    fields.Field("_UIManager", uiManager);
     fields.Field("Effects", Effects);
     fields.Field("ObjectsMaterial", ObjectsMaterial);
     fields.Field("TimeCreate", TimeCreate);
@@ -204,7 +204,7 @@ void PuzzleController::CompletePuzzle() {
     } else if (const auto& onSolved = ExtraPuzzleHooks::Shared().solved) {
         onSolved(puzzleNum);
     }
-    if (_UIManager) _UIManager->CompletePuzzleBeforeAnim();
+    if (uiManager) uiManager->CompletePuzzleBeforeAnim();
     puzzleObject->ShowAnimationCompleteRotate(TimeCompleteRotate);
     StartRoutine(SendUIManagerPuzzleComplete());
     // The progress event counts the shipped puzzles only.
@@ -215,7 +215,7 @@ void PuzzleController::CompletePuzzle() {
 Routine PuzzleController::SendUIManagerPuzzleComplete() {
     co_await Seconds(TimeCompleteRotate);
     if (Effects) Effects->ShowCompletePuzzle();
-    if (_UIManager) _UIManager->CompletePuzzleAfterAnim();
+    if (uiManager) uiManager->CompletePuzzleAfterAnim();
 }
 
 void PuzzleController::HelpPuzzle() {
@@ -232,7 +232,7 @@ Routine PuzzleController::DelayHelpPuzzle() {
 }
 
 void PuzzleController::ShowRotate(Vec3 mainAngle, Vec3 itemsAngle) {
-    if (_UIManager) _UIManager->ShowRotate(mainAngle, itemsAngle);
+    if (uiManager) uiManager->ShowRotate(mainAngle, itemsAngle);
 }
 
 }  // namespace ts

@@ -35,7 +35,7 @@ struct PuzzleTestPeer;
 class PuzzleController : public Component {
 public:
     // Designer settings; read, never written.
-    Ref<UIManager> _UIManager;
+    Ref<UIManager> uiManager;
     Ref<EffectController> Effects;
     // Given to every piece; its "_MainTex" becomes the picture of each puzzle created, in place.
     std::shared_ptr<Material> ObjectsMaterial;

@@ -97,8 +97,8 @@ protected:
         flow->PopAlertView = alert;
         flow->_360Object = swipePrompt;
         flow->HelpObject = helpPrompt;
-        flow->_HintController = hintController;
-        controller->_UIManager = flow;
+        flow->hintController = hintController;
+        controller->uiManager = flow;
         scene.EndLoading();
     }
 

@@ -230,11 +230,11 @@ TEST_F(Headers, ShowTheStageNumberAndTheProgressUpToTheNeed) {
         ASSERT_TRUE(Load({.groupsNeed = "[10, 12]"}));
         for (int p = 0; p < c.solved; ++p) SavedGame::Shared().SetCompletePuzzle(p);
         Frame();
-        EXPECT_EQ(Header(0)._Text->text, c.first);
-        EXPECT_EQ(Header(1)._Text->text, c.second);
+        EXPECT_EQ(Header(0).progressLabel->text, c.first);
+        EXPECT_EQ(Header(1).progressLabel->text, c.second);
         const std::string word = LocalizationManager::Shared().GetText("Stage");
-        EXPECT_EQ(Header(0)._TextStage->text, word + " 1");
-        EXPECT_EQ(Header(1)._TextStage->text, word + " 2");
+        EXPECT_EQ(Header(0).titleLabel->text, word + " 1");
+        EXPECT_EQ(Header(1).titleLabel->text, word + " 2");
     }
 }
 

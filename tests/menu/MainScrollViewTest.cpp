@@ -141,7 +141,7 @@ TEST_F(Menu, HandsEachTileTheNeedOfItsStageAndEachHeaderItsEntry) {
         }
         ASSERT_EQ(MenuTestPeer::Headers(*menu).size(), c.headerTexts.size());
         for (std::size_t i = 0; i < c.headerTexts.size(); ++i)
-            EXPECT_EQ(Header(i)._Text->text, c.headerTexts[i]);
+            EXPECT_EQ(Header(i).progressLabel->text, c.headerTexts[i]);
     }
 }
 

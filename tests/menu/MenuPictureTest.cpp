@@ -134,7 +134,7 @@ TEST_F(MenuPicture, ShowsPicturesQuestionMarksLocksAndTheStageHeaderOnRoundedTil
     const CapturedFrame stage = Frame();
     EXPECT_TRUE(stage.WritePng(PicturePath("menu-stage.png")));
     const auto* header = menu->Object().GetScene().FindComponent<GroupScrollView>();
-    EXPECT_EQ(header->_Text->text, "3/4");
+    EXPECT_EQ(header->progressLabel->text, "3/4");
     const UiRect head = header->Object().GetComponent<RectTransform>()->ScreenRect();
     const Rgba indigo = Bytes(header->ColorDay);
     EXPECT_GT(CountIn(stage, head, [&](const Rgba& p) { return Close(p, indigo); }),

@@ -44,8 +44,8 @@ struct MenuTestPeer {
     static bool LoadStarted(const ItemScrollView& t) { return t.textureIsLoad; }
     static bool WantsLoad(const ItemScrollView& t) { return t.textureNeedLoad; }
     static float ScreenY(ItemScrollView& t) { return t.ScreenY(); }
-    static Image* Background(const ItemScrollView& t) { return t._Image.Get(); }
-    static Image* Background(const GroupScrollView& h) { return h._Image.Get(); }
+    static Image* Background(const ItemScrollView& t) { return t.tileBackground.Get(); }
+    static Image* Background(const GroupScrollView& h) { return h.headerBackground.Get(); }
 };
 
 namespace menutest {

@@ -395,7 +395,7 @@ TEST_F(PuzzleComplete, AReleaseGlideStopsAtTheSolution) {
 
 TEST_F(PuzzleComplete, WithoutAnalyticsFlowOrEffectTheSolutionStillCompletes) {
     PlayOutsideTheTutorial();
-    controller._UIManager = nullptr;
+    controller.uiManager = nullptr;
     controller.Effects = nullptr;
     analytics.Object().Destroy();
     backend.RunFrame(0);

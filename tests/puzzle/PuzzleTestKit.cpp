@@ -120,7 +120,7 @@ PuzzleFixture::PuzzleFixture()
     ui.log = &log;
     effects.log = &log;
     analytics.log = &log;
-    controller._UIManager = &ui;
+    controller.uiManager = &ui;
     controller.Effects = &effects;
     controller.ObjectsMaterial = material;
 }

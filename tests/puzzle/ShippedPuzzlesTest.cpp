@@ -43,7 +43,7 @@ protected:
         log.controller = &controller;
         ui.log = &log;
         analytics.log = &log;
-        controller._UIManager = &ui;
+        controller.uiManager = &ui;
         controller.ObjectsMaterial = material;
         swipe.Controller = &controller;
         backend.SetScreen(1000, 1000, 80);  // one pixel of travel is one degree of turn

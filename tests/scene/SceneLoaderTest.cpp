@@ -36,8 +36,8 @@ TEST_F(SceneLoader, ComponentsReferringToEachOtherWakeInSceneOrderWithReferences
     auto* probe = scene.Find("A")->GetComponent<Probe>();
     auto* partner = scene.Find("B/Inner")->GetComponent<Partner>();
     ASSERT_TRUE(probe && partner);
-    EXPECT_EQ(probe->_Partner.Get(), partner);
-    EXPECT_EQ(partner->_Probe.Get(), probe);
+    EXPECT_EQ(probe->partner.Get(), partner);
+    EXPECT_EQ(partner->probe.Get(), probe);
     EXPECT_EQ(partner->Number, 7);
 }
 
@@ -74,7 +74,7 @@ TEST_F(SceneLoader, ReadsEveryKindOfSetting) {
     EXPECT_EQ(p.Targets[0].Get(), scene.Find("Q"));
     EXPECT_EQ(p.Targets[1].Get(), nullptr);
     EXPECT_EQ(p.Targets[2].Get(), scene.Find("P"));
-    EXPECT_EQ(p._Partner.Get(), scene.Find("Q")->GetComponent<Partner>());
+    EXPECT_EQ(p.partner.Get(), scene.Find("Q")->GetComponent<Partner>());
     EXPECT_EQ(p.Picture, red);
     ASSERT_TRUE(p.Icon);
     EXPECT_EQ(p.Icon->texture, lock);

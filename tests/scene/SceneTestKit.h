@@ -34,7 +34,7 @@ public:
     std::vector<int> Needs;
     Ref<SceneObject> Target;
     std::vector<Ref<SceneObject>> Targets;
-    Ref<Partner> _Partner;
+    Ref<Partner> partner;
     std::shared_ptr<Texture> Picture;
     std::shared_ptr<Sprite> Icon;
     std::shared_ptr<Material> Look;
@@ -48,11 +48,11 @@ protected:
 
 class Partner : public Component {
 public:
-    Ref<Probe> _Probe;
+    Ref<Probe> probe;
     int Number = 0;
 
     void Describe(Fields& f) override {
-        f.Field("_Probe", _Probe);
+        f.Field("_Probe", probe);
         f.Field("Number", Number);
     }
     std::string_view KindName() const override { return "Partner"; }
@@ -60,7 +60,7 @@ public:
 protected:
     void Awake() override {
         if (gWakeLog)
-            gWakeLog->push_back(Object().Path() + ".Partner " + (_Probe ? _Probe->Object().Path() : "-"));
+            gWakeLog->push_back(Object().Path() + ".Partner " + (probe ? probe->Object().Path() : "-"));
     }
 };
 
@@ -76,7 +76,7 @@ inline void Probe::Describe(Fields& f) {
     f.Field("Needs", Needs);
     f.Field("Target", Target);
     f.Field("Targets", Targets);
-    f.Field("_Partner", _Partner);
+    f.Field("_Partner", partner);
     f.Field("Picture", Picture);
     f.Field("Icon", Icon);
     f.Field("Look", Look);
@@ -84,7 +84,7 @@ inline void Probe::Describe(Fields& f) {
 
 inline void Probe::Awake() {
     if (gWakeLog)
-        gWakeLog->push_back(Object().Path() + ".Probe " + (_Partner ? _Partner->Object().Path() : "-"));
+        gWakeLog->push_back(Object().Path() + ".Probe " + (partner ? partner->Object().Path() : "-"));
 }
 
 inline std::shared_ptr<ComponentRegistry> TestRegistry() {

@@ -55,7 +55,7 @@ TEST_F(Templates, InstancesTakeTheEntrysChangesAndReferToTheirOwnObjects) {
     EXPECT_EQ(plain.Count, 1);
     EXPECT_EQ(first->GetTransform().LocalPosition(), Vec3(5, 0, 0));
     EXPECT_EQ(plain.Target.Get(), scene.Find("Menu/Tile 1/Icon"));
-    EXPECT_EQ(scene.Find("Menu/Tile 1/Icon")->GetComponent<Partner>()->_Probe.Get(), &plain);
+    EXPECT_EQ(scene.Find("Menu/Tile 1/Icon")->GetComponent<Partner>()->probe.Get(), &plain);
     EXPECT_TRUE(scene.Find("Menu/Tile 1/Lock")->ActiveSelf());
 
     // The changed one: placement, settings by kind, descendants by path, additions.
@@ -64,7 +64,7 @@ TEST_F(Templates, InstancesTakeTheEntrysChangesAndReferToTheirOwnObjects) {
     EXPECT_EQ(changed.Count, 2);
     EXPECT_EQ(changed.Label, "tile") << "settings the entry does not change stay as the template has them";
     EXPECT_EQ(changed.Target.Get(), scene.Find("Menu/Tile 2/Icon")) << "its own icon, not the first tile's";
-    EXPECT_EQ(changed._Partner.Get(), scene.Find("Menu")->GetComponent<Partner>())
+    EXPECT_EQ(changed.partner.Get(), scene.Find("Menu")->GetComponent<Partner>())
         << "a path written in the scene file is a scene path";
     EXPECT_FALSE(scene.Find("Menu/Tile 2/Lock")->ActiveSelf());
     EXPECT_EQ(scene.Find("Menu/Tile 2/Icon")->GetTransform().LocalScale(), Vec3(2, 2, 2));

@@ -4,7 +4,7 @@
 //   void PuzzleController::Describe(Fields& f) {
 //       f.Field("TimeCreate", TimeCreate);
 //       f.Field("SphereCurve", SphereCurve);
-//       f.Field("_UIManager", _UIManager);  // a Ref<UIManager>: an object path in scene files
+//       f.Field("_UIManager", uiManager);  // a Ref<UIManager>: an object path in scene files
 //       f.Field("ChildImages", ChildImages);  // a std::vector<Ref<Image>>: a list of object paths
 //   }
 //
