@@ -33,9 +33,9 @@ bool Same(const PlatformEvent& a, const PlatformEvent& b) {
            a.delta == b.delta;
 }
 
-// The example of the README's Replays section, as written there.
+// The example of the Replays section of docs/command-line.md, as written there.
 std::string ReadmeExample() {
-    std::ifstream in(std::string(TURNSHARD_SOURCE_DIR) + "/README.md");
+    std::ifstream in(std::string(TURNSHARD_SOURCE_DIR) + "/docs/command-line.md");
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string readme = whole.str();
@@ -48,7 +48,7 @@ std::string ReadmeExample() {
 
 TEST(Replay, ReadsTheDocumentedExample) {
     const std::string text = ReadmeExample();
-    ASSERT_FALSE(text.empty()) << "the README has a Replays section with an example";
+    ASSERT_FALSE(text.empty()) << "docs/command-line.md has a Replays section with an example";
     std::vector<ReplayEvent> events;
     const auto error = ParseReplay(text, "example.txt", events);
     ASSERT_FALSE(error) << error->Text();

@@ -1,6 +1,6 @@
 // Every test in this program enciphers with the values below, set before main and therefore before the
 // first use of SPlayerPrefs, so the pinned stored forms hold whatever a build chose as its defaults.
-// They are the documented build defaults (README, "Saved state").
+// They are the documented build defaults (docs/saved-game.md).
 #include "save/PinnedSettings.h"
 
 #include <cstdlib>
