@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/WindowFit.h"
+#include "platform/backend/desktop/window/WindowFit.h"
 
 #include <algorithm>
 #include <cmath>

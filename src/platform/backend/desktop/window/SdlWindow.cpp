@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend/sdl/DisplayDensity.h"
-#include "platform/backend/sdl/SdlEventTranslator.h"
-#include "platform/backend/sdl/WindowFit.h"
-#include "platform/backend/sdl/X11ConnectionWatch.h"
+#include "platform/backend/desktop/window/DisplayDensity.h"
+#include "platform/backend/desktop/window/SdlEventTranslator.h"
+#include "platform/backend/desktop/window/WindowFit.h"
+#include "platform/backend/desktop/window/X11ConnectionWatch.h"
 
 namespace ts {
 namespace {

@@ -1,9 +1,9 @@
 // The desktop's lasting store: SQLite in the user's data folder (the browser build has its own, in
 // backend/web/store).
-#include "platform/store/DataFolder.h"
-#include "platform/store/DeviceIdentifier.h"
+#include "platform/backend/desktop/store/DataFolder.h"
+#include "platform/backend/desktop/store/DeviceIdentifier.h"
 #include "platform/store/PreferencePlatform.h"
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 
 namespace ts {
 

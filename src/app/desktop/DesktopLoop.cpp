@@ -16,7 +16,7 @@
 #include "platform/assets/PictureDecoder.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/QuotedText.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"

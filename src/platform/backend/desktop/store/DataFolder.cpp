@@ -1,4 +1,4 @@
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 
 namespace ts {
 

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/SdlLocale.h"
+#include "platform/backend/desktop/window/SdlLocale.h"
 
 #include <SDL2/SDL_locale.h>
 #include <SDL2/SDL_stdinc.h>

@@ -1,11 +1,11 @@
-#include "platform/services/DesktopServices.h"
+#include "platform/backend/desktop/services/DesktopServices.h"
 
 #include <memory>
 
 #include "platform/services/CardRatingPrompt.h"
-#include "platform/services/DesktopCacheFolder.h"
-#include "platform/services/DesktopShareSheet.h"
-#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/backend/desktop/services/DesktopCacheFolder.h"
+#include "platform/backend/desktop/services/DesktopShareSheet.h"
+#include "platform/backend/desktop/services/JsonLinesAnalytics.h"
 #include "platform/services/Services.h"
 
 namespace ts {

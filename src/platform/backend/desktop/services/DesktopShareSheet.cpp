@@ -1,4 +1,4 @@
-#include "platform/services/DesktopShareSheet.h"
+#include "platform/backend/desktop/services/DesktopShareSheet.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/SdlEventTranslator.h"
+#include "platform/backend/desktop/window/SdlEventTranslator.h"
 
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_stdinc.h>

@@ -1,37 +1,6 @@
-#include "platform/audio/MixerLibrary.h"
+#include "platform/backend/desktop/audio/MixerLibrary.h"
 
 #include <optional>
-
-#ifdef __EMSCRIPTEN__
-
-namespace ts {
-
-// In the browser the mixer is the Web Audio one linked into the page: nothing to load.
-const MixerLibrary* Mixer() {
-    static const MixerLibrary library{
-        Mix_Init,
-        Mix_Quit,
-        Mix_OpenAudioDevice,
-        Mix_CloseAudio,
-        Mix_QuerySpec,
-        Mix_AllocateChannels,
-        Mix_ReserveChannels,
-        Mix_LoadWAV_RW,
-        Mix_FreeChunk,
-        Mix_PlayChannelTimed,
-        Mix_HaltChannel,
-        Mix_ExpireChannel,
-        Mix_Volume,
-        Mix_Pause,
-        Mix_Resume,
-        nullptr,
-    };
-    return &library;
-}
-
-}  // namespace ts
-
-#else
 
 #include <dlfcn.h>
 
@@ -73,11 +42,9 @@ std::optional<MixerLibrary> Load() {
 
 }  // namespace
 
-const MixerLibrary* Mixer() {
+const MixerLibrary* LoadMixerLibrary() {
     static const std::optional<MixerLibrary> library = Load();
     return library ? &*library : nullptr;
 }
 
 }  // namespace ts
-
-#endif

@@ -1,4 +1,4 @@
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 
 namespace ts {
 

@@ -1,4 +1,4 @@
-#include "platform/store/DeviceIdentifier.h"
+#include "platform/backend/desktop/store/DeviceIdentifier.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -15,7 +15,7 @@
 #include "platform/crypto/Bytes.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/crypto/Md5.h"
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 
 namespace ts {
 

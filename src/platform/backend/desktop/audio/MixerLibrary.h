@@ -2,7 +2,7 @@
 // SDL_mixer, loaded when the sound device first opens instead of with the program. The library brings
 // some thirty others (fluidsynth, glib, JACK, PulseAudio, FLAC, Opus, readline, ...) whose loading and
 // linking cost every start about 4 ms before main(), for a device that opens only once the first frame
-// is shown. Only the audio files of platform/ call SDL_mixer, and always through Mixer().
+// is shown. Only the desktop's mixer (SdlMixer.cpp) calls SDL_mixer, and always through this table.
 //
 // The library is loaded once and never unloaded, so that chunks it made stay safe to free for as long
 // as the process lives.
@@ -32,6 +32,6 @@ struct MixerLibrary {
 
 // SDL_mixer's entry points, loaded on the first call; null when the library or one of its entry points
 // cannot be had, and then there is no mixer (AudioOutput::None). Main thread.
-const MixerLibrary* Mixer();
+const MixerLibrary* LoadMixerLibrary();
 
 }  // namespace ts

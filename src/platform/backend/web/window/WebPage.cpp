@@ -1,4 +1,4 @@
-#include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/window/WebPage.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>

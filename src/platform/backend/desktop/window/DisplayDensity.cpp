@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/DisplayDensity.h"
+#include "platform/backend/desktop/window/DisplayDensity.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

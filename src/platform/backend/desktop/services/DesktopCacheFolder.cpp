@@ -1,4 +1,4 @@
-#include "platform/services/DesktopCacheFolder.h"
+#include "platform/backend/desktop/services/DesktopCacheFolder.h"
 
 #include "platform/core/UserFolders.h"
 

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/X11ConnectionWatch.h"
+#include "platform/backend/desktop/window/X11ConnectionWatch.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/SqliteHandle.h"
+#include "platform/backend/desktop/store/SqliteHandle.h"
 
 namespace ts {
 
