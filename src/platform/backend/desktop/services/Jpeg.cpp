@@ -1,3 +1,4 @@
+// JPEG for the desktop build, by TurboJPEG.
 #include "platform/services/Jpeg.h"
 
 #include <turbojpeg.h>

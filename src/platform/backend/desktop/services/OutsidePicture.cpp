@@ -1,3 +1,4 @@
+// Outside pictures on the desktop: JPEG by TurboJPEG, PNG by the assets' decoder.
 #include "platform/services/OutsidePicture.h"
 
 #include <stb/stb_image_write.h>
