@@ -32,7 +32,7 @@
 #include "platform/assets/ModelTemplate.h"
 #include "platform/assets/PictureDecoder.h"
 #include "platform/assets/Resources.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
 #include "platform/render/Renderer.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "GpuBench.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 

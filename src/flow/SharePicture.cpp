@@ -8,9 +8,9 @@
 #include <span>
 
 #include "platform/assets/Resources.h"
+#include "platform/core/ReplacedFile.h"
 #include "platform/graphics/Texture.h"
 #include "platform/services/CacheFolder.h"
-#include "platform/services/ReplaceFile.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
 #include "puzzle/ExtraPuzzles.h"
@@ -87,7 +87,8 @@ ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const
     }
     if (!jpeg) return Fail(errors, puzzleNum, "the JPEG encoder failed");
     std::string why;
-    if (!ReplaceFile(file, *jpeg, &why)) return Fail(errors, puzzleNum, why);
+    if (!WriteReplacedFile(file, *jpeg, &why))
+        return Fail(errors, puzzleNum, "cannot replace '" + file.string() + "': " + why);
 
     request.AddFile(file.string());
     // An own puzzle goes with its picture as a .turnshard file, the puzzle itself.
@@ -95,13 +96,13 @@ ShareOutcome SharePuzzlePicture(int puzzleNum, const Color& shareColorDay, const
     if (const auto& shareFile = ExtraPuzzleHooks::Shared().shareFile; shareFile && IsExtraPuzzle(puzzleNum))
         if (const auto extra = shareFile(puzzleNum)) {
             const std::filesystem::path puzzleFile = file.parent_path() / extra->first;
-            if (ReplaceFile(puzzleFile, extra->second, &why)) {
+            if (WriteReplacedFile(puzzleFile, extra->second, &why)) {
                 request.AddFile(puzzleFile.string());
                 kept = puzzleFile.string();
             }
             else
-                errors << "turnshard: the .turnshard file of puzzle " << puzzleNum << " was not shared (" << why
-                       << ")\n";
+                errors << "turnshard: the .turnshard file of puzzle " << puzzleNum
+                       << " was not shared (cannot replace '" << puzzleFile.string() << "': " << why << ")\n";
         }
     return {.shared = true, .savedPath = Services::Share().Share(request), .puzzleFile = kept};
 }

@@ -17,7 +17,7 @@
 #include "platform/core/ReplacedFile.h"
 #include "platform/graphics/Texture.h"
 #include "platform/services/OutsidePicture.h"
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 
 namespace ts {
 

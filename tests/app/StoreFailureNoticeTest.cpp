@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "platform/core/Shared.h"
 #include "platform/store/PreferencePlatform.h"
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 #include "save/SavedGame.h"
 #include "store/TempFolder.h"
 

@@ -218,6 +218,7 @@ TEST_F(SharePuzzle, AFailureSharesNothingAndSaysSoOnce) {
         // Given the recording services and the cache folder.
         std::function<void(RecordingServices&, const std::filesystem::path&)> arrange;
         int puzzle = kPuzzle;
+        const char* named = nullptr;  // the file the line names, when one could not be written
     };
     const Case cases[] = {
         {"no cache folder", [](RecordingServices& s, const auto&) { s.cache.folder.reset(); }},
@@ -225,11 +226,13 @@ TEST_F(SharePuzzle, AFailureSharesNothingAndSaysSoOnce) {
          [](RecordingServices& s, const auto& folder) {
              testing::WriteFile(folder / "file", std::string("x"));
              s.cache.folder = folder / "file";
-         }},
+         },
+         kPuzzle, "/cache/file/sharedimg.jpg'"},
         {"a folder in the file's place",
          [](RecordingServices&, const auto& folder) {
              std::filesystem::create_directory(folder / "sharedimg.jpg");
-         }},
+         },
+         kPuzzle, "/cache/sharedimg.jpg'"},
         {"no picture", [](RecordingServices&, const auto&) {}, 3},
     };
     for (const Case& c : cases) {
@@ -243,6 +246,9 @@ TEST_F(SharePuzzle, AFailureSharesNothingAndSaysSoOnce) {
         EXPECT_TRUE(services->share.shares.empty()) << c.what;
         const std::string told = errors.str();
         EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.what << ": " << told;
+        if (c.named) {
+            EXPECT_NE(told.find(c.named), std::string::npos) << c.what << ": " << told;
+        }
         std::filesystem::remove_all(File());
     }
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/render/MeshGroupData.h"
 #include "platform/render/Renderer.h"
 #include "support/TestFiles.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/render/Renderer.h"
 #include "support/AllocationCounter.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Camera.h"

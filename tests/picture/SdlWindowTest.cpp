@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/SdlEventTranslator.h"
-#include "platform/backend/sdl/SdlWindow.h"
-#include "platform/backend/sdl/WindowFit.h"
+#include "platform/backend/desktop/window/SdlEventTranslator.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
+#include "platform/backend/desktop/window/WindowFit.h"
 #include "platform/core/Scene.h"
 
 namespace ts {

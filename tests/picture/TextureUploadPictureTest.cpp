@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"

@@ -9,8 +9,8 @@
 
 #include "platform/core/Shared.h"
 #include "platform/store/PreferencePlatform.h"
-#include "platform/store/SqliteHandle.h"
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqliteHandle.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 #include "save/PrefsFixture.h"
 #include "save/SPlayerPrefs.h"
 #include "store/TempFolder.h"

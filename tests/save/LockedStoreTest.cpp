@@ -11,7 +11,7 @@
 
 #include "platform/core/Shared.h"
 #include "platform/store/PreferencePlatform.h"
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 #include "store/TempFolder.h"

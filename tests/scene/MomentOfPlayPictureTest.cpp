@@ -15,7 +15,7 @@
 #include "app/GameHooks.h"
 #include "flow/ClosenessCue.h"
 #include "flow/HintController.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/Renderer.h"

@@ -16,7 +16,7 @@
 
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "ServicesKit.h"
-#include "platform/services/DesktopServices.h"
-#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/backend/desktop/services/DesktopServices.h"
+#include "platform/backend/desktop/services/JsonLinesAnalytics.h"
+#include "platform/services/AnalyticsLine.h"
 #include "support/TestFiles.h"
 
 namespace ts::test {
@@ -38,16 +39,16 @@ int LineCount(const std::ostringstream& stream) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(JsonLinesAnalytics, LineHasTimeEventParameterAndValue) {
-    EXPECT_EQ(JsonLinesAnalytics::Line(kMoment, "progress", "complete", 3),
+TEST(AnalyticsLine, LineHasTimeEventParameterAndValue) {
+    EXPECT_EQ(AnalyticsLine(kMoment, "progress", "complete", 3),
               "{\"time\": \"2026-12-24T03:41:04Z\", \"event\": \"progress\", \"param\": \"complete\", "
               "\"value\": 3}\n");
     EXPECT_EQ(
-        JsonLinesAnalytics::Line(system_clock::time_point{}, "e", "", -2147483647 - 1),
+        AnalyticsLine(system_clock::time_point{}, "e", "", -2147483647 - 1),
         "{\"time\": \"1970-01-01T00:00:00Z\", \"event\": \"e\", \"param\": \"\", \"value\": -2147483648}\n");
 }
 
-TEST(JsonLinesAnalytics, StringsAreEscaped) {
+TEST(AnalyticsLine, StringsAreEscaped) {
     struct Case {
         std::string text;
         std::string json;

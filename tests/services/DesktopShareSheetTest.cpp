@@ -5,16 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
-#include "platform/services/DesktopCacheFolder.h"
-#include "platform/services/DesktopShareSheet.h"
-#include "platform/services/ReplaceFile.h"
+#include "platform/backend/desktop/services/DesktopCacheFolder.h"
+#include "platform/backend/desktop/services/DesktopShareSheet.h"
+#include "platform/core/ReplacedFile.h"
 #include "support/TestFiles.h"
 
 extern char** environ;
@@ -165,27 +167,29 @@ TEST(DesktopCacheFolder, MakesMissingFoldersForThisUserOnly) {
     EXPECT_EQ(DesktopCacheFolder(scratch.Path() / "blocked" / "turnshard").Path(), std::nullopt);
 }
 
-TEST(ReplaceFile, ReplacesInOnePieceAndLeavesNothingBehind) {
+TEST(WriteReplacedFile, ReplacesInOnePieceAndLeavesNothingBehind) {
     testing::ScratchFolder scratch;
     const auto file = scratch.Path() / "sharedimg.jpg";
     const std::vector<std::uint8_t> first(100000, 1), second{2, 3};
-    ASSERT_TRUE(ReplaceFile(file, first));
-    ASSERT_TRUE(ReplaceFile(file, second));
+    ASSERT_TRUE(WriteReplacedFile(file, first, nullptr));
+    ASSERT_TRUE(WriteReplacedFile(file, second, nullptr));
     EXPECT_EQ(Read(file), std::string("\x02\x03"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
 }
 
-TEST(ReplaceFile, AFailureSaysWhyAndKeepsTheOldFile) {
+TEST(WriteReplacedFile, AFailureSaysWhyAndKeepsTheOldFile) {
     testing::ScratchFolder scratch;
     std::string why;
-    EXPECT_FALSE(
-        ReplaceFile(scratch.Path() / "missing" / "sharedimg.jpg", std::vector<std::uint8_t>{1}, &why));
-    EXPECT_NE(why.find("missing"), std::string::npos) << why;
-    // A folder in the file's place cannot be replaced by a file: the rename fails, the folder stays.
+    EXPECT_FALSE(WriteReplacedFile(scratch.Path() / "missing" / "sharedimg.jpg", std::vector<std::uint8_t>{1},
+                                   &why));
+    EXPECT_EQ(why, std::strerror(ENOENT));
+    // A folder in the file's place cannot be replaced by a file: the folder stays.
     const auto taken = scratch.Path() / "taken";
     std::filesystem::create_directory(taken);
     testing::WriteFile(taken / "inside", std::string("kept"));
-    EXPECT_FALSE(ReplaceFile(taken, std::vector<std::uint8_t>{1}, &why));
+    why.clear();
+    EXPECT_FALSE(WriteReplacedFile(taken, std::vector<std::uint8_t>{1}, &why));
+    EXPECT_FALSE(why.empty());
     EXPECT_EQ(Read(taken / "inside"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
 }

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 #include "store/TempFolder.h"
 
 namespace ts {

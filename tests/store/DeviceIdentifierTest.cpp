@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/store/DeviceIdentifier.h"
+#include "platform/backend/desktop/store/DeviceIdentifier.h"
 #include "store/TempFolder.h"
 
 namespace ts {

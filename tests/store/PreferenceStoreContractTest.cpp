@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/MemoryPreferenceStore.h"
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 #include "store/TempFolder.h"
 
 namespace ts {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <regex>
 
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/backend/desktop/store/SqlitePreferenceStore.h"
 #include "store/TempFolder.h"
 
 namespace ts {

@@ -4,16 +4,18 @@
 // (tests/web/fake-storage.js stands in for it), the Web Audio mixer's decoding of the game's sounds,
 // and that a damaged scene file is one error, as on the desktop (the loader's exceptions are caught).
 // One line per failed case; the exit code is the number of failures.
-#include <SDL_mixer.h>
 #include <emscripten/emscripten.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "platform/audio/MixerBackend.h"
 #include "platform/backend/web/store/WebPreferenceStore.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -135,26 +137,29 @@ void Store() {
 }
 
 void Sounds() {
-    Expect(Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0,
-           "without Web Audio the mixer does not open");
+    ts::MixerBackend& mixer = *ts::Mixer();
+    Expect(!mixer.Open({}), "without Web Audio the mixer does not open");
     const struct {
         const char* file;
-        Uint32 frames;  // mono at 44100: the same number of stereo frames
+        std::uint32_t frames;  // mono at 44100: the same number of stereo frames
     } sounds[] = {{"assets/Audio/click.wav", 3969},
                   {"assets/Audio/complete.wav", 97020},
                   {"assets/Audio/start.wav", 66150}};
     for (const auto& sound : sounds) {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.file, "rb"), 1);
-        Expect(chunk && chunk->alen == sound.frames * 4, std::string("decodes ") + sound.file);
-        Mix_FreeChunk(chunk);
+        ts::MixerSound* decoded = mixer.LoadFile(sound.file);
+        Expect(decoded && mixer.Frames(*decoded) == sound.frames, std::string("decodes ") + sound.file);
+        mixer.Free(decoded);
     }
-    Mix_Chunk* music = Mix_LoadWAV_RW(SDL_RWFromFile("assets/Audio/music.ogg", "rb"), 1);
-    Expect(music && music->alen > 44100 * 4, "decodes the OGG music");
-    Mix_FreeChunk(music);
+    ts::MixerSound* music = mixer.LoadFile("assets/Audio/music.ogg");
+    Expect(music && mixer.Frames(*music) > 44100, "decodes the OGG music");
+    mixer.Free(music);
+    const auto bytes = [](const char* text, std::size_t size) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(text), size);
+    };
     const char cut[] = "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00";
-    Expect(!Mix_LoadWAV_RW(SDL_RWFromConstMem(cut, sizeof cut - 1), 1), "a cut-off WAV is refused");
+    Expect(!mixer.Load(bytes(cut, sizeof cut - 1)), "a cut-off WAV is refused");
     const char noise[] = "not a sound at all, neither WAV nor OGG";
-    Expect(!Mix_LoadWAV_RW(SDL_RWFromConstMem(noise, sizeof noise - 1), 1), "other bytes are refused");
+    Expect(!mixer.Load(bytes(noise, sizeof noise - 1)), "other bytes are refused");
 }
 
 void DamagedScene() {

@@ -34,7 +34,7 @@
 
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
-#include "platform/store/DataFolder.h"
+#include "platform/backend/desktop/store/DataFolder.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsText.h"
 #include "save/SPlayerPrefs.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/assets/Resources.h"
-#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"

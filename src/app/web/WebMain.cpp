@@ -31,7 +31,7 @@
 #include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/window/WebPage.h"
 #include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
 #include "platform/core/Scene.h"
@@ -130,10 +130,10 @@ namespace {
 constexpr const char* kMusicUrl = "music.ogg";
 constexpr const char* kMusicAsset = "Audio/music";
 
-void MusicArrived(Mix_Chunk* chunk) {
+void MusicArrived(MixerSound* sound) {
     AudioSystem& audio = AudioSystem::Shared();
-    if (!chunk) std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
-    audio.Arrived(kMusicAsset, audio.Device().TakeChunk(chunk, kMusicUrl));
+    if (!sound) std::cerr << "turnshard: the music could not be fetched; the game plays on without it\n";
+    audio.Arrived(kMusicAsset, audio.Device().TakeSound(sound, kMusicUrl));
 }
 
 // The screen as the player meets it, for the page's tests: every live button and label with its

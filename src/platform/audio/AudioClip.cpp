@@ -1,16 +1,16 @@
 #include "platform/audio/AudioClip.h"
 
-#include "platform/audio/MixerLibrary.h"
+#include "platform/audio/MixerBackend.h"
 
 namespace ts {
 
-AudioClip::AudioClip(Mix_Chunk* chunk, float length, std::string name)
-    : chunk(chunk), length(length), name(std::move(name)) {}
+AudioClip::AudioClip(MixerSound* sound, float length, std::string name)
+    : sound(sound), length(length), name(std::move(name)) {}
 
-// SDL_mixer halts any channel still playing the chunk, and skips that step once the mixer is closed.
-// A chunk comes only from a loaded mixer; a silent clip has none.
+// The mixer halts any channel still playing the sound; it outlives every device. A sound comes only
+// from a mixer; a silent clip has none.
 AudioClip::~AudioClip() {
-    if (chunk) Mixer()->FreeChunk(chunk);
+    if (sound) Mixer()->Free(sound);
 }
 
 }  // namespace ts

@@ -6,9 +6,9 @@
 // is safe even after its device is gone.
 #include <string>
 
-struct Mix_Chunk;
-
 namespace ts {
+
+struct MixerSound;
 
 class AudioClip {
 public:
@@ -32,9 +32,9 @@ private:
     friend class AudioDevice;
     friend class Voice;
     friend class AudioSystem;
-    AudioClip(Mix_Chunk* chunk, float length, std::string name);
+    AudioClip(MixerSound* sound, float length, std::string name);
 
-    Mix_Chunk* chunk = nullptr;  // owned
+    MixerSound* sound = nullptr;  // owned, the mixer's
     float length = 0;
     std::string name;
     bool pending = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's audio output: SDL_mixer on the system's sound device, or silence.
+// The game's audio output: the platform's mixer (MixerBackend.h) on the system's sound device, or silence.
 //
 // Every source keeps its own logical state (playing, position in seconds, looping), advanced by
 // Update() with the frame time, and mirrors it to one reserved mixer channel. The game reads that
@@ -8,13 +8,13 @@
 //
 // Outputs:
 //   Speakers  a real device is open; sounds are heard.
-//   Silent    SDL_mixer runs on SDL's dummy (or disk) driver: clips load and sources play as usual,
-//             nobody hears them. Open() falls back to this when the system has no usable device, so
+//   Silent    the mixer runs on a silent output (SDL's dummy or disk driver): clips load and sources
+//             play as usual, nobody hears them. Open() falls back to this when the system has no usable device, so
 //             a machine without sound runs the game exactly as one with sound, only quietly.
 //   None      no mixer at all (Disconnected(), or the fallback failed too): clips do not load, so
 //             sources have nothing to play; every call is a harmless no-op and IsPlaying() is false.
 //
-// SDL_mixer is process-wide: only one device holds it at a time; a second Open() while the first lives
+// The mixer is process-wide: only one device holds it at a time; a second Open() while the first lives
 // gives an output of None. The device must outlive nothing: when it goes, its sources fall silent and
 // stop, and clips still held elsewhere stay safe to release.
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/MixerBackend.h"
 #include "platform/audio/MixerGroup.h"
 
 namespace ts {
@@ -33,17 +34,10 @@ class Voice;
 
 enum class AudioOutput : std::uint8_t { Speakers, Silent, None };
 
-struct AudioSettings {
-    int frequency = 44100;       // samples per second asked of the device (it may choose another)
-    int channels = 2;            // speaker channels asked of the device
-    int bufferSamples = 1024;    // mixer buffer in sample frames: smaller is quicker to respond
-    bool silentFallback = true;  // no usable device: run the mixer silently instead of not at all
-};
-
 class AudioDevice {
 public:
-    // Opens the system's sound output; never null and never fails (see the outputs above). Uses the
-    // driver SDL picks, or the one SDL_AUDIODRIVER names (tests set "dummy").
+    // Opens the system's sound output; never null and never fails (see the outputs above). On the
+    // desktop, uses the driver SDL picks, or the one SDL_AUDIODRIVER names (tests set "dummy").
     static std::unique_ptr<AudioDevice> Open(const AudioSettings& settings = {});
     // A device without a mixer: the output None, for tools and for testing that silence is harmless.
     static std::unique_ptr<AudioDevice> Disconnected();
@@ -53,7 +47,7 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     AudioOutput Output() const { return output; }
-    // Name of the SDL audio driver in use ("pulseaudio", "alsa", "dummy"); empty for None.
+    // Name of the mixer's output ("pulseaudio", "alsa", "dummy", "webaudio"); empty for None.
     const std::string& DriverName() const { return driver; }
 
     // Decodes a WAV or OGG file into memory. Missing or broken files, and the output None, give null.
@@ -63,9 +57,9 @@ public:
     // A clip of no sound and no length: what the game uses for a sound file that exists when there
     // is no mixer to decode it, so that everything naming it still loads and stays quiet.
     static std::shared_ptr<AudioClip> SilentClip(std::string name);
-    // A clip of a chunk that the platform's mixer made by itself (the browser's own decoder); the clip
+    // A clip of a sound that the platform's mixer made by itself (the browser's own decoder); the clip
     // owns it from now on. Null, or the output None, gives null.
-    std::shared_ptr<AudioClip> TakeChunk(Mix_Chunk* chunk, std::string name);
+    std::shared_ptr<AudioClip> TakeSound(MixerSound* sound, std::string name);
 
     // The group of that name, made on first request with volume 1; it lives as long as the device.
     MixerGroup& Group(std::string_view name);
@@ -88,7 +82,7 @@ private:
 
     AudioDevice() = default;
     bool HasMixer() const { return output != AudioOutput::None; }
-    std::shared_ptr<AudioClip> Wrap(Mix_Chunk* chunk, std::string name) const;
+    std::shared_ptr<AudioClip> Wrap(MixerSound* sound, std::string name) const;
     int AcquireChannel();
     void ReleaseChannel(int channel);
     void Attach(Voice& source);
@@ -98,8 +92,7 @@ private:
     AudioOutput output = AudioOutput::None;
     std::string driver;
     bool paused = false;
-    int frequency = 0;
-    int bytesPerFrame = 0;
+    int frequency = 0;  // sample frames a second of the mixer's sounds
     std::vector<bool> channelsInUse;
     std::vector<Voice*> sources;  // attached sources; each removes itself when destroyed
     std::vector<std::unique_ptr<MixerGroup>> groups;

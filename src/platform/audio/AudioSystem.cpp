@@ -18,7 +18,7 @@ void AudioSystem::Open(const AudioSettings& settings) {
     clips_.clear();  // clips belong to the device that decoded them
     ready_.clear();
     decoding_.clear();
-    device_.reset();  // SDL_mixer is process-wide: let the old device go first
+    device_.reset();  // the mixer is process-wide: let the old device go first
     device_ = AudioDevice::Open(settings);
     ++generation_;
 }

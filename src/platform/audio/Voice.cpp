@@ -1,14 +1,12 @@
 #include "platform/audio/Voice.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MixerGroup.h"
-#include "platform/audio/MixerLibrary.h"
+#include "platform/audio/MixerBackend.h"
 
 namespace ts {
 namespace {
@@ -32,7 +30,7 @@ Voice::~Voice() {
 }
 
 void Voice::Detach() {
-    if (channel >= 0) Mixer()->HaltChannel(channel);
+    if (channel >= 0) Mixer()->Halt(channel);
     playing = false;
     time = 0;
     channel = -1;
@@ -76,7 +74,7 @@ void Voice::SetLoop(bool value) {
     // where the clip ends. Turned on: Advance starts an endless channel at the next wrap.
     if (!loop && playing && channelLoops && channel >= 0 && clip) {
         const float left = clip->Length() - time;
-        Mixer()->ExpireChannel(channel, std::max(1, static_cast<int>(std::lround(left * 1000.0f))));
+        Mixer()->Expire(channel, std::max(1, static_cast<int>(std::lround(left * 1000.0f))));
     }
 }
 
@@ -87,14 +85,14 @@ float Voice::HeardVolume() const {
 
 void Voice::ApplyVolume() {
     if (channel < 0) return;
-    Mixer()->Volume(channel, static_cast<int>(std::lround(HeardVolume() * MIX_MAX_VOLUME)));
+    Mixer()->SetVolume(channel, HeardVolume());
 }
 
 void Voice::StartChannel() {
     channelLoops = loop;
     if (channel < 0 || !clip) return;
     ApplyVolume();
-    Mixer()->PlayChannelTimed(channel, clip->chunk, loop ? -1 : 0, -1);
+    if (clip->sound) Mixer()->Play(channel, *clip->sound, loop);  // a silent clip has nothing to sound
     if (device && device->Paused()) Mixer()->Pause(channel);
 }
 
@@ -106,7 +104,7 @@ void Voice::Play() {
 }
 
 void Voice::Stop() {
-    if (channel >= 0) Mixer()->HaltChannel(channel);
+    if (channel >= 0) Mixer()->Halt(channel);
     playing = false;
     time = 0;
 }
@@ -126,7 +124,7 @@ void Voice::Advance(float seconds) {
     playing = false;
     time = 0;
     // A channel started looping (the loop was switched off while playing) would sound on forever.
-    if (channelLoops && channel >= 0) Mixer()->HaltChannel(channel);
+    if (channelLoops && channel >= 0) Mixer()->Halt(channel);
 }
 
 }  // namespace ts

@@ -4,8 +4,8 @@
 // current, on the thread that owns it.
 //
 // This header is free of GL headers so that public renderer headers can hold these owners; the
-// creating and deleting calls live in GlObject.cpp. Nothing outside platform/render and
-// platform/backend/sdl calls GL.
+// creating and deleting calls live in GlObject.cpp. Nothing outside platform/render and the window
+// backends (platform/backend/desktop/window, platform/backend/web/window) calls GL.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #pragma once
-// JPEG encoding of opaque pictures for files that leave the game.
+// JPEG encoding of opaque pictures for files that leave the game: TurboJPEG on the desktop
+// (backend/desktop/services/Jpeg.cpp), stb in the browser (backend/web/services/WebJpeg.cpp).
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 // Pictures that come from outside the game (a player's own photo or drawing): PNG or JPEG, recognised
 // by their bytes whatever the file is called, decoded by well-kept libraries only (the PNG decoder of
 // the assets, libjpeg-turbo for JPEG). A JPEG's EXIF orientation is applied, so a photo taken with the
-// phone on its side stands as it was seen.
+// phone on its side stands as it was seen. The desktop build has them (backend/desktop/services).
 //
 // Every such file is hostile: it is refused, with a one-line reason for the player, when it is larger
 // than kMaxOutsideFileBytes, when it is neither PNG nor JPEG, when it claims more than kMaxOutsideSide

@@ -1,36 +1,43 @@
-// The Web Audio mixer behind the audio layer's SDL_mixer calls in the browser build.
+// The browser's mixer: Web Audio behind the audio layer's mixer seam (platform/audio/MixerBackend.h).
 //
 // Sounds are decoded here, at load, into 16-bit stereo at kRate (WAV: 8 or 16-bit PCM; OGG: stb_vorbis),
 // so that a clip's length is known at once, as the audio layer expects. The page side (the EM_JS
-// functions below) keeps one AudioContext, one gain node per channel and, per chunk, an AudioBuffer
+// functions below) keeps one AudioContext, one gain node per channel and, per sound, an AudioBuffer
 // made from its samples on first play. Browsers start an AudioContext only after a touch or a click:
 // the page resumes it on the first one (index.html), and sounds started before then are heard from
 // that moment, their positions having run on as the game's own state says.
-#include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <optional>
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include <functional>
-#include <map>
-
+#include "platform/audio/MixerBackend.h"
 #include "platform/backend/web/audio/WebSoundFetch.h"
 
-struct SDL_RWops {
-    std::vector<std::uint8_t> bytes;
+namespace ts {
+
+// 16-bit stereo samples at kRate; a sound the browser decoded itself (FetchSound) holds none here, only
+// its length, and its samples stay on the page.
+struct MixerSound {
+    std::vector<std::int16_t> samples;  // interleaved stereo
+    std::uint32_t frames = 0;
 };
+
+}  // namespace ts
 
 // clang-format off
 EM_JS(int, ts_mixer_open, (int rate), {
@@ -253,126 +260,36 @@ std::vector<std::int16_t> ToDeviceFormat(const Pcm& pcm) {
 }
 
 // The fetches under way, by key, with what to do when each is answered.
-std::map<int, std::function<void(Mix_Chunk*)>>& Fetches() {
-    static std::map<int, std::function<void(Mix_Chunk*)>> fetches;
+std::map<int, std::function<void(ts::MixerSound*)>>& Fetches() {
+    static std::map<int, std::function<void(ts::MixerSound*)>> fetches;
     return fetches;
+}
+
+// The bytes of a sound file, or nothing when it cannot be read or is larger than any of ours.
+std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), block, block + in.gcount());
+        if (bytes.size() > kMaxSoundBytes) return std::nullopt;
+    }
+    return bytes;
+}
+
+ts::MixerSound* Decode(const std::vector<std::uint8_t>& bytes) {
+    Pcm pcm;
+    if (!(DecodeWav(bytes, pcm) || DecodeOgg(bytes, pcm)) || pcm.samples.empty()) return nullptr;
+    auto* sound = new ts::MixerSound{ToDeviceFormat(pcm), 0};
+    sound->frames = static_cast<std::uint32_t>(sound->samples.size() / 2);
+    return sound;
 }
 
 }  // namespace
 
-extern "C" {
-
-int SDL_InitSubSystem(Uint32) {
-    return 0;
-}
-void SDL_QuitSubSystem(Uint32) {}
-const char* SDL_GetCurrentAudioDriver(void) {
-    return opened ? "webaudio" : nullptr;
-}
-const char* SDL_GetHint(const char*) {
-    return nullptr;
-}
-int SDL_SetHint(const char*, const char*) {
-    return 1;
-}
-int SDL_SetHintWithPriority(const char*, const char*, SDL_HintPriority) {
-    return 1;
-}
-void SDL_ResetHint(const char*) {}
-char* SDL_getenv(const char* name) {
-    return std::getenv(name);
-}
-int SDL_strcmp(const char* a, const char* b) {
-    return std::strcmp(a, b);
-}
-int snd_lib_error_set_handler(snd_lib_error_handler_t) {
-    return 0;
-}
-
-SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
-    if (!file || !mode || mode[0] != 'r') return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    auto* source = new SDL_RWops();
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        source->bytes.insert(source->bytes.end(), block, block + in.gcount());
-        if (source->bytes.size() > kMaxSoundBytes) {
-            delete source;
-            return nullptr;
-        }
-    }
-    return source;
-}
-
-SDL_RWops* SDL_RWFromConstMem(const void* memory, int size) {
-    if (!memory || size <= 0 || static_cast<std::size_t>(size) > kMaxSoundBytes) return nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(memory);
-    return new SDL_RWops{std::vector<std::uint8_t>(bytes, bytes + size)};
-}
-
-int Mix_Init(int flags) {
-    return flags & MIX_INIT_OGG;
-}
-void Mix_Quit(void) {}
-
-int Mix_OpenAudioDevice(int, Uint16, int, int, const char*, int) {
-    if (opened) return -1;
-    if (!ts_mixer_open(kRate)) return -1;
-    opened = true;
-    channelCount = 0;
-    return 0;
-}
-
-void Mix_CloseAudio(void) {
-    if (!opened) return;
-    ts_mixer_close();
-    opened = false;
-    channelCount = 0;
-}
-
-int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
-    if (!opened) return 0;
-    if (frequency) *frequency = kRate;
-    if (format) *format = AUDIO_S16SYS;
-    if (channels) *channels = 2;
-    return 1;
-}
-
-int Mix_AllocateChannels(int channels) {
-    if (channels < 0) return channelCount;
-    if (channels > channelCount) ts_mixer_channels(channels);
-    channelCount = std::max(channelCount, channels);  // channels are never taken back: none is freed here
-    return channelCount;
-}
-
-int Mix_ReserveChannels(int channels) {
-    return std::min(channels, channelCount);
-}
-
-Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
-    if (!source) return nullptr;
-    Pcm pcm;
-    const bool decoded = DecodeWav(source->bytes, pcm) || DecodeOgg(source->bytes, pcm);
-    if (freeSource) delete source;
-    if (!decoded || pcm.samples.empty()) return nullptr;
-    const std::vector<std::int16_t> samples = ToDeviceFormat(pcm);
-    auto* chunk = static_cast<Mix_Chunk*>(std::calloc(1, sizeof(Mix_Chunk)));
-    if (!chunk) return nullptr;
-    chunk->alen = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
-    chunk->abuf = static_cast<Uint8*>(std::malloc(std::max<std::size_t>(chunk->alen, 1)));
-    if (!chunk->abuf) {
-        std::free(chunk);
-        return nullptr;
-    }
-    std::memcpy(chunk->abuf, samples.data(), chunk->alen);
-    chunk->allocated = 1;
-    chunk->volume = MIX_MAX_VOLUME;
-    return chunk;
-}
-
 // clang-format off
-// The browser fetches and decodes; the decoded buffer waits under `key` until a chunk adopts it.
+// The browser fetches and decodes; the decoded buffer waits under `key` until a sound adopts it.
 EM_JS(void, ts_mixer_fetch, (const char* url, int key, int maxFrames), {
     const mixer = Module.turnshardMixer;
     const told = (frames) => { if (Module.turnshardMixer === mixer) Module["_ts_mixer_fetched"](key, frames); };
@@ -401,76 +318,94 @@ EM_JS(void, ts_mixer_adopt, (int key, const void* chunk), {
 });
 // clang-format on
 
-// The page's answer: the decoded length in frames, or 0.
-EMSCRIPTEN_KEEPALIVE void ts_mixer_fetched(int key, int frames) {
-    const auto found = Fetches().find(key);
-    if (found == Fetches().end()) return;
-    const std::function<void(Mix_Chunk*)> done = std::move(found->second);
-    Fetches().erase(found);
-    Mix_Chunk* chunk = nullptr;
-    if (opened && frames > 0 && static_cast<std::size_t>(frames) <= kMaxFrames) {
-        chunk = static_cast<Mix_Chunk*>(std::calloc(1, sizeof(Mix_Chunk)));
-        if (chunk) {
-            chunk->alen = static_cast<Uint32>(frames) * 4;  // the length the audio layer reads; no samples here
-            chunk->volume = MIX_MAX_VOLUME;
-            ts_mixer_adopt(key, chunk);
+namespace ts {
+namespace {
+
+class WebMixer final : public MixerBackend {
+public:
+    std::optional<MixerOutput> Open(const AudioSettings&) override {
+        // No silent output to fall back on: a page without Web Audio has no mixer.
+        if (opened || !ts_mixer_open(kRate)) return std::nullopt;
+        opened = true;
+        channelCount = 0;
+        return MixerOutput{.driver = "webaudio", .silent = false, .frequency = kRate};
+    }
+
+    void Close() override {
+        if (!opened) return;
+        Halt(-1);
+        ts_mixer_close();
+        opened = false;
+        channelCount = 0;
+    }
+
+    int SetChannels(int count) override {
+        if (count > channelCount) ts_mixer_channels(count);
+        channelCount = std::max(channelCount, count);  // channels are never taken back: none is freed here
+        return channelCount;
+    }
+
+    MixerSound* LoadFile(const std::string& path) override {
+        const auto bytes = ReadSoundFile(path);
+        return bytes ? Decode(*bytes) : nullptr;
+    }
+
+    MixerSound* Load(std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty() || bytes.size() > kMaxSoundBytes) return nullptr;
+        return Decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+
+    std::uint32_t Frames(const MixerSound& sound) const override { return sound.frames; }
+
+    void Free(MixerSound* sound) override {
+        if (!sound) return;
+        if (opened) ts_mixer_forget(sound);
+        delete sound;
+    }
+
+    void Play(int channel, MixerSound& sound, bool loop) override {
+        if (!opened || channel < 0 || channel >= channelCount) return;
+        ts_mixer_play(channel, &sound, sound.samples.data(), static_cast<int>(sound.frames), kRate, loop);
+    }
+
+    void Halt(int channel) override {
+        if (!opened) return;
+        if (channel < 0) {
+            for (int i = 0; i < channelCount; ++i) ts_mixer_halt(i);
+        } else if (channel < channelCount) {
+            ts_mixer_halt(channel);
         }
     }
-    done(chunk);
-}
 
-void Mix_FreeChunk(Mix_Chunk* chunk) {
-    if (!chunk) return;
-    if (opened) ts_mixer_forget(chunk);
-    std::free(chunk->abuf);
-    std::free(chunk);
-}
-
-int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks) {
-    if (!opened || !chunk || channel < 0 || channel >= channelCount || ticks != -1) return -1;
-    ts_mixer_play(channel, chunk, reinterpret_cast<const std::int16_t*>(chunk->abuf),
-                  static_cast<int>(chunk->alen / 4), kRate, loops != 0);
-    return channel;
-}
-
-int Mix_HaltChannel(int channel) {
-    if (!opened) return 0;
-    if (channel < 0) {
-        for (int i = 0; i < channelCount; ++i) ts_mixer_halt(i);
-    } else if (channel < channelCount) {
-        ts_mixer_halt(channel);
+    void Expire(int channel, int milliseconds) override {
+        if (!opened || channel < 0 || channel >= channelCount) return;
+        ts_mixer_expire(channel, milliseconds);
     }
-    return 0;
+
+    // In steps of 1/128, as the desktop's mixer hears them.
+    void SetVolume(int channel, float volume) override {
+        if (!opened || channel < 0 || channel >= channelCount) return;
+        ts_mixer_volume(channel, std::lround(std::clamp(volume, 0.0f, 1.0f) * 128) / 128.0);
+    }
+
+    // The audio layer pauses every channel at once (-1) or, when a paused device starts a sound, that
+    // channel: the whole context holds either way.
+    void Pause(int) override {
+        if (opened) ts_mixer_pause(1);
+    }
+    void Resume(int) override {
+        if (opened) ts_mixer_pause(0);
+    }
+};
+
+}  // namespace
+
+MixerBackend* Mixer() {
+    static WebMixer mixer;
+    return &mixer;
 }
 
-int Mix_ExpireChannel(int channel, int milliseconds) {
-    if (!opened || channel < 0 || channel >= channelCount) return 0;
-    ts_mixer_expire(channel, milliseconds);
-    return 1;
-}
-
-int Mix_Volume(int channel, int volume) {
-    if (!opened || channel < 0 || channel >= channelCount) return 0;
-    if (volume >= 0)
-        ts_mixer_volume(channel, std::min(volume, MIX_MAX_VOLUME) / static_cast<double>(MIX_MAX_VOLUME));
-    return volume;
-}
-
-// The audio layer pauses every channel at once (-1) or, when a paused device starts a sound, that
-// channel: the whole context holds either way.
-void Mix_Pause(int) {
-    if (opened) ts_mixer_pause(1);
-}
-
-void Mix_Resume(int) {
-    if (opened) ts_mixer_pause(0);
-}
-
-}  // extern "C"
-
-namespace ts {
-
-void FetchSound(const char* url, std::function<void(Mix_Chunk*)> done) {
+void FetchSound(const char* url, std::function<void(MixerSound*)> done) {
     static int lastKey = 0;
     const int key = ++lastKey;
     Fetches().emplace(key, std::move(done));
@@ -478,3 +413,17 @@ void FetchSound(const char* url, std::function<void(Mix_Chunk*)> done) {
 }
 
 }  // namespace ts
+
+// The page's answer: the decoded length in frames, or 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_mixer_fetched(int key, int frames) {
+    const auto found = Fetches().find(key);
+    if (found == Fetches().end()) return;
+    const std::function<void(ts::MixerSound*)> done = std::move(found->second);
+    Fetches().erase(found);
+    ts::MixerSound* sound = nullptr;
+    if (opened && frames > 0 && static_cast<std::size_t>(frames) <= kMaxFrames) {
+        sound = new ts::MixerSound{{}, static_cast<std::uint32_t>(frames)};  // no samples here
+        ts_mixer_adopt(key, sound);
+    }
+    done(sound);
+}

@@ -15,7 +15,7 @@
 #include "platform/services/CacheFolder.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/CardRatingPrompt.h"
-#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/AnalyticsLine.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
 
@@ -87,7 +87,7 @@ void KeepLine(const std::string& line) {
 class WebAnalytics final : public AnalyticsSink {
 public:
     void LogEvent(std::string_view event, std::string_view parameter, std::int32_t value) override {
-        KeepLine(JsonLinesAnalytics::Line(std::chrono::system_clock::now(), event, parameter, value));
+        KeepLine(AnalyticsLine(std::chrono::system_clock::now(), event, parameter, value));
     }
 };
 
