@@ -170,7 +170,7 @@ void BarePictureFirstFrame(benchmark::State& state) {
         const GpuTexture texture =
             GpuTexture::Create(TextureFormat::Rgba, picture->width, picture->height, picture->rgba);
         gpu.renderer->BeginFrame(kScreen, RenderCamera{});
-        gpu.renderer->DrawSprite(&texture, ScreenRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
+        gpu.renderer->DrawSprite(&texture, UiRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
         gpu.renderer->EndFrame();
         gpu.renderer->Finish();
         const auto end = std::chrono::steady_clock::now();

@@ -82,7 +82,7 @@ void SubmitSprites(Scene& s) {
     for (int k = 0; k < 50; ++k) {
         // Mostly plain-colour UI, every fifth a picture thumbnail: 20 draw calls.
         const GpuTexture* texture = k % 5 == 0 ? &s.picture : nullptr;
-        s.renderer->DrawSprite(texture, ScreenRect{float(k % 10) * 50.0f, float(k / 10) * 50.0f, 40, 40}, {},
+        s.renderer->DrawSprite(texture, UiRect{float(k % 10) * 50.0f, float(k / 10) * 50.0f, 40, 40}, {},
                                {1, 1, 1, 0.9f});
     }
 }
@@ -187,7 +187,7 @@ void TimedUpload(benchmark::State& state, Upload upload) {
         const auto start = std::chrono::steady_clock::now();
         const GpuTexture texture = upload(pixels);
         s.renderer->BeginFrame(s.size, s.camera);
-        s.renderer->DrawSprite(&texture, ScreenRect{0, 0, 200, 200}, {}, {1, 1, 1, 1});
+        s.renderer->DrawSprite(&texture, UiRect{0, 0, 200, 200}, {}, {1, 1, 1, 1});
         s.renderer->EndFrame();
         s.renderer->Finish();
         const auto end = std::chrono::steady_clock::now();

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Utf8.h"
 #include "platform/text/Font.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/TextLayout.h"
-#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ ts::TextStyle Style(ts::Font* font) {
         .font = font, .pixelSize = 30, .alignX = ts::TextAlignX::Center, .alignY = ts::TextAlignY::Middle};
 }
 
-constexpr ts::TextRect kRect{0, 0, 320, 400};
+constexpr ts::UiRect kRect{0, 0, 320, 400};
 
 void BM_LayoutWarmAtlas(benchmark::State& state) {
     auto font = LoadFont();

@@ -424,5 +424,33 @@ TEST_F(Program, RunsStartedAtOnceEachCountTheirRun) {
     EXPECT_EQ(SPlayerPrefs::GetInt(SaveKeys::RateStartGame, 0), kRuns);
 }
 
+// What a run was asked for and did not do is said once it ends, a line each, in one order: screenshots
+// whose time never came, scene dumps that could not be written, scene dumps whose time never came.
+TEST_F(Program, EveryShortfallOfARunIsSaidOnALineOfItsOwnInOneOrder) {
+    const std::string shot = (folder / "late.png").string();
+    const std::string nowhere = (folder / "no such folder" / "scene.json").string();
+    const std::string late = (folder / "late.json").string();
+    const Outcome o = Run({"--headless", "--assets", shipped, "--quit-at", "0.2", "--fixed-dt", "0.05",
+                           "--dump-scene", "6:" + late, "--screenshot", "5:" + shot, "--dump-scene",
+                           "0.1:" + nowhere});
+    if (o.code == 1 && o.err.find("screenshots need a GL ES 3.0 renderer") != std::string::npos)
+        GTEST_SKIP() << "no GL ES 3.0 offscreen here: " << o.err;
+    EXPECT_EQ(o.code, 1);
+    ASSERT_EQ(Lines(o.err), 3) << o.err;
+    const std::string lines[] = {
+        "turnshard: the screenshot '" + shot + "' was not taken: the run ended at 0.2",
+        "turnshard: cannot write the scene dump '" + nowhere + "'\n",
+        "turnshard: the scene dump '" + late + "' was not written: the run ended at 0.2",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = o.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "after " << at << ": " << line << "\n" << o.err;
+        at = found + line.size();
+    }
+    EXPECT_NE(o.err.find("before 5 s\n"), std::string::npos) << o.err;
+    EXPECT_TRUE(o.err.ends_with("before 6 s\n")) << o.err;
+}
+
 }  // namespace
 }  // namespace ts

@@ -43,6 +43,9 @@ TEST(Utf16, IllFormedUtf8BecomesReplacementCharacters) {
         {"\xf4\x90\x80\x80", fffd},                // above U+10FFFF
         {"a\xe2\x82", "a\xef\xbf\xbd"},            // cut at the end
         {"\xe2\x82z", "\xef\xbf\xbdz"},            // cut before a plain character, which survives
+        {"\xe0\x80z", "\xef\xbf\xbdz"},            // an overlong form cut short: one replacement, then z
+        {"\xf0\x80\x80\x80", fffd},                // an overlong four-byte form is one replacement too
+        {"\xe2\x82\xe2\x82\xac", "\xef\xbf\xbd\xe2\x82\xac"},  // a cut sequence, then a whole euro sign
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf16LeToUtf8(Utf8ToUtf16Le(c.utf8)), c.readBack) << HexLower(AsBytes(c.utf8));

@@ -2,8 +2,8 @@
 // when it loads, instantiated twice into the game's scene, which then runs for a few frames.
 #include "GameWorld.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneAssets.h"
-#include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ts;

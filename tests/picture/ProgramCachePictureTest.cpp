@@ -81,7 +81,7 @@ protected:
                                                               {0.0f, 0.0f, 1.0f, 1.0f});
         renderer->BeginFrame({kWidth, kHeight}, camera);
         renderer->DrawMeshGroup(piece, {.texture = nullptr, .colour = {0.0f, 1.0f, 0.0f, 1.0f}});
-        renderer->DrawSprite(nullptr, ScreenRect{0, 0, 30, 30}, {}, {1.0f, 0.0f, 0.0f, 1.0f});
+        renderer->DrawSprite(nullptr, UiRect{0, 0, 30, 30}, {}, {1.0f, 0.0f, 0.0f, 1.0f});
         renderer->EndFrame();
         const CapturedFrame frame = renderer->CaptureFrame();
         using Rgba = std::array<std::uint8_t, 4>;

@@ -136,12 +136,12 @@ TEST_F(RenderPicture, PiecesShowTheirTextureCutOutAndSpritesBlendOverThem) {
     renderer_->DrawMeshGroup(group, {.texture = &checker_});
     // White texture, twice: one draw. Half-transparent blue over the red cell, opaque yellow in the
     // bottom-left corner.
-    renderer_->DrawSprite(nullptr, ScreenRect{redCell.x - 3, redCell.y - 3, 6, 6}, {}, {0, 0, 1, 0.5f});
-    renderer_->DrawSprite(nullptr, ScreenRect{0, 0, 20, 20}, {}, {1, 1, 0, 1});
+    renderer_->DrawSprite(nullptr, UiRect{redCell.x - 3, redCell.y - 3, 6, 6}, {}, {0, 0, 1, 0.5f});
+    renderer_->DrawSprite(nullptr, UiRect{0, 0, 20, 20}, {}, {1, 1, 0, 1});
     // The checker as a sprite in the top-right corner: one draw.
-    renderer_->DrawSprite(&checker_, ScreenRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {}, {1, 1, 1, 1});
+    renderer_->DrawSprite(&checker_, UiRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {}, {1, 1, 1, 1});
     // Glyph-style coverage tinted magenta: one draw.
-    renderer_->DrawSprite(&glyphs, ScreenRect{10, kHeight - 40.0f, 40, 20}, {}, {1, 0, 1, 1});
+    renderer_->DrawSprite(&glyphs, UiRect{10, kHeight - 40.0f, 40, 20}, {}, {1, 0, 1, 1});
     // A green diamond (a rotated quad), white texture again: one more draw.
     renderer_->DrawSprite(nullptr,
                           {glm::vec2{220, 20}, glm::vec2{250, 50}, glm::vec2{220, 80}, glm::vec2{190, 50}},
@@ -267,7 +267,7 @@ TEST_F(RenderPicture, DebugOverlayShowsInTheTopLeftCornerAsOneDrawCall) {
     renderer_->SetOverlayVisible(true);
     for (int frame = 0; frame < 3; ++frame) {
         renderer_->BeginFrame(size_, camera_);
-        renderer_->DrawSprite(nullptr, ScreenRect{100, 100, 10, 10}, {}, {1, 1, 1, 1});
+        renderer_->DrawSprite(nullptr, UiRect{100, 100, 10, 10}, {}, {1, 1, 1, 1});
         renderer_->EndFrame();
     }
     // The overlay uses the white texture like the sprite before it, so the two share one draw.
@@ -303,7 +303,7 @@ TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
         }
         renderer_->DrawMeshGroup(body, {.texture = &checker_});
         for (int s = 0; s < 50; ++s) {
-            renderer_->DrawSprite(s % 5 == 0 ? &checker_ : nullptr, ScreenRect{float(s * 5), 10, 4, 4}, {},
+            renderer_->DrawSprite(s % 5 == 0 ? &checker_ : nullptr, UiRect{float(s * 5), 10, 4, 4}, {},
                                   {1, 1, 1, 0.8f});
         }
         renderer_->EndFrame();

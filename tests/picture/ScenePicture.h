@@ -16,11 +16,11 @@
 #include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
+#include "platform/core/UiRect.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts::test {
 

@@ -54,7 +54,7 @@ protected:
         EXPECT_NE(gpu, nullptr);
         renderer_->BeginFrame({kSize, kSize}, RenderCamera{});
         const float at = (kSize - side) / 2;
-        renderer_->DrawSprite(gpu, ScreenRect{at, at, side, side}, {}, {1, 1, 1, 1});
+        renderer_->DrawSprite(gpu, UiRect{at, at, side, side}, {}, {1, 1, 1, 1});
         renderer_->EndFrame();
         return renderer_->CaptureFrame().PixelAt(kSize / 2, kSize / 2);
     }

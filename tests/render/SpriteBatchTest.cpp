@@ -9,7 +9,7 @@ namespace ts {
 namespace {
 
 const glm::vec4 kWhite{1.0f};
-const ScreenRect kRect{.x = 10, .y = 20, .width = 30, .height = 40};
+const UiRect kRect{.x = 10, .y = 20, .width = 30, .height = 40};
 
 struct Expected {
     std::uint32_t texture;
@@ -47,7 +47,7 @@ TEST(SpriteBatch, ConsecutiveQuadsWithTheSameTextureShareADrawCall) {
 TEST(SpriteBatch, ClipChangeStartsANewDrawCall) {
     SpriteBatch batch;
     batch.Add(1, kRect, {}, kWhite);
-    const SpriteClip list{.active = true, .x = 0, .y = 100, .width = 540, .height = 600};
+    const UiClip list{.active = true, .x = 0, .y = 100, .width = 540, .height = 600};
     batch.SetClip(list);
     batch.Add(1, kRect, {}, kWhite);
     batch.Add(1, kRect, {}, kWhite);

@@ -1,6 +1,7 @@
 // A scene file with a fault loads nothing and says which file, where in it and what is wrong.
 #include <gtest/gtest.h>
 
+#include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
 #include "scene/SceneTestKit.h"
 

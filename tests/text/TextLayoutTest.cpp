@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "TextFixture.h"
+#include "platform/core/Utf8.h"
 #include "platform/text/TextLayout.h"
-#include "platform/text/Utf8.h"
+#include "support/AllocationCounter.h"
 
 namespace ts::test {
 namespace {
@@ -144,7 +144,7 @@ TEST_F(LayoutTest, NoWordStandsAloneOnTheLastLineAndADashKeepsToTheWordAfterIt) 
 }
 
 TEST_F(LayoutTest, AlignsTheBlockAndEachLineInsideTheRectangle) {
-    const TextRect rect{100, 200, 400, 300};
+    const UiRect rect{100, 200, 400, 300};
     const FontMetrics m = font->Metrics(32);
     const float left = rect.x, right = rect.x + rect.width, centreX = rect.x + rect.width / 2;
     const float bottom = rect.y, top = rect.y + rect.height;

@@ -9,21 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "puzzlemaker/ConvexGeometry.h"
 #include "puzzlemaker/Picture.h"
 #include "puzzlemaker/SeededRandom.h"
 
 namespace ts::maker {
 
 namespace {
-
-// All geometry below is in picture pixels: x to the right, y downward, pixel (i, j) covering
-// [i, i + 1] x [j, j + 1] with its centre at (i + 0.5, j + 0.5).
-struct Point {
-    double x = 0;
-    double y = 0;
-};
-
-using Polygon = std::vector<Point>;
 
 // Seed placement works on a grid of sample pixels no finer than this many per side; the cells
 // themselves are cut at full resolution.
@@ -43,83 +35,6 @@ constexpr double kHalfDiagonal = 0.70711;
 // Radius, in seed grid cells, of the first disc of neighbours a cell is cut by: most cells reach about
 // one cell from their seed and need the seeds up to twice that.
 constexpr double kFirstNeighbourDisc = 3;
-
-double Distance2(Point a, Point b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-// The part of a convex polygon where a * x + b * y <= c. Sutherland-Hodgman against one line.
-void ClipHalfPlane(const Polygon& in, double a, double b, double c, Polygon& out) {
-    out.clear();
-    const std::size_t n = in.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point p = in[i];
-        const Point q = in[(i + 1) % n];
-        const double dp = a * p.x + b * p.y - c;
-        const double dq = a * q.x + b * q.y - c;
-        if (dp <= 0) out.push_back(p);
-        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
-            const double t = dp / (dp - dq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-        }
-    }
-}
-
-// Drops repeated corners and corners on a straight run; what is left is a proper convex polygon or
-// has fewer than three corners.
-void TidyPolygon(Polygon& polygon) {
-    bool changed = true;
-    while (changed && polygon.size() >= 3) {
-        changed = false;
-        for (std::size_t i = 0; i < polygon.size() && polygon.size() >= 3; ++i) {
-            const std::size_t n = polygon.size();
-            const Point prev = polygon[(i + n - 1) % n];
-            const Point here = polygon[i];
-            const Point next = polygon[(i + 1) % n];
-            const double cross =
-                (here.x - prev.x) * (next.y - prev.y) - (here.y - prev.y) * (next.x - prev.x);
-            if (Distance2(prev, here) < 1e-18 || std::abs(cross) < 1e-12) {
-                polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
-                --i;
-            }
-        }
-    }
-    if (polygon.size() < 3) polygon.clear();
-}
-
-// Convex hull of integer points (Andrew's monotone chain), exact in 64-bit integers. The corners come
-// in the order for which every inside point q has Cross(a, b, q) >= 0 along each edge a -> b.
-struct GridPoint {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    bool operator<(const GridPoint& other) const { return x != other.x ? x < other.x : y < other.y; }
-    bool operator==(const GridPoint& other) const = default;
-};
-
-std::int64_t Cross(GridPoint o, GridPoint a, GridPoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-std::vector<GridPoint> ConvexHull(std::vector<GridPoint>& points) {
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) return points;
-    std::vector<GridPoint> hull(points.size() * 2);
-    std::size_t k = 0;
-    for (const GridPoint& p : points) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
-        hull[k++] = p;
-    }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        const GridPoint p = points[i];
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
-        hull[k++] = p;
-    }
-    hull.resize(k - 1);
-    return hull;
-}
 
 // The opaque-pixel mask and the pixel samples that seed placement works on.
 class OpaqueMask {
@@ -519,18 +434,6 @@ Polygon TrimToOpaque(const Polygon& cell, Point inside, const OpaqueMask& mask, 
     }
     TidyPolygon(piece);
     return piece;
-}
-
-bool Contains(const Polygon& polygon, Point p) {
-    // Convex, either turning: p is inside when it is on the same side of every edge.
-    bool negative = false, positive = false;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        negative = negative || cross < 0;
-        positive = positive || cross > 0;
-    }
-    return !(negative && positive);
 }
 
 // Turns a piece polygon in pixels into model space with texture coordinates.

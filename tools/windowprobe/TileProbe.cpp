@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             }
             if (!tile.sprite || y + side < 0 || y > h) continue;
             const float x = gap + static_cast<float>(n % 2) * (side + gap);
-            renderer->DrawSprite(drawer.Upload(tile.sprite->texture.get()), ScreenRect{x, y, side, side}, {},
+            renderer->DrawSprite(drawer.Upload(tile.sprite->texture.get()), UiRect{x, y, side, side}, {},
                                  {1, 1, 1, 1});
         }
         renderer->EndFrame();

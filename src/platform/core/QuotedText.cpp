@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/core/Utf8Sequence.h"
+#include "platform/core/Utf8.h"
 
 namespace ts {
 namespace {
@@ -44,8 +44,9 @@ std::string Escape(std::string_view text, bool quote) {
             }
             continue;
         }
-        char32_t point = 0;
-        const std::size_t length = DecodeUtf8(text.substr(i), point);
+        const utf8::Step step = utf8::Decode(text, i);
+        const char32_t point = step.point;
+        const std::size_t length = step.wellFormed ? step.length : 0;
         if (length == 0 || point < 0xa0) {
             // A byte that is not UTF-8, or a C1 control, which some terminals act on.
             for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k)

@@ -1,35 +1,26 @@
 #include "platform/crypto/Utf16.h"
 
+#include "platform/core/Utf8.h"
+
 namespace ts {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = utf8::kReplacement;
 
-// Decodes one code point at `text[i]` and advances `i` past it, or past the ill-formed part
-// (which then reads as U+FFFD).
+// Decodes one code point at `text[i]` and advances `i` past it. An ill-formed sequence reads as one
+// U+FFFD together with the continuation bytes its lead byte announces: an overlong form, an encoded
+// surrogate or a value above U+10FFFF is one replacement here, not one per byte as the decoder steps
+// through it, which is the stored form saved games have always had.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    std::size_t extra;
-    char32_t cp;
-    char32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return kReplacement;
+    const std::size_t start = i;
+    const utf8::Step step = utf8::Decode(text, i);
+    i += step.length;
+    if (!step.wellFormed) {
+        const std::size_t end = start + utf8::SequenceLength(static_cast<std::uint8_t>(text[start]));
+        while (i < end && i < text.size() && (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80) ++i;
     }
-    for (std::size_t k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return kReplacement;
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-    return cp;
+    return step.point;
 }
 
 void PutUnit(Bytes& out, char32_t unit) {

@@ -65,10 +65,10 @@ void DrawText(SpriteBatch& batch, std::uint32_t white, std::string_view text, fl
                     const int start = column;
                     while (column < kGlyphWidth && ((bits >> (kGlyphWidth - 1 - column)) & 1u)) ++column;
                     batch.Add(white,
-                              ScreenRect{.x = penX + static_cast<float>(start) * scale,
-                                         .y = top - static_cast<float>(row + 1) * scale,
-                                         .width = static_cast<float>(column - start) * scale,
-                                         .height = scale},
+                              UiRect{.x = penX + static_cast<float>(start) * scale,
+                                     .y = top - static_cast<float>(row + 1) * scale,
+                                     .width = static_cast<float>(column - start) * scale,
+                                     .height = scale},
                               UvRect{}, colour);
                 }
             }
@@ -125,7 +125,7 @@ void DebugOverlay::Draw(SpriteBatch& batch, std::uint32_t whiteTexture, glm::vec
     const float panelHeight = (2.0f * kLineAdvance) * scale;
     const float top = screenSize.y - margin;
     batch.Add(whiteTexture,
-              ScreenRect{.x = margin, .y = top - panelHeight, .width = panelWidth, .height = panelHeight},
+              UiRect{.x = margin, .y = top - panelHeight, .width = panelWidth, .height = panelHeight},
               UvRect{}, glm::vec4{0.0f, 0.0f, 0.0f, 0.6f});
 
     const glm::vec4 ink{1.0f, 1.0f, 0.4f, 1.0f};

@@ -254,7 +254,7 @@ void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
     }
 }
 
-void Renderer::DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
+void Renderer::DrawSprite(const GpuTexture* texture, const UiRect& rect, const UvRect& uv,
                           const glm::vec4& colour) {
     assert(inFrame_ && "DrawSprite outside a frame");
     sprites_.Add(texture && *texture ? texture->Name() : white_.Name(), rect, uv, colour);
@@ -266,7 +266,7 @@ void Renderer::DrawSprite(const GpuTexture* texture, const std::array<glm::vec2,
     sprites_.Add(texture && *texture ? texture->Name() : white_.Name(), corners, uv, colour);
 }
 
-void Renderer::SetSpriteClip(const SpriteClip& clip) {
+void Renderer::SetSpriteClip(const UiClip& clip) {
     sprites_.SetClip(clip);
 }
 
@@ -402,7 +402,7 @@ void Renderer::FlushSprites() {
     glActiveTexture(GL_TEXTURE0);
 
     std::uint32_t boundTexture = 0;
-    SpriteClip boundClip;
+    UiClip boundClip;
     for (const SpriteDraw& draw : sprites_.Draws()) {
         if (draw.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, draw.texture);

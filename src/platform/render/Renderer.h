@@ -69,13 +69,12 @@ public:
 
     // Queues a screen-space sprite; drawn at EndFrame over the 3D pass (or at DrawQueuedSprites). `texture` null means plain
     // colour. An Alpha texture (glyphs) gives coverage only, so the colour is the sprite's.
-    void DrawSprite(const GpuTexture* texture, const ScreenRect& rect, const UvRect& uv,
-                    const glm::vec4& colour);
+    void DrawSprite(const GpuTexture* texture, const UiRect& rect, const UvRect& uv, const glm::vec4& colour);
     // Corners in the order bottom-left, bottom-right, top-right, top-left of the picture.
     void DrawSprite(const GpuTexture* texture, const std::array<glm::vec2, 4>& corners, const UvRect& uv,
                     const glm::vec4& colour);
     // Clips the sprites queued after it (until the next call or frame); inactive: no clipping.
-    void SetSpriteClip(const SpriteClip& clip);
+    void SetSpriteClip(const UiClip& clip);
 
     // Draws the sprites queued so far at once, under whatever the frame draws after them (a canvas
     // behind the 3D pass), and empties the queue.

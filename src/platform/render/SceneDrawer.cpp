@@ -238,12 +238,11 @@ void SceneDrawer::DrawCanvases(bool behind) {
             const GpuTexture* texture = nullptr;
             if (batch.kind == UiTextureKind::Picture) texture = Upload(batch.texture);
             if (batch.kind == UiTextureKind::Glyphs) texture = GlyphTexture();
-            renderer_.SetSpriteClip({batch.clip.active, batch.clip.x, batch.clip.y, batch.clip.width, batch.clip.height});
+            renderer_.SetSpriteClip(batch.clip);
             for (std::uint32_t q = batch.first; q < batch.first + batch.count; ++q) {
                 const UiQuad& quad = quads[q];
                 const std::array<glm::vec2, 4> corners{quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]};
-                renderer_.DrawSprite(texture, corners, {quad.uv.u0, quad.uv.v0, quad.uv.u1, quad.uv.v1},
-                                     {quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+                renderer_.DrawSprite(texture, corners, quad.uv, {quad.color.r, quad.color.g, quad.color.b, quad.color.a});
             }
         }
     }

@@ -37,7 +37,7 @@ void SpriteBatch::Add(std::uint32_t texture, const std::array<glm::vec2, 4>& cor
     vertices_.push_back({corners[3], {uv.u0, uv.v0}, rgba});
 }
 
-void SpriteBatch::Add(std::uint32_t texture, const ScreenRect& r, const UvRect& uv, const glm::vec4& colour) {
+void SpriteBatch::Add(std::uint32_t texture, const UiRect& r, const UvRect& uv, const glm::vec4& colour) {
     Add(texture,
         {glm::vec2{r.x, r.y}, glm::vec2{r.x + r.width, r.y}, glm::vec2{r.x + r.width, r.y + r.height},
          glm::vec2{r.x, r.y + r.height}},

@@ -14,34 +14,9 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/UiRect.h"
+
 namespace ts {
-
-// An axis-aligned rectangle in pixels; (x, y) is its bottom-left corner, y up.
-struct ScreenRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
-// A rectangle of texture coordinates: (u0, v0) is its top-left corner in the picture, (u1, v1) its
-// bottom-right, with (0, 0) the picture's top-left corner.
-struct UvRect {
-    float u0 = 0.0f;
-    float v0 = 0.0f;
-    float u1 = 1.0f;
-    float v1 = 1.0f;
-};
-
-// A clip rectangle in whole pixels (bottom-left origin). `active` false: no clipping.
-struct SpriteClip {
-    bool active = false;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const SpriteClip&) const = default;
-};
 
 struct SpriteVertex {
     glm::vec2 position{0.0f};  // pixels, bottom-left origin
@@ -52,7 +27,7 @@ struct SpriteVertex {
 // One draw call: quads [firstQuad, firstQuad + quadCount) of Vertices(), four vertices each.
 struct SpriteDraw {
     std::uint32_t texture = 0;  // GL texture name
-    SpriteClip clip;
+    UiClip clip;
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };
@@ -63,7 +38,7 @@ public:
     void Clear();
 
     // The clip rectangle for quads added from now on (until the next SetClip or Clear).
-    void SetClip(const SpriteClip& clip) { clip_ = clip; }
+    void SetClip(const UiClip& clip) { clip_ = clip; }
 
     // A quad by its corners in the order bottom-left, bottom-right, top-right, top-left of the
     // picture (any shape: rotated UI). The corners take the UV rectangle's matching corners. Colour
@@ -72,7 +47,7 @@ public:
              const glm::vec4& colour);
 
     // An axis-aligned quad.
-    void Add(std::uint32_t texture, const ScreenRect& rect, const UvRect& uv, const glm::vec4& colour);
+    void Add(std::uint32_t texture, const UiRect& rect, const UvRect& uv, const glm::vec4& colour);
 
     std::span<const SpriteVertex> Vertices() const { return vertices_; }
     std::span<const SpriteDraw> Draws() const { return draws_; }
@@ -81,7 +56,7 @@ public:
 private:
     std::vector<SpriteVertex> vertices_;
     std::vector<SpriteDraw> draws_;
-    SpriteClip clip_;
+    UiClip clip_;
 };
 
 }  // namespace ts

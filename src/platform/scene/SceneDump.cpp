@@ -1,8 +1,6 @@
 #include "platform/scene/SceneDump.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioClip.h"
@@ -10,24 +8,16 @@
 #include "platform/core/Scene.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Texture.h"
-#include "platform/scene/JsonNumber.h"
+#include "platform/scene/SceneValues.h"
 
 namespace ts {
 namespace {
 
-using Json = nlohmann::ordered_json;  // keys in the order written: name first, as a designer writes it
+using Json = scenejson::OrderedJson;  // keys in the order written: name first, as a designer writes it
 
-Json ColorJson(const Color& c) {
-    return JsonNumbers({c.r, c.g, c.b, c.a});
-}
-
-Json TexturePath(const std::shared_ptr<Texture>& texture) {
-    return texture && !texture->name.empty() ? Json(texture->name) : Json(nullptr);
-}
-
-Json ObjectPath(const SceneObject* object) {
-    return object ? Json(object->Path()) : Json(nullptr);
-}
+using scenejson::Write;
+using scenejson::WriteObjectPath;
+using scenejson::WriteTexturePath;
 
 // Euler angles read back from a rotation carry float noise (29.999998 for 30); a thousandth of a
 // degree keeps the dump stable from one load to the next.
@@ -41,41 +31,38 @@ class FieldWriter final : public Fields {
 public:
     explicit FieldWriter(Json& out) : out_(out) {}
 
-    void Field(std::string_view name, float& v) override { Put(name, JsonNumber(v)); }
+    void Field(std::string_view name, float& v) override { Put(name, Write(v)); }
     void Field(std::string_view name, int& v) override { Put(name, v); }
     void Field(std::string_view name, bool& v) override { Put(name, v); }
     void Field(std::string_view name, std::string& v) override { Put(name, v); }
-    void Field(std::string_view name, Vec2& v) override { Put(name, JsonNumbers({v.x, v.y})); }
-    void Field(std::string_view name, Vec3& v) override { Put(name, JsonNumbers({v.x, v.y, v.z})); }
-    void Field(std::string_view name, Color& v) override { Put(name, ColorJson(v)); }
-    void Field(std::string_view name, AnimationCurve& curve) override {
-        Json keys = Json::array();
-        for (const Keyframe& k : curve.Keys())
-            keys.push_back(JsonNumbers({k.time, k.value, k.inTangent, k.outTangent}));
-        Put(name, std::move(keys));
-    }
+    void Field(std::string_view name, Vec2& v) override { Put(name, Write(v)); }
+    void Field(std::string_view name, Vec3& v) override { Put(name, Write(v)); }
+    void Field(std::string_view name, Color& v) override { Put(name, Write(v)); }
+    void Field(std::string_view name, AnimationCurve& curve) override { Put(name, Write(curve)); }
     void Field(std::string_view name, std::vector<int>& v) override { Put(name, v); }
-    void Field(std::string_view name, Ref<SceneObject>& ref) override { Put(name, ObjectPath(ref.Get())); }
+    void Field(std::string_view name, Ref<SceneObject>& ref) override {
+        Put(name, WriteObjectPath(ref.Get()));
+    }
     void Field(std::string_view name, std::vector<Ref<SceneObject>>& refs) override {
         Json paths = Json::array();
-        for (const auto& ref : refs) paths.push_back(ObjectPath(ref.Get()));
+        for (const auto& ref : refs) paths.push_back(WriteObjectPath(ref.Get()));
         Put(name, std::move(paths));
     }
     void ComponentField(std::string_view name, ComponentLink& link) override {
-        Put(name, ObjectPath(link.component ? &link.component->Object() : nullptr));
+        Put(name, WriteObjectPath(link.component ? &link.component->Object() : nullptr));
     }
     void ComponentListField(std::string_view name, std::vector<ComponentLink>& links,
                             const ComponentLink& /*blank*/) override {
         Json paths = Json::array();
         for (const ComponentLink& link : links)
-            paths.push_back(ObjectPath(link.component ? &link.component->Object() : nullptr));
+            paths.push_back(WriteObjectPath(link.component ? &link.component->Object() : nullptr));
         Put(name, std::move(paths));
     }
     void Field(std::string_view name, std::shared_ptr<Texture>& texture) override {
-        Put(name, TexturePath(texture));
+        Put(name, WriteTexturePath(texture.get()));
     }
     void Field(std::string_view name, std::shared_ptr<Sprite>& sprite) override {
-        Put(name, sprite ? TexturePath(sprite->texture) : Json(nullptr));
+        Put(name, sprite ? WriteTexturePath(sprite->texture.get()) : Json(nullptr));
     }
     void Field(std::string_view name, std::shared_ptr<AudioClip>& clip) override {
         Put(name, clip && !clip->assetPath.empty() ? Json(clip->assetPath) : Json(nullptr));
@@ -87,9 +74,9 @@ public:
         }
         Json m = Json::object();
         if (!material->name.empty()) m["name"] = material->name;
-        m["color"] = ColorJson(material->color);
+        m["color"] = Write(material->color);
         // The main picture is the one texture property the game's materials carry.
-        if (auto main = material->MainTexture()) m["textures"]["_MainTex"] = TexturePath(main);
+        if (auto main = material->MainTexture()) m["textures"]["_MainTex"] = WriteTexturePath(main.get());
         Put(name, std::move(m));
     }
 
@@ -104,12 +91,12 @@ Json DumpObject(SceneObject& object) {
     if (!object.ActiveSelf()) entry["active"] = false;
     const Transform& t = object.GetTransform();
     const Vec3 p = t.LocalPosition();
-    if (p != Vec3(0, 0, 0)) entry["position"] = JsonNumbers({p.x, p.y, p.z});
+    if (p != Vec3(0, 0, 0)) entry["position"] = Write(p);
     const Vec3 e = t.LocalEulerAngles();
     const Vec3 r(TidyDegrees(e.x), TidyDegrees(e.y), TidyDegrees(e.z));
-    if (r != Vec3(0, 0, 0)) entry["rotation"] = JsonNumbers({r.x, r.y, r.z});
+    if (r != Vec3(0, 0, 0)) entry["rotation"] = Write(r);
     const Vec3 s = t.LocalScale();
-    if (s != Vec3(1, 1, 1)) entry["scale"] = JsonNumbers({s.x, s.y, s.z});
+    if (s != Vec3(1, 1, 1)) entry["scale"] = Write(s);
 
     if (object.ComponentCount() > 0) {
         Json components = Json::array();

@@ -48,7 +48,9 @@
 // every reference is set before the first component wakes; then they wake together, in scene order.
 // A file with a fault (not JSON, an unknown key, kind or field, a value of the wrong type, a path
 // that names nothing) loads nothing and gives a SceneError naming the file and the place.
-#include <memory>
+//
+// Templates load through JsonTemplateLoader.h. The pieces: SceneValues (the values, read and written),
+// SceneBuilder (objects, components, templates' instances), FieldReader (one component's settings).
 #include <optional>
 #include <string_view>
 
@@ -58,7 +60,6 @@
 namespace ts {
 
 class ComponentRegistry;
-class ObjectTemplate;
 class Scene;
 
 // Loads assets/Scenes/NAME.json (through `assets`) into `scene`. Empty when it loaded.
@@ -71,18 +72,5 @@ class Scene;
                                                       std::string_view label,
                                                       const ComponentRegistry& registry,
                                                       const SceneAssets& assets);
-
-// A JSON template, checked once here by building it aside: either a template or the error.
-struct TemplateLoad {
-    std::shared_ptr<const ObjectTemplate> loaded;
-    std::optional<SceneError> error;
-};
-// The template at asset path `path` ("UI/Tile").
-TemplateLoad LoadJsonTemplate(std::string_view path, std::shared_ptr<const ComponentRegistry> registry,
-                              SceneAssets assets);
-// The same from text in memory: `label` names it in messages, `path` is the asset path it goes by (its
-// ObjectTemplate::name, and what a template that includes itself is recognised by).
-TemplateLoad LoadJsonTemplateText(std::string_view text, std::string_view label, std::string_view path,
-                                  std::shared_ptr<const ComponentRegistry> registry, SceneAssets assets);
 
 }  // namespace ts

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/core/Utf8Sequence.h"
+#include "platform/core/Utf8.h"
 
 namespace ts {
 
@@ -13,8 +13,8 @@ std::string JsonString(std::string_view text) {
     out.push_back('"');
     while (!text.empty()) {
         const char c = text.front();
-        char32_t point = 0;
-        const std::size_t length = static_cast<unsigned char>(c) < 0x80 ? 1 : DecodeUtf8(text, point);
+        const utf8::Step step = utf8::Decode(text, 0);
+        const std::size_t length = step.wellFormed ? step.length : 0;
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Utf8.h"
 #include "platform/text/Font.h"
-#include "platform/text/Utf8.h"
 
 namespace ts {
 namespace {
@@ -143,7 +143,7 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
     }
 }
 
-void TextLayout::Layout(std::string_view text, const TextStyle& style, const TextRect& rect,
+void TextLayout::Layout(std::string_view text, const TextStyle& style, const UiRect& rect,
                         GlyphAtlas& atlas) {
     items.clear();
     lines.clear();

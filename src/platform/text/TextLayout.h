@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/UiRect.h"
 #include "platform/text/GlyphAtlas.h"
 
 namespace ts {
@@ -29,14 +30,6 @@ class Font;
 
 enum class TextAlignX : std::uint8_t { Left, Center, Right };
 enum class TextAlignY : std::uint8_t { Top, Middle, Bottom };
-
-// An area in pixels; (x, y) is its bottom-left corner, y up.
-struct TextRect {
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-};
 
 struct TextStyle {
     Font* font = nullptr;          // not owned; no font lays out nothing
@@ -67,7 +60,7 @@ struct GlyphQuad {
 class TextLayout {
 public:
     // Replaces the previous result. Rasterises glyphs the atlas lacks.
-    void Layout(std::string_view text, const TextStyle& style, const TextRect& rect, GlyphAtlas& atlas);
+    void Layout(std::string_view text, const TextStyle& style, const UiRect& rect, GlyphAtlas& atlas);
 
     // Glyphs with ink, in text order; blank glyphs (spaces) give no quad. Valid until the next Layout.
     std::span<const GlyphQuad> Quads() const { return quads; }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
-#include "platform/ui/UiRect.h"
+#include "platform/core/UiRect.h"
 
 namespace ts {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/core/Fields.h"
+#include "platform/core/UiRect.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts {
 

@@ -52,9 +52,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/UiRect.h"
 #include "platform/input/Input.h"
 #include "platform/ui/DrawList.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts {
 

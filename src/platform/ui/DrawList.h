@@ -16,34 +16,12 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/UiRect.h"
 
 namespace ts {
 
 class Texture;
 class GlyphAtlas;
-
-// A clip rectangle in whole pixels (bottom-left origin); inactive clips nothing.
-struct UiClip {
-    bool active = false;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool Contains(Vec2 p) const {
-        return !active || (p.x >= static_cast<float>(x) && p.x <= static_cast<float>(x + width) &&
-                           p.y >= static_cast<float>(y) && p.y <= static_cast<float>(y + height));
-    }
-    friend bool operator==(const UiClip&, const UiClip&) = default;
-};
-
-struct UiUv {
-    float u0 = 0;
-    float v0 = 0;
-    float u1 = 1;
-    float v1 = 1;
-    friend bool operator==(const UiUv&, const UiUv&) = default;
-};
 
 enum class UiTextureKind : std::uint8_t {
     Plain,    // no texture: the colour alone
@@ -53,7 +31,7 @@ enum class UiTextureKind : std::uint8_t {
 
 struct UiQuad {
     std::array<Vec2, 4> corners{};  // bottom-left, bottom-right, top-right, top-left, pixels
-    UiUv uv;
+    UvRect uv;
     Color color;  // the element's colour times its tint
     UiTextureKind kind = UiTextureKind::Plain;
     std::shared_ptr<Texture> texture;   // Picture only

@@ -11,9 +11,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Tintable.h"
+#include "platform/core/UiRect.h"
 #include "platform/ui/Affine2.h"
 #include "platform/ui/DrawList.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts {
 

@@ -26,8 +26,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/UiRect.h"
 #include "platform/ui/Affine2.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts {
 

@@ -21,9 +21,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/UiRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEvent.h"
-#include "platform/ui/UiRect.h"
 
 namespace ts {
 
