@@ -22,6 +22,7 @@
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
@@ -249,7 +250,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     Scene& scene = *ownScene;
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, replayScreen, desktop.get());
-    scene.GetInput().SetScreen(screen.width, screen.height, dpi);
+    InputOf(scene).SetScreen(screen.width, screen.height, dpi);
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (options.record) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 struct InputFixture : ::testing::Test {
     Scene scene;
     HeadlessBackend backend{scene};
-    Input& input = scene.GetInput();
+    Input& input = InputOf(scene);
 
     void ExpectTouch(TouchPhase phase, Vec2 at, Vec2 delta = {0, 0}) {
         ASSERT_EQ(input.TouchCount(), 1);
@@ -109,7 +110,7 @@ TEST_F(InputFixture, ALiftAndAPressInOneFrameGiveEndedAndThenBegan) {
     for (const RetapCase& c : cases) {
         Scene fresh;
         HeadlessBackend screen(fresh);
-        Input& in = fresh.GetInput();
+        Input& in = InputOf(fresh);
         in.SetMultiTouchEnabled(c.multiTouch);
         const auto expect = [&](TouchPhase phase, std::int64_t finger, Vec2 at, Vec2 delta) {
             ASSERT_EQ(in.TouchCount(), 1) << c.what;
@@ -165,7 +166,7 @@ TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
     for (const float fps : {30.0f, 60.0f}) {
         for (const Case& c : {Case{Key::Right, {1, 0}}, Case{Key::Down, {0, -1}}}) {
             Scene scene;
-            Input& in = scene.GetInput();
+            Input& in = InputOf(scene);
             in.SetScreen(1080, 1920, 0);
             const float dt = 1.0f / fps;
             const Vec2 start{540, 672};  // centre of the lower 70 percent
