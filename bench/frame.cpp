@@ -43,6 +43,7 @@
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/PreferencePlatform.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "puzzle/PieceOverlap.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
@@ -81,7 +82,7 @@ std::unique_ptr<Scene> MakeScene(std::optional<int> puzzle) {
     SavedGame::Shared().LoadGame(kPuzzleCount);
     SavedGame::Shared().SetTutorial();  // past the tutorial: the body turns freely
     auto scene = std::make_unique<Scene>(1);
-    scene->GetInput().SetScreen(kScreen.x, kScreen.y, 0);
+    InputOf(*scene).SetScreen(kScreen.x, kScreen.y, 0);
     if (!puzzle) return scene;
     Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);
     auto registry = std::make_shared<ComponentRegistry>();

@@ -29,6 +29,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
@@ -96,7 +97,7 @@ struct MenuRun {
         RegisterGameComponents(*registry);
         RegisterJsonTemplates(Resources::Shared(), registry);
         scene = std::make_unique<Scene>(1);
-        scene->GetInput().SetScreen(1080, 1920, 420);
+        InputOf(*scene).SetScreen(1080, 1920, 420);
         if (!withMenu) return;
         if (LoadSceneText(*scene, MenuScene(tiles), "bench", *registry, SceneAssets::FromResources()))
             std::abort();

@@ -17,6 +17,7 @@
 #include "platform/core/Shared.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -48,7 +49,7 @@ struct Menu {
     RectTransform* content = nullptr;
 
     Menu(int tiles, bool childPictures) {
-        scene.GetInput().SetScreen(1080, 1920, 420);
+        InputOf(scene).SetScreen(1080, 1920, 420);
         scene.CreateObject("Camera").AddComponent<Camera>();
         SceneObject& root = scene.CreateObject("Canvas");
         canvas = &root.AddComponent<Canvas>();

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 namespace ts {
 

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 namespace ts {
 

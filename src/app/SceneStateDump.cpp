@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "platform/scene/JsonNumber.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -74,7 +75,7 @@ void AppendTree(const SceneObject& object, std::string& out) {
 std::string DumpSceneState(Scene& scene) {
     Json head = Json::object();
     head["time"] = scene.Time().time;
-    head["screen"] = Json::array({scene.GetInput().ScreenWidth(), scene.GetInput().ScreenHeight()});
+    head["screen"] = Json::array({InputOf(scene).ScreenWidth(), InputOf(scene).ScreenHeight()});
     std::string out = head.dump();
     out.pop_back();  // the closing brace: the objects follow
     out += ",\"objects\":[";

@@ -11,12 +11,13 @@
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "puzzle/PuzzleNotices.h"
 
 namespace ts {
 
 class Image;
 
-class EffectController : public Component {
+class EffectController : public Component, public CompletionEffect {
 public:
     // Designer settings; read, never written.
     Ref<Image> CompleteEffectImage;                                       // the picture that grows and fades
@@ -27,10 +28,10 @@ public:
 
     // Gets the picture of puzzle `puzzleNum` ready and hides it; called each time that puzzle's body is
     // built. A missing picture leaves the image without one; the effect plays all the same.
-    virtual void SetTextureEffectComplete(int puzzleNum);
+    void SetTextureEffectComplete(int puzzleNum) override;
     // Plays the effect; called once the final roll of a solved puzzle is over. The picture shows the
     // curves' values at time 0 at once.
-    virtual void ShowCompletePuzzle();
+    void ShowCompletePuzzle() override;
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "EffectController"; }

@@ -28,7 +28,7 @@ void TutorialHand::OnDisable() {
 
 void TutorialHand::Update() {
     if (!animator) return;
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     bool fingerDown = false;
     for (int i = 0; i < input.TouchCount(); ++i) {
         const TouchPhase phase = input.GetTouch(i).phase;

@@ -108,7 +108,7 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.GetKeyDown(Key::Escape)) AndroidNavigationBack();
     // Enter and Space press Next, the solved screen's way on, as a dialog's default button.
     if ((input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space)) && Showing(Next) &&

@@ -14,6 +14,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "menu/MenuNotices.h"
+#include "puzzle/PuzzleNotices.h"
 
 namespace ts {
 
@@ -26,7 +28,7 @@ class PuzzleController;
 class SceneObject;
 struct FlowTestPeer;
 
-class UIManager : public Component {
+class UIManager : public Component, public PuzzleNotices, public MenuNotices {
 public:
     static constexpr int kTutorialPuzzle = 0;  // the first run's puzzle
 
@@ -52,7 +54,7 @@ public:
     // Opens the first-run tutorial, puzzle 0, without the curtain.
     void StartPuzzleTutorial();
     // Opens puzzle `num` behind the curtain (a menu tile has played the click).
-    virtual void StartPuzzle(int num);
+    void StartPuzzle(int num) override;
     // The command line's --puzzle: whatever shows (the tutorial, a puzzle) goes, and puzzle `num`
     // opens behind the curtain as from its tile.
     void OpenPuzzleNow(int num);
@@ -66,15 +68,15 @@ public:
     // says where the picture was saved.
     void PressShare();
     // The puzzle controller's notices. The body has turned (the angles are not used):
-    virtual void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle);
+    void ShowRotate(Vec3 mainAngle, Vec3 itemsAngle) override;
     // the puzzle was solved, before the final roll:
-    virtual void CompletePuzzleBeforeAnim();
+    void CompletePuzzleBeforeAnim() override;
     // the final roll is over and the completion effect has started:
-    virtual void CompletePuzzleAfterAnim();
+    void CompletePuzzleAfterAnim() override;
     // Hides the help object; with `delayHelpButtonAgain` brings Help back later, else cancels it.
     void DisableShowHelpObject(bool delayHelpButtonAgain);
     // A tile of a closed stage: `need` more puzzles open it.
-    virtual void ShowPopAlertNeedCompletePuzzles(int need);
+    void ShowPopAlertNeedCompletePuzzles(int need) override;
     // Focus lost or paused: the game is saved.
     void OnAppInBackgroud();
     // One press of the device back key.

@@ -1,6 +1,6 @@
 #include "look/DayNightController.h"
 
-#include "menu/MainScrollView.h"
+#include "look/StyleNotices.h"
 #include "platform/core/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
@@ -33,7 +33,7 @@ void DayNightController::Start() {
 
 void DayNightController::ChangeStyle() {
     ChangeStyleBack();
-    if (mScrollView && mScrollView->Object().ActiveSelf()) mScrollView->ItemsParams();
+    if (mScrollView) mScrollView->StyleChanged();
 }
 
 void DayNightController::ChangeStyleBack() {

@@ -15,12 +15,12 @@ namespace ts {
 class Camera;
 class Graphic;
 class Image;
-class MainScrollView;
+class StyledView;
 class Text;
 
 class DayNightController final : public Component {
 public:
-    Ref<MainScrollView> mScrollView;  // the picture menu; refreshed on a change while its object is on
+    Ref<StyledView> mScrollView;  // the picture menu; told of a change
     Ref<Camera> CameraMain;
     Ref<Image> HeadGradient;
     Ref<Image> BottomGradient;
@@ -37,7 +37,7 @@ public:
     Color DayLabel{0, 0, 0, 1};
     Color NightLabel{1, 1, 1, 1};
 
-    // Applies the saved style, then refreshes the menu's tiles and headers when the menu's own
+    // Applies the saved style, then tells the menu, which redraws its tiles and headers when its own
     // object is switched on (while a puzzle shows, the flow refreshes them when the menu returns).
     void ChangeStyle();
 

@@ -3,6 +3,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
 namespace ts {
@@ -16,7 +17,7 @@ void LandscapeLayout::Describe(Fields& fields) {
 }
 
 void LandscapeLayout::Follow() {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.ScreenHeight() <= 0) return;  // no screen known: leave the scene's layout
     const bool landscape = input.ScreenWidth() > input.ScreenHeight();
     if (landscape == landscape_) return;

@@ -3,6 +3,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/RectTransform.h"
 
@@ -22,7 +23,7 @@ void iPadToChange::Describe(Fields& fields) {
 }
 
 void iPadToChange::Change() {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.ScreenHeight() <= 0) return;  // no screen known: leave the scene's layout
     const float ratio = static_cast<float>(input.ScreenWidth()) / static_cast<float>(input.ScreenHeight());
     const bool wide = ratio > ScreenAspect;

@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "flow/UIManager.h"
 #include "look/SoundController.h"
+#include "menu/MenuNotices.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -43,7 +44,7 @@ struct ParentProjection {
 
     // Whether this is the entry for `p` in this frame of its scene `s`, with nothing laid out anew.
     bool Current(Scene& s, const SceneObject& p) const {
-        const Input& input = s.GetInput();
+        const Input& input = InputOf(s);
         return scene == &s && parentAddress == &p && frame == s.Time().frameCount &&
                layoutVersion == RectTransform::LayoutVersion() && width == input.ScreenWidth() &&
                height == input.ScreenHeight() && parent.Get() == &p;
@@ -78,7 +79,7 @@ const ParentProjection& ProjectionOf(Scene& scene, SceneObject& parent) {
     entry.scene = &scene;
     entry.frame = scene.Time().frameCount;
     entry.layoutVersion = RectTransform::LayoutVersion();
-    const Input& input = scene.GetInput();
+    const Input& input = InputOf(scene);
     const int width = input.ScreenWidth();
     const int height = input.ScreenHeight();
     entry.width = width;
@@ -129,7 +130,7 @@ void ItemScrollView::Update() {
     CheckShowImage();
 }
 
-void ItemScrollView::ItemParam(int num, int group_need, UIManager* flow) {
+void ItemScrollView::ItemParam(int num, int group_need, const Ref<MenuNotices>& flow) {
     uiManager = flow;
     this->num = num;
     this->group_need = group_need;
@@ -199,7 +200,7 @@ Routine ItemScrollView::LoadTexture() {
 
 void ItemScrollView::Press() {
     SoundController::Shared().Click();
-    UIManager* flow = uiManager.Get();
+    MenuNotices* flow = uiManager.Get();
     if (!flow) return;
     if (IsExtraPuzzle(num)) {
         if (const auto& press = ExtraPuzzleHooks::Shared().press) press(num);

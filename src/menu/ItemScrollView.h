@@ -26,8 +26,8 @@ namespace ts {
 
 class Button;
 class Image;
+class MenuNotices;
 class SceneObject;
-class UIManager;
 struct MenuTestPeer;
 
 class ItemScrollView : public Component {
@@ -48,7 +48,7 @@ public:
 
     // Sets the tile up for puzzle `num`, whose stage opens at `group_need` solved puzzles, with the
     // flow that a press calls.
-    void ItemParam(int num, int group_need, UIManager* flow);
+    void ItemParam(int num, int group_need, const Ref<MenuNotices>& flow);
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "ItemScrollView"; }
@@ -72,7 +72,7 @@ private:
         return ScreenY(screenHeight);
     }
 
-    Ref<UIManager> uiManager;
+    Ref<MenuNotices> uiManager;
     int num = 0;
     int group_need = 0;
     Ref<Button> tileButton;  // the tile's own button

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "flow/UIManager.h"
 #include "menu/GroupScrollView.h"
 #include "menu/ItemScrollView.h"
+#include "menu/MenuNotices.h"
 #include "menu/TreeCopy.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
@@ -199,17 +199,20 @@ void MainScrollView::BuildGrid() {
     restored = true;
 }
 
+void MainScrollView::StyleChanged() {
+    if (Object().ActiveSelf()) ItemsParams();
+}
+
 void MainScrollView::ItemsParams() {
     // Entry i of GroupsNeed opens stage i + 1; the build checked that every built stage has one.
     const auto need = [this](std::size_t i) {
         return i < GroupsNeed.size() ? GroupsNeed[i] : std::numeric_limits<int>::max();
     };
-    UIManager* flow = uiManager.Get();
     std::size_t k = 0;  // stage
     int a = 0;          // position in the stage
     for (std::size_t n = 0; n < itemsList.size(); ++n) {
         if (ItemScrollView* tile = itemsList[n].Get())
-            tile->ItemParam(static_cast<int>(n), k == 0 ? 0 : need(k - 1), flow);
+            tile->ItemParam(static_cast<int>(n), k == 0 ? 0 : need(k - 1), uiManager);
         if (++a >= GroupCount) {
             ++k;
             a = 0;
@@ -230,7 +233,7 @@ void MainScrollView::ItemsParams() {
             }
         for (const int num : extraStages[k].tiles) {
             if (t < extraItems.size())
-                if (ItemScrollView* tile = extraItems[t].Get()) tile->ItemParam(num, 0, flow);
+                if (ItemScrollView* tile = extraItems[t].Get()) tile->ItemParam(num, 0, uiManager);
             ++t;
         }
     }
@@ -252,11 +255,11 @@ void MainScrollView::Rebuild() {
 
 void MainScrollView::OnEnable() {
     // While the menu shows, the arrows scroll it (below) instead of dragging as a finger.
-    GetScene().GetInput().SetArrowsDrag(false);
+    InputOf(GetScene()).SetArrowsDrag(false);
 }
 
 void MainScrollView::OnDisable() {
-    GetScene().GetInput().SetArrowsDrag(true);
+    InputOf(GetScene()).SetArrowsDrag(true);
     OnAppInBackgroud();
 }
 
@@ -265,7 +268,7 @@ void MainScrollView::Update() {
     // turned away from the player does.
     ScrollRect* list = Object().GetComponent<ScrollRect>();
     if (!list) return;
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.GetKeyDown(Key::Home)) list->ScrollToEnd(true);
     if (input.GetKeyDown(Key::End)) list->ScrollToEnd(false);
     const float step = list->scrollSensitivity;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "look/StyleNotices.h"
 #include "platform/core/Ref.h"
 #include "puzzle/ExtraPuzzles.h"
 
@@ -32,11 +33,11 @@ namespace ts {
 
 class GroupScrollView;
 class ItemScrollView;
+class MenuNotices;
 class SceneObject;
-class UIManager;
 struct MenuTestPeer;
 
-class MainScrollView : public Component {
+class MainScrollView : public Component, public StyledView {
 public:
     // Designer settings; read, never written.
     Ref<SceneObject> ContentView;  // the scroll content (a RectTransform): parent of tiles and headers
@@ -50,11 +51,14 @@ public:
     float BottomSpace = 0.1f;      // extra below the last row, in tile sizes
     float ColumnsSpace = 0.1f;     // the part of the view width the two tiles of a row leave free
     float LinesSpace = 0.1f;       // between rows and around headers, in tile sizes
-    Ref<UIManager> uiManager;     // handed to every tile
+    Ref<MenuNotices> uiManager;   // the screens (the flow's UIManager), handed to every tile
 
     // Gives every tile and header its state from the saved game and the style. Called at the end of
     // start, by the flow on each return to the menu and by the style controller on a style switch.
     void ItemsParams();
+    // The style has changed: ItemsParams, if the menu's object is on (while a puzzle shows, the flow
+    // calls it when the menu returns).
+    void StyleChanged() override;
 
     // Builds the grid again, the extra stages as they now are (see ExtraPuzzleHooks), the content
     // where it stands. Nothing before the first build.

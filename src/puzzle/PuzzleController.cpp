@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "flow/EffectController.h"
-#include "flow/UIManager.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Fields.h"
@@ -15,9 +13,9 @@
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Texture.h"
 #include "puzzle/ExtraPuzzles.h"
+#include "puzzle/PuzzleNotices.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
-#include "services/AnalyticsController.h"
 
 namespace ts {
 
@@ -208,8 +206,7 @@ void PuzzleController::CompletePuzzle() {
     puzzleObject->ShowAnimationCompleteRotate(TimeCompleteRotate);
     StartRoutine(SendUIManagerPuzzleComplete());
     // The progress event counts the shipped puzzles only.
-    if (AnalyticsController* analytics = AnalyticsController::Shared(); analytics && !extra)
-        analytics->SendAnalyticsProgress(puzzleNum);
+    if (SolveReports* reports = SolveReports::Shared(); reports && !extra) reports->ReportSolve(puzzleNum);
 }
 
 Routine PuzzleController::SendUIManagerPuzzleComplete() {

@@ -25,18 +25,18 @@
 
 namespace ts {
 
-class EffectController;
+class CompletionEffect;
 class Fields;
 class Material;
+class PuzzleNotices;
 class PuzzleObject;
-class UIManager;
 struct PuzzleTestPeer;
 
 class PuzzleController : public Component {
 public:
     // Designer settings; read, never written.
-    Ref<UIManager> uiManager;
-    Ref<EffectController> Effects;
+    Ref<PuzzleNotices> uiManager;  // the screens (the flow's UIManager)
+    Ref<CompletionEffect> Effects;
     // Given to every piece; its "_MainTex" becomes the picture of each puzzle created, in place.
     std::shared_ptr<Material> ObjectsMaterial;
     float TimeCreate = 1;          // seconds until every piece has appeared and touch opens; above 0

@@ -20,7 +20,7 @@ void SwipeManager::Describe(Fields& fields) {
 }
 
 void SwipeManager::Start() {
-    Input& input = GetScene().GetInput();
+    Input& input = InputOf(GetScene());
     input.SetMultiTouchEnabled(false);
     const float reported = input.ScreenDpi();
     DPI = reported <= kLowestTrustedDpi ? kFallbackDpi : reported;
@@ -36,7 +36,7 @@ void SwipeManager::OnDisable() {
 }
 
 bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.UiElementSelected()) return false;
     // Measured on the screen of this moment, so that the zone follows a resized window.
     const Vec2 zoneX = disableZoneX * static_cast<float>(input.ScreenWidth());
@@ -46,7 +46,7 @@ bool SwipeManager::SwipeInActiveZone(Vec2 position) const {
 
 void SwipeManager::Update() {
     if (!swipe_enabled) return;
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (input.TouchCount() == 0) return;
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {

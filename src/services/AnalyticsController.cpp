@@ -17,6 +17,7 @@ AnalyticsController* AnalyticsController::Shared() {
 
 void AnalyticsController::Awake() {
     SceneSingleton<AnalyticsController>::Set(this);
+    SolveReports::Register(this);
 }
 
 void AnalyticsController::Start() {
@@ -37,6 +38,7 @@ void AnalyticsController::Start() {
 
 void AnalyticsController::OnDestroy() {
     SceneSingleton<AnalyticsController>::Clear(this);
+    SolveReports::Forget(this);
 }
 
 void AnalyticsController::SendAnalyticsSessionAndComplete(std::int32_t session, std::int32_t count) {

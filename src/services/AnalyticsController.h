@@ -10,10 +10,11 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "puzzle/PuzzleNotices.h"
 
 namespace ts {
 
-class AnalyticsController : public Component {
+class AnalyticsController : public Component, public SolveReports {
 public:
     // The awake component of the scene, or nullptr when there is none.
     static AnalyticsController* Shared();
@@ -22,6 +23,8 @@ public:
     void SendAnalyticsSessionAndComplete(std::int32_t session, std::int32_t count);
     // "progress" with the parameter "complete" and the number of the puzzle just solved.
     virtual void SendAnalyticsProgress(int progress);
+    // The puzzle controller's notice of a shipped puzzle solved: sends its progress event.
+    void ReportSolve(int puzzleNum) override { SendAnalyticsProgress(puzzleNum); }
 
     std::string_view KindName() const override { return "AnalyticsController"; }
 

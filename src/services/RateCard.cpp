@@ -70,7 +70,7 @@ void RateCard::Update() {
     }
     // The wheel over the card: the event system found the card, which scrolls nothing; the list
     // beneath takes the turn.
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     if (!showing || input.WheelDelta() == 0 || !Card || !Card->ActiveInHierarchy()) return;
     RectTransform* rect = Card->GetComponent<RectTransform>();
     ScrollRect* list = List.Get();

@@ -8,6 +8,7 @@
 #include "app/FrameLoop.h"
 #include "app/Replay.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 namespace {
@@ -22,7 +23,7 @@ public:
 
 protected:
     void Update() override {
-        const Input& input = GetScene().GetInput();
+        const Input& input = InputOf(GetScene());
         std::string line = std::to_string(Time().frameCount) + ":";
         for (int i = 0; i < input.TouchCount(); ++i) {
             const Touch& t = input.GetTouch(i);
@@ -50,7 +51,7 @@ public:
 
 protected:
     void Update() override {
-        const Input& input = GetScene().GetInput();
+        const Input& input = InputOf(GetScene());
         for (int i = 0; i < input.TouchCount(); ++i) {
             const Touch& t = input.GetTouch(i);
             if (t.phase == TouchPhase::Moved)

@@ -14,6 +14,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/RectTransform.h"
@@ -49,7 +50,7 @@ protected:
         Singletons::ResetAll();
         Resources::Shared().SetRoot(std::filesystem::path(TURNSHARD_SOURCE_DIR) / "assets");
         RegisterGameComponents(registry);
-        scene.GetInput().SetScreen(1080, 1920, 0);
+        InputOf(scene).SetScreen(1080, 1920, 0);
         const auto error =
             LoadSceneText(scene, kSmallScene, "small.json", registry, SceneAssets::FromResources());
         ASSERT_FALSE(error) << error->Text();

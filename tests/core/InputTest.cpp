@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 struct InputFixture : ::testing::Test {
     Scene scene;
     HeadlessBackend backend{scene};
-    Input& input = scene.GetInput();
+    Input& input = InputOf(scene);
 
     void ExpectTouch(TouchPhase phase, Vec2 at, Vec2 delta = {0, 0}) {
         ASSERT_EQ(input.TouchCount(), 1);
@@ -109,7 +110,7 @@ TEST_F(InputFixture, ALiftAndAPressInOneFrameGiveEndedAndThenBegan) {
     for (const RetapCase& c : cases) {
         Scene fresh;
         HeadlessBackend screen(fresh);
-        Input& in = fresh.GetInput();
+        Input& in = InputOf(fresh);
         in.SetMultiTouchEnabled(c.multiTouch);
         const auto expect = [&](TouchPhase phase, std::int64_t finger, Vec2 at, Vec2 delta) {
             ASSERT_EQ(in.TouchCount(), 1) << c.what;
@@ -165,7 +166,7 @@ TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
     for (const float fps : {30.0f, 60.0f}) {
         for (const Case& c : {Case{Key::Right, {1, 0}}, Case{Key::Down, {0, -1}}}) {
             Scene scene;
-            Input& in = scene.GetInput();
+            Input& in = InputOf(scene);
             in.SetScreen(1080, 1920, 0);
             const float dt = 1.0f / fps;
             const Vec2 start{540, 672};  // centre of the lower 70 percent
@@ -240,6 +241,47 @@ TEST_F(InputFixture, ArrowsTogetherKeepTheSpeedAndTheFingerUntilTheLastIsRelease
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).fingerId, Input::kKeyFinger);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+}
+
+// The scene knows input only as its FrameInput: it hands an attached one the frame's touches and new
+// screen sizes, and without one it drops them.
+TEST(SceneInput, TheSceneFeedsTheInputItWasGivenAndDropsTouchesWithoutOne) {
+    Scene scene;
+    EXPECT_EQ(scene.GetFrameInput(), nullptr) << "a scene has no input until one is asked for";
+    PlatformEvent down;
+    down.kind = PlatformEvent::Kind::FingerDown;
+    down.x = 5;
+    down.y = 6;
+    scene.QueueEvent(down);
+    scene.RunFrame(0.1f);  // nobody to take it: dropped
+
+    Input& input = InputOf(scene);
+    EXPECT_EQ(&InputOf(scene), &input) << "asked again, the same input";
+    EXPECT_EQ(scene.GetFrameInput(), &input);
+    EXPECT_EQ(input.TouchCount(), 0) << "the touch before the input came is not in it";
+    input.SetScreen(1080, 1920, 320);
+    PlatformEvent resized;
+    resized.kind = PlatformEvent::Kind::Resized;
+    resized.x = 720;
+    resized.y = 1280;
+    scene.QueueEvent(resized);
+    scene.QueueEvent(down);
+    scene.RunFrame(0.1f);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, Vec2(5, 6));
+    EXPECT_EQ(input.ScreenWidth(), 720);
+    EXPECT_EQ(input.ScreenHeight(), 1280);
+    EXPECT_EQ(input.ScreenDpi(), 320) << "a new size keeps the dots per inch";
+}
+
+TEST(SceneInput, AHeadlessBackendGivesTheSceneItsInputBeforeTheFirstEvent) {
+    Scene scene;
+    HeadlessBackend backend(scene);
+    backend.TouchDown({3, 4});
+    backend.RunFrame(0.1f);
+    ASSERT_EQ(InputOf(scene).TouchCount(), 1) << "the first frame's touch, injected before anyone asked";
+    EXPECT_EQ(InputOf(scene).GetTouch(0).phase, TouchPhase::Began);
 }
 
 }  // namespace

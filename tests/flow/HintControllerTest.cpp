@@ -12,6 +12,7 @@
 #include "flow/FlowPartsKit.h"
 #include "flow/HintController.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -160,7 +161,7 @@ TEST_F(Hint, ShowAndHideSwitchTheImageAndANewPictureLeavesThatAlone) {
 TEST_F(Hint, ThePreviousSilhouetteIsReleasedWhenTheNextReplacesIt) {
     WritePicture(1, 4, 4, Solid(4, 4, 0, 0, 0, 255));
     WritePicture(2, 4, 4, Solid(4, 4, 0, 0, 0, 0));
-    scene.GetInput().SetScreen(400, 400, 160);
+    InputOf(scene).SetScreen(400, 400, 160);
     hints.SetImage(1);
     hints.Show();
     scene.RunFrame(1.0f / 60);

@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneAssets.h"
@@ -37,7 +38,7 @@ public:
         RegisterGameComponents(*registry);
         RegisterJsonTemplates(Resources::Shared(), registry);
         scene = std::make_unique<Scene>(1);
-        scene->GetInput().SetScreen(1080, 1920, 0);
+        InputOf(*scene).SetScreen(1080, 1920, 0);
     }
     ~GameWorld() {
         scene->Shutdown();

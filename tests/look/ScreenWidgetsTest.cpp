@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -27,7 +28,7 @@ struct Layout {
 // Starts one iPadToChange with pad anchors and aspect on a `width` x `height` screen.
 Layout Adapt(int width, int height, float threshold, bool anchorX, bool anchorY, bool aspect) {
     Scene scene(1);
-    scene.GetInput().SetScreen(width, height, 0);
+    InputOf(scene).SetScreen(width, height, 0);
     SceneObject& object = scene.CreateObject("Element");
     RectTransform& rect = object.AddComponent<RectTransform>();
     rect.SetAnchors({0.3f, 0.4f}, {0.6f, 0.7f});
@@ -45,7 +46,7 @@ Layout Adapt(int width, int height, float threshold, bool anchorX, bool anchorY,
     change.NormalAspect = 1;
     change.PadAspect = 1.5f;
     scene.RunFrame(1.0f / 60);
-    scene.GetInput().SetScreen(height, width, 0);
+    InputOf(scene).SetScreen(height, width, 0);
     scene.RunFrame(1.0f / 60);  // a later turn of the screen changes nothing
     return {rect.AnchorMin(), rect.AnchorMax(), fitter.AspectRatio()};
 }

@@ -25,6 +25,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
@@ -334,7 +335,7 @@ protected:
         registry = std::make_shared<ComponentRegistry>();
         RegisterGameComponents(*registry);
         RegisterJsonTemplates(Resources::Shared(), registry);
-        scene->GetInput().SetScreen(1080, 1920, 0);
+        InputOf(*scene).SetScreen(1080, 1920, 0);
         const auto error = LoadScene(*scene, "main", *registry, SceneAssets::FromResources());
         ASSERT_FALSE(error) << error->Text();
     }

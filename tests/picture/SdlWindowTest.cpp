@@ -11,6 +11,7 @@
 #include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/backend/desktop/window/WindowFit.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 namespace {
@@ -189,7 +190,7 @@ TEST(SdlEventTranslator, AQuickReTapReachesTheGameAsAnEndAndThenABegin) {
     for (const ReTap& c : cases) {
         SdlEventTranslator translator;
         Scene scene;
-        const Input& input = scene.GetInput();
+        const Input& input = InputOf(scene);
         const auto frame = [&](std::initializer_list<SDL_Event> events) {
             for (const SDL_Event& e : events)
                 if (auto event = translator.Translate(e, kWindow, kDrawable)) scene.QueueEvent(*event);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PuzzleTestKit.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -145,10 +146,10 @@ TEST_F(SwipeFixture, AFingerThatBeganInTheZoneIsFollowedWhereverItGoes) {
 
 TEST_F(SwipeFixture, AGestureBegunOverASelectedWidgetIsIgnoredToItsEnd) {
     Begin(500, 1000, 80);
-    scene.GetInput().SetUiElementSelected(true);
+    InputOf(scene).SetUiElementSelected(true);
     backend.TouchDown({250, 100});
     backend.RunFrame(0.1f);
-    scene.GetInput().SetUiElementSelected(false);
+    InputOf(scene).SetUiElementSelected(false);
     backend.TouchMove({250, 200});
     backend.RunFrame(0.1f);
     backend.TouchUp({250, 200});
@@ -159,7 +160,7 @@ TEST_F(SwipeFixture, AGestureBegunOverASelectedWidgetIsIgnoredToItsEnd) {
     // A widget selected after the gesture began does not stop it.
     backend.TouchDown({250, 100});
     backend.RunFrame(0.1f);
-    scene.GetInput().SetUiElementSelected(true);
+    InputOf(scene).SetUiElementSelected(true);
     backend.TouchMove({250, 150});
     backend.RunFrame(0.1f);
     backend.TouchUp({250, 150});
@@ -326,7 +327,7 @@ TEST(SwipeOverWidgets, APressOnAButtonInTheZoneNeverTurnsWhateverTheSceneOrder) 
 
         backend.TouchDown({500, 300});
         backend.RunFrame(0.1f);
-        EXPECT_TRUE(scene.GetInput().UiElementSelected()) << order.what;
+        EXPECT_TRUE(InputOf(scene).UiElementSelected()) << order.what;
         backend.TouchMove({520, 310});
         backend.RunFrame(0.1f);
         backend.TouchUp({520, 310});
@@ -348,7 +349,7 @@ TEST(SwipeOverWidgets, APressOnAButtonInTheZoneNeverTurnsWhateverTheSceneOrder) 
 
 TEST_F(SwipeFixture, OneFingerOnlyAndNothingFailsWithoutAController) {
     Begin(500, 1000, 80);
-    EXPECT_FALSE(scene.GetInput().MultiTouchEnabled());
+    EXPECT_FALSE(InputOf(scene).MultiTouchEnabled());
     backend.TouchDown({100, 100}, 1);
     backend.TouchDown({300, 300}, 2);
     backend.RunFrame(0.1f);

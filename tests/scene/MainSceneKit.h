@@ -13,6 +13,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
@@ -50,7 +51,7 @@ public:
 
     // Sets the screen and loads assets/Scenes/main.json; a fault fails the test and gives false.
     bool LoadMain(int width, int height, float dpi) {
-        scene->GetInput().SetScreen(width, height, dpi);
+        InputOf(*scene).SetScreen(width, height, dpi);
         const auto error = LoadScene(*scene, "main", *registry, SceneAssets::FromResources());
         EXPECT_FALSE(error) << error->Text();
         return !error;

@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "look/LocalizationManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -132,7 +133,7 @@ TEST(MannersReplay, TheMenuKeysScrollTheListAsAListsKeysDo) {
          "7.000 release down\n",
          false, 8, [&](Scene& scene, double t) {
              list[t] = ListOf(scene);
-             fingers[t] = scene.GetInput().TouchCount();
+             fingers[t] = InputOf(scene).TouchCount();
          });
     auto at = [&](double t) {
         const auto it = list.lower_bound(t);

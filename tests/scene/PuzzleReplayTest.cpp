@@ -9,6 +9,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -33,7 +34,7 @@ std::optional<Quat> BodyAfter(const char* replay) {
     std::optional<Quat> rotation;
     {
         Scene scene(1);
-        scene.GetInput().SetScreen(1080, 1920, 400);
+        InputOf(scene).SetScreen(1080, 1920, 400);
         const auto error = LoadScene(scene, "main", *registry, SceneAssets::FromResources());
         EXPECT_FALSE(error) << error->Text();
         FrameLoop loop(scene, {.quitAt = 2.0, .puzzle = 3, .replay = &player, .openPuzzle = OpenPuzzle});

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonTemplateLoader.h"
 #include "platform/scene/SceneLoader.h"
@@ -37,7 +38,7 @@ protected:
     }
     void Load() {
         scene = std::make_unique<Scene>(1);
-        scene->GetInput().SetScreen(1080, 1920, 0);
+        InputOf(*scene).SetScreen(1080, 1920, 0);
         const auto error = LoadScene(*scene, "main", *registry, SceneAssets::FromResources());
         ASSERT_FALSE(error) << error->Text();
     }

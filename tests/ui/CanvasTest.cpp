@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/input/Input.h"
 #include "platform/ui/SafeArea.h"
 
 namespace ts::test {
@@ -114,7 +115,7 @@ TEST_F(CanvasTest, SafeAreaElementsKeepInsideTheScreensInsetsAndOthersCoverIt) {
     ExpectRect(panel.ScreenRect(), {0, 0, 1170, 2532}, 1e-2f);  // no insets: the whole screen
 
     // The notch and the home indicator of a phone upright: 47 and 34 CSS pixels at 3 pixels each.
-    scene.GetInput().SetSafeInsets({.left = 0, .bottom = 102, .right = 0, .top = 141});
+    InputOf(scene).SetSafeInsets({.left = 0, .bottom = 102, .right = 0, .top = 141});
     ExpectRect(backdrop.ScreenRect(), {0, 0, 1170, 2532}, 1e-2f);
     ExpectRect(panel.ScreenRect(), {0, 102, 1170, 2532 - 102 - 141}, 1e-2f);
     ExpectRect(corner.ScreenRect(), {100 * unit, 2532 - 141 - 250 * unit, 150 * unit, 150 * unit}, 1e-2f);
@@ -122,7 +123,7 @@ TEST_F(CanvasTest, SafeAreaElementsKeepInsideTheScreensInsetsAndOthersCoverIt) {
 
     // On its side the notch is at one side, the home indicator below.
     backend.SetScreen(2532, 1170, 0);
-    scene.GetInput().SetSafeInsets({.left = 141, .bottom = 63, .right = 141, .top = 0});
+    InputOf(scene).SetSafeInsets({.left = 141, .bottom = 63, .right = 141, .top = 0});
     ExpectRect(panel.ScreenRect(), {141, 63, 2532 - 282, 1170 - 63}, 1e-2f);
     EXPECT_NEAR(corner.ScreenRect().x, 141 + 100 * canvas.ScaleFactor(), 1e-2f);
     // Switched off, the panel covers the screen again.

@@ -7,6 +7,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Shared.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -65,7 +66,7 @@ protected:
         backend.TouchUp(at);
         Frame();
     }
-    bool Selected() { return scene.GetInput().UiElementSelected(); }
+    bool Selected() { return InputOf(scene).UiElementSelected(); }
 };
 
 inline void ExpectRect(const UiRect& actual, const UiRect& expected, float tolerance = 1e-3f) {

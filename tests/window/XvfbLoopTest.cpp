@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 namespace {
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(loop_) << error;
         scene_.CreateObject("Camera").AddComponent<Camera>();
         const ScreenSize size = loop_->DrawableSize();
-        scene_.GetInput().SetScreen(size.width, size.height, 0);
+        InputOf(scene_).SetScreen(size.width, size.height, 0);
         scene_.KeepAwake(60);  // frames are wanted throughout: the loop never sleeps for want of input
     }
 

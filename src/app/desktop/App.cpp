@@ -20,6 +20,7 @@
 #include "platform/core/QuotedText.h"
 #include "platform/core/ReplacedFile.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/core/UserFolders.h"
 #include "platform/input/DroppedFiles.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -400,7 +401,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     DesktopLoop* desktop = start.desktop.get();
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, files.screen, desktop);
-    scene.GetInput().SetScreen(screen.width, screen.height, dpi);
+    InputOf(scene).SetScreen(screen.width, screen.height, dpi);
     StartRecording(options, seed, screen, dpi, files);
 
     // Sound only with a window, which opens the device after its first frame: a headless run stays

@@ -19,6 +19,7 @@
 #include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/QuotedText.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
 
@@ -124,7 +125,7 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         const int wait = WaitBeforeFrame({
             .idleWaits = settings_.idleWaits,
             .firstFrame = first,
-            .fingerDown = scene.GetInput().TouchCount() > 0,
+            .fingerDown = InputOf(scene).TouchCount() > 0,
             .sceneMoves = SceneMoves(scene),
             .nextRoutine = scene.SecondsToNextRoutine(),
             .secondsSinceInput = SecondsBetween(lastInput, before),

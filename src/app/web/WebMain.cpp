@@ -35,6 +35,7 @@
 #include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -217,7 +218,7 @@ WebRun* run = nullptr;  // lives as long as the page
 bool Idle(const WebRun& r, double now, bool hadEvents) {
     if (hadEvents) return false;
     const IdleState state{.firstFrame = r.first,
-                          .fingerDown = r.scene->GetInput().TouchCount() > 0,
+                          .fingerDown = InputOf(*r.scene).TouchCount() > 0,
                           .sceneMoves = SceneMoves(*r.scene),
                           .nextRoutine = r.scene->SecondsToNextRoutine(),
                           .secondsSinceInput = (now - r.lastInput) / 1000.0};
@@ -249,8 +250,8 @@ void Frame(WebRun& r, bool draw) {
     r.lastFrame = now;
     for (const PlatformEvent& e : events)
         if (e.kind == PlatformEvent::Kind::Resized)
-            r.scene->GetInput().SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
-    r.scene->GetInput().SetSafeInsets(r.page->SafeInsets());
+            InputOf(*r.scene).SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+    InputOf(*r.scene).SetSafeInsets(r.page->SafeInsets());
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
         if (e.kind == PlatformEvent::Kind::KeyDown && e.key == Key::F3) r.renderer->ToggleOverlay();
@@ -317,8 +318,8 @@ int Start() {
     const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     auto scene = std::make_unique<Scene>(seed);
     const glm::ivec2 size = page->DrawableSize();
-    scene->GetInput().SetScreen(size.x, size.y, page->Dpi());
-    scene->GetInput().SetSafeInsets(page->SafeInsets());
+    InputOf(*scene).SetScreen(size.x, size.y, page->Dpi());
+    InputOf(*scene).SetSafeInsets(page->SafeInsets());
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);

@@ -4,7 +4,7 @@
 //   void PuzzleController::Describe(Fields& f) {
 //       f.Field("TimeCreate", TimeCreate);
 //       f.Field("SphereCurve", SphereCurve);
-//       f.Field("_UIManager", uiManager);  // a Ref<UIManager>: an object path in scene files
+//       f.Field("_UIManager", uiManager);  // a Ref<PuzzleNotices>: an object path in scene files
 //       f.Field("ChildImages", ChildImages);  // a std::vector<Ref<Image>>: a list of object paths
 //   }
 //
@@ -73,6 +73,20 @@ public:
         ComponentLink link{ref.Get(), [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, name};
         ComponentField(name, link);
         ref = Ref<T>(dynamic_cast<T*>(link.component));
+    }
+
+    // A reference by an interface that components implement (the flow as the puzzle knows it): in
+    // scene files an object path like any component reference, to the object's first component that
+    // implements it.
+    template <class T>
+        requires(!std::is_base_of_v<Component, T> && std::is_polymorphic_v<T>)
+    void Field(std::string_view name, Ref<T>& ref) {
+        ComponentLink link{dynamic_cast<Component*>(ref.Get()),
+                           [](SceneObject& o) -> Component* { return dynamic_cast<Component*>(o.GetComponent<T>()); },
+                           name};
+        ComponentField(name, link);
+        T* target = dynamic_cast<T*>(link.component);
+        ref = target ? Ref<T>(target, link.component->GetLifeline()) : Ref<T>();
     }
 
     template <class T>

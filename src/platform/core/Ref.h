@@ -4,7 +4,11 @@
 // Holding a raw pointer to something the scene may destroy is a bug waiting to happen; a Ref
 // answers null once the target has been destroyed (at the end of the frame in which Destroy was
 // called), so a routine or a tile can safely ask before it touches its target.
+//
+// T may also be an interface that components implement (what the puzzle tells the flow): such a
+// Ref watches the lifeline of the component behind the interface.
 #include <memory>
+#include <type_traits>
 
 namespace ts {
 
@@ -29,6 +33,17 @@ public:
     // T must offer `const Lifeline& GetLifeline() const`.
     Ref(T* target) : target_(target) {
         if (target) watch_ = target->GetLifeline().Watch();
+    }
+    // A target of a kind derived from T, or implementing the interface T.
+    template <class U>
+        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*> &&
+                 requires(const U& u) { u.GetLifeline(); })
+    Ref(U* target) : target_(target) {
+        if (target) watch_ = target->GetLifeline().Watch();
+    }
+    // `target` lives as long as `lifeline` (an interface of the component that carries it).
+    Ref(T* target, const Lifeline& lifeline) : target_(target) {
+        if (target) watch_ = lifeline.Watch();
     }
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}

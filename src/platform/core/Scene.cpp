@@ -138,14 +138,16 @@ void Scene::RunFrame(float deltaSeconds) {
             case K::Paused: SendPause(true); break;
             case K::Resumed: SendPause(false); break;
             case K::Resized:
-                input_.SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), input_.ScreenDpi());
+                if (input_) input_->Resize(static_cast<int>(e.x), static_cast<int>(e.y));
                 break;
             case K::Quit: quitRequested_ = true; break;
-            default: input_.Queue(e); break;
+            default:
+                if (input_) input_->Queue(e);
+                break;
         }
     }
     events_.clear();
-    input_.BeginFrame(time_.deltaTime);
+    if (input_) input_->BeginFrame(time_.deltaTime);
 
     // 2. wake and enable what was switched on
     if (loading_) loading_ = false;

@@ -2,7 +2,8 @@
 // The single scene and its frame.
 //
 // One thread runs everything, in this order each frame (RunFrame):
-//   1. queued backend events: touches and keys into Input, focus and pause notices;
+//   1. queued backend events: touches, keys and the screen size to the scene's input (FrameInput),
+//      focus and pause notices;
 //   2. objects activated since the last frame wake up and are enabled, in scene order;
 //   3. components that have not started start, in scene order;
 //   4. every active component's Update, in scene order;
@@ -20,11 +21,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/FrameInput.h"
+#include "platform/core/PlatformEvent.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 
 namespace ts {
 
@@ -78,7 +80,10 @@ public:
     const FrameTime& Time() const { return time_; }
     double RealTimeSinceStartup() const { return realClock_(); }
     Random& Rand() { return random_; }
-    Input& GetInput() { return input_; }
+    // The input that takes the frame's touches, keys and screen size; none until one is attached
+    // (InputOf, of the input layer, attaches one on first use). Without one they are dropped.
+    FrameInput* GetFrameInput() const { return input_.get(); }
+    void AttachInput(std::unique_ptr<FrameInput> input) { input_ = std::move(input); }
 
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineHandle& handle);
@@ -157,7 +162,7 @@ private:
     double keepAwakeUntil_ = 0;  // scene time up to which frames are wanted
     RealClock realClock_;
     Random random_;
-    Input input_;
+    std::unique_ptr<FrameInput> input_;
     bool loading_ = false;
     bool orderDirty_ = true;
     std::uint64_t structureVersion_ = 0;

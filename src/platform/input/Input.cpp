@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "platform/core/Scene.h"
 
 namespace ts {
+
+Input& InputOf(Scene& scene) {
+    if (auto* input = dynamic_cast<Input*>(scene.GetFrameInput())) return *input;
+    auto made = std::make_unique<Input>();
+    Input& input = *made;
+    scene.AttachInput(std::move(made));
+    return input;
+}
 
 void Input::Queue(const PlatformEvent& event) {
     using K = PlatformEvent::Kind;

@@ -1,5 +1,6 @@
 #pragma once
-// Touches, keys and the screen as the game reads them during a frame.
+// Touches, keys and the screen as the game reads them during a frame. A scene has one (InputOf), which
+// it feeds at step 1 of every frame through FrameInput.
 //
 // The backend queues raw events; at the start of each frame the scene hands them to BeginFrame,
 // which turns them into per-frame touch phases: a finger that went down this frame is Began, one
@@ -20,10 +21,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/FrameInput.h"
 #include "platform/core/Math.h"
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 namespace ts {
+
+class Scene;
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -34,7 +38,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-class Input {
+class Input final : public FrameInput {
 public:
     // The finger id of the arrow keys' drag: no real finger has it (the mouse is 0, touches 1 up).
     static constexpr std::int64_t kKeyFinger = 1000;
@@ -44,9 +48,11 @@ public:
     static constexpr int kMaxTouches = 10;
 
     // Only finger, key and wheel events belong here; others are ignored.
-    void Queue(const PlatformEvent& event);
+    void Queue(const PlatformEvent& event) override;
     // `deltaSeconds`: the frame's time, which a held arrow's drag travels by.
-    void BeginFrame(float deltaSeconds = 0.0f);
+    void BeginFrame(float deltaSeconds = 0.0f) override;
+    // A new drawable size; the dots per inch stay.
+    void Resize(int width, int height) override { SetScreen(width, height, dpi_); }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
@@ -120,5 +126,10 @@ private:
     const void* pressOwner_ = nullptr;
     std::function<void()> pressHandler_;
 };
+
+// The scene's input: the one attached to `scene`, or a new one (a 1080 by 1920 screen, nothing held)
+// attached now. Touches and keys the scene was given before it had one are not in it; whoever runs a
+// scene from a backend asks for it before the first event comes.
+Input& InputOf(Scene& scene);
 
 }  // namespace ts

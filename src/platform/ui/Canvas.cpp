@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Graphic.h"
@@ -147,7 +148,7 @@ Camera* Canvas::FindCamera() {
 }
 
 void Canvas::UpdateScale() {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     screen_ = {static_cast<float>(std::max(1, input.ScreenWidth())),
                static_cast<float>(std::max(1, input.ScreenHeight()))};
     const bool landscape = screen_.x > screen_.y && landscapeResolution.x > 0 && landscapeResolution.y > 0;
@@ -244,7 +245,7 @@ void Canvas::BuildFrame(float deltaSeconds) {
 }
 
 bool Canvas::Stale() const {
-    const Input& input = GetScene().GetInput();
+    const Input& input = InputOf(GetScene());
     return !laidOut_ || laidOutVersion_ != RectTransform::LayoutVersion() ||
            screen_ != Vec2(static_cast<float>(std::max(1, input.ScreenWidth())),
                            static_cast<float>(std::max(1, input.ScreenHeight()))) ||
@@ -473,7 +474,7 @@ void Canvas::LayOut(std::size_t index, bool frame, float deltaSeconds, std::uint
 }
 
 UiRect Canvas::SafePart(const Node& parent) const {
-    const Input::Insets& in = GetScene().GetInput().SafeInsets();
+    const Input::Insets& in = InputOf(GetScene()).SafeInsets();
     if (in == Input::Insets{}) return parent.localRect;
     const UiRect safe{std::max(0.0f, in.left), std::max(0.0f, in.bottom),
                       std::max(1.0f, screen_.x - std::max(0.0f, in.left) - std::max(0.0f, in.right)),

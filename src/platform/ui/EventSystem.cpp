@@ -5,6 +5,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -39,7 +40,7 @@ SceneObject* EventSystem::CurrentSelected() const {
 }
 
 float EventSystem::ThresholdPixels() const {
-    const float dpi = GetScene().GetInput().ScreenDpi();
+    const float dpi = InputOf(GetScene()).ScreenDpi();
     return dpi > 0 ? dragThreshold * dpi / 160 : dragThreshold;
 }
 
@@ -51,7 +52,7 @@ bool EventSystem::Over(const Button& button, Vec2 pixel) {
 }
 
 void EventSystem::Update() {
-    Input& input = GetScene().GetInput();
+    Input& input = InputOf(GetScene());
     if (input.WheelDelta() != 0) {
         if (Graphic* hit = Raycast(input.WheelPosition()))
             if (ScrollRect* view = FindAbove<ScrollRect>(hit->Object())) view->OnScroll(input.WheelDelta());
@@ -90,7 +91,7 @@ void EventSystem::Update() {
 }
 
 void EventSystem::TakePress() {
-    Input& input = GetScene().GetInput();
+    Input& input = InputOf(GetScene());
     if (tracking_ || input.TouchCount() == 0 || input.GetTouch(0).phase != TouchPhase::Began) return;
     finger_ = input.GetTouch(0).fingerId;
     Press(input.GetTouch(0).position);
@@ -150,11 +151,11 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::OnEnable() {
-    GetScene().GetInput().SetPressHandler(this, [this] { TakePress(); });
+    InputOf(GetScene()).SetPressHandler(this, [this] { TakePress(); });
 }
 
 void EventSystem::OnDisable() {
-    Input& input = GetScene().GetInput();
+    Input& input = InputOf(GetScene());
     input.ClearPressHandler(this);
     if (tracking_) Release(pressAt_, false);
     input.SetUiElementSelected(false);

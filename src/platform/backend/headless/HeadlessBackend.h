@@ -5,14 +5,16 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 namespace ts {
 
 class HeadlessBackend {
 public:
-    explicit HeadlessBackend(Scene& scene) : scene_(scene) {}
+    // Gives the scene its input now, so that every event injected is seen.
+    explicit HeadlessBackend(Scene& scene) : scene_(scene) { InputOf(scene); }
 
-    void SetScreen(int width, int height, float dpi) { scene_.GetInput().SetScreen(width, height, dpi); }
+    void SetScreen(int width, int height, float dpi) { InputOf(scene_).SetScreen(width, height, dpi); }
 
     void TouchDown(Vec2 at, std::int64_t finger = 0) { Send(PlatformEvent::Kind::FingerDown, at, finger); }
     void TouchMove(Vec2 to, std::int64_t finger = 0) { Send(PlatformEvent::Kind::FingerMove, to, finger); }

@@ -18,7 +18,7 @@
 #include <glm/vec2.hpp>
 #include <optional>
 
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 namespace ts {
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 struct SDL_Window;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
-#include "platform/input/PlatformEvent.h"
+#include "platform/core/PlatformEvent.h"
 
 namespace ts {
 
