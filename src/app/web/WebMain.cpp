@@ -26,11 +26,13 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/IdleWait.h"
+#include "app/ScreenReader.h"
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
 #include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/web/WebAccess.h"
 #include "platform/backend/web/WebPage.h"
 #include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
@@ -43,6 +45,8 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/PreferencePlatform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "save/SPlayerPrefs.h"
@@ -204,6 +208,11 @@ struct WebRun {
     std::unique_ptr<SceneDrawer> drawer;  // holds GPU copies: goes before the renderer
     std::unique_ptr<Scene> scene;
     std::unique_ptr<FrameLoop> loop;
+    std::unique_ptr<WebAccess> access;
+    std::vector<KeyboardFocus::Target> targets;  // the buttons the page's twins stand for
+    std::vector<Ref<Button>> twinned;
+    std::vector<WebAccess::Twin> twins;
+    int framesSinceTwins = 0;
     double lastFrame = 0;
     double lastInput = 0;
     bool first = true;
@@ -222,6 +231,45 @@ bool Idle(const WebRun& r, double now, bool hadEvents) {
                           .nextRoutine = r.scene->SecondsToNextRoutine(),
                           .secondsSinceInput = (now - r.lastInput) / 1000.0};
     return now - r.lastFrame < IdleWait::WaitBeforeFrame(state);
+}
+
+// A screen reader's presses and focus moves on the page's twins, before the frame runs.
+bool AnswerTwins(WebRun& r) {
+    std::vector<WebAccess::Request>& requests = r.access->TakeRequests();
+    KeyboardFocus* focus = KeyboardFocus::Of(*r.scene);
+    for (const WebAccess::Request& request : requests) {
+        const auto at = static_cast<std::size_t>(request.index);
+        Button* button = at < r.twinned.size() ? r.twinned[at].Get() : nullptr;
+        if (!button || !focus) continue;
+        if (request.kind == WebAccess::Request::Kind::Press)
+            focus->Press(*button);
+        else
+            focus->FocusOn(*button);
+    }
+    return !requests.empty();
+}
+
+// The twins again: every few frames, and in frames with input, as scrolling and screens move them.
+void SyncTwins(WebRun& r, bool hadInput) {
+    constexpr int kFramesBetween = 6;
+    if (!hadInput && ++r.framesSinceTwins < kFramesBetween) return;
+    r.framesSinceTwins = 0;
+    KeyboardFocus* focus = KeyboardFocus::Of(*r.scene);
+    r.targets.clear();
+    if (focus) focus->Collect(r.targets);
+    r.twins.resize(r.targets.size());
+    r.twinned.resize(r.targets.size());
+    int focused = -1;
+    Button* current = focus && focus->RingShown() ? focus->Focused() : nullptr;
+    for (std::size_t i = 0; i < r.targets.size(); ++i) {
+        Button& button = *r.targets[i].button;
+        r.twins[i] = {KeyboardFocus::NameOf(button), r.targets[i].screen};
+        r.twinned[i] = &button;
+        if (&button == current) focused = static_cast<int>(i);
+    }
+    const glm::ivec2 size = r.page->DrawableSize();
+    r.access->Sync(r.twins, focused, ScreenReader::ScreenName(*r.scene), ScreenReader::LanguageTag(), size.x,
+                   size.y);
 }
 
 void End(WebRun& r) {
@@ -243,7 +291,8 @@ void Frame(WebRun& r, bool draw) {
         storageChanged = false;
         TakeOtherTabsSolves(*r.scene);
     }
-    if (draw && Idle(r, now, !events.empty() || otherTab)) return;
+    const bool asked = AnswerTwins(r);
+    if (draw && Idle(r, now, !events.empty() || otherTab || asked)) return;
     if (!events.empty()) r.lastInput = now;
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
@@ -263,6 +312,7 @@ void Frame(WebRun& r, bool draw) {
         End(r);
         return;
     }
+    SyncTwins(r, !events.empty() || asked);
     if (!draw || r.page->Hidden()) return;
     const double used = emscripten_get_now() - now;
     const double left = std::max(kLeastDecodeMs, kFrameBudgetMs - used);
@@ -338,6 +388,7 @@ int Start() {
     run->drawer = std::make_unique<SceneDrawer>(*renderer);
     run->renderer = std::move(renderer);
     run->page = std::move(page);
+    run->access = std::make_unique<WebAccess>();
     run->scene = std::move(scene);
     // A puzzle the menu does not offer would open on an empty puzzle screen: the page shows the menu.
     int puzzle = ts_page_puzzle();
