@@ -14,6 +14,7 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "app/SystemTextScale.h"
 #include "own/OwnPuzzles.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -29,6 +30,7 @@
 #include "platform/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextGraphic.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -250,6 +252,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, replayScreen, desktop.get());
     scene.GetInput().SetScreen(screen.width, screen.height, dpi);
+    TextGraphic::SetTextScale(SystemTextScale(options.textScale, desktop && !options.headless));
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (options.record) {
