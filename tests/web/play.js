@@ -188,8 +188,17 @@ async function main() {
     // A screen reader's view of the menu (Chromium's accessibility tree): every button named, in the
     // page's language, and the screen said in the live region.
     await page.call("Accessibility.enable", {});
-    const tree = await page.call("Accessibility.getFullAXTree", {});
-    const buttons = tree.nodes.filter((n) => !n.ignored && n.role && n.role.value === "button");
+    let buttons = [], roles = {};
+    for (let tries = 0; tries < 30 && buttons.length < 20; ++tries) {
+      if (tries) await sleep(200);
+      const tree = await page.call("Accessibility.getFullAXTree", {});
+      buttons = tree.nodes.filter((n) => !n.ignored && n.role && n.role.value === "button");
+      roles = {};
+      for (const n of tree.nodes) roles[(n.role && n.role.value) || "?"] = (roles[(n.role && n.role.value) || "?"] || 0) + 1;
+    }
+    if (buttons.length < 20)
+      console.log("the accessibility tree's roles: " + JSON.stringify(roles) + "; twins on the page: " +
+                  await evaluate("document.querySelectorAll('#ts-access button').length"));
     const buttonNames = buttons.map((n) => (n.name && n.name.value ? String(n.name.value).trim() : ""));
     check(buttons.length >= 20 && buttonNames.every((name) => name.length > 0),
           "the accessibility tree names every button of the menu (" + buttons.length + " buttons, " +

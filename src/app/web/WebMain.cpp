@@ -49,10 +49,16 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextGraphic.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
 // clang-format off
+// The player's text size: the page's root font size against the browser's usual 16 CSS pixels.
+EM_JS(float, ts_page_text_scale, (), {
+    const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
+    return isFinite(size) && size > 0 ? size / 16 : 1;
+});
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
@@ -297,8 +303,10 @@ void Frame(WebRun& r, bool draw) {
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
     for (const PlatformEvent& e : events)
-        if (e.kind == PlatformEvent::Kind::Resized)
+        if (e.kind == PlatformEvent::Kind::Resized) {
             r.scene->GetInput().SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+            TextGraphic::SetTextScale(ts_page_text_scale());  // a changed text size comes with a resize
+        }
     r.scene->GetInput().SetSafeInsets(r.page->SafeInsets());
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
@@ -369,6 +377,7 @@ int Start() {
     const glm::ivec2 size = page->DrawableSize();
     scene->GetInput().SetScreen(size.x, size.y, page->Dpi());
     scene->GetInput().SetSafeInsets(page->SafeInsets());
+    TextGraphic::SetTextScale(ts_page_text_scale());
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
