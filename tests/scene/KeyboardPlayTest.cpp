@@ -9,6 +9,7 @@
 #include "MainSceneKit.h"
 #include "app/ScreenReader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceLocale.h"
 #include "platform/input/PlatformEvent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -106,6 +107,20 @@ TEST_F(KeyboardPlay, TheArrowsSolveTheFirstPuzzleAndTabAndEnterGoOnToAPuzzleAndB
     Key(ts::Key::Enter);
     Run(2.5f);
     EXPECT_EQ(ScreenReader::ScreenName(GetScene()), "Menu") << "back on the menu";
+}
+
+TEST_F(KeyboardPlay, InRussianTheButtonsAndTheScreenAreNamedInRussian) {
+    DeviceLocale::Shared().SetLanguage(SystemLanguage::Russian);
+    SavedGame::Shared().SetTutorial();
+    ASSERT_TRUE(game.LoadMain(1080, 1920, 200));
+    Run(2.0f);
+    EXPECT_EQ(ScreenReader::LanguageTag(), "ru");
+    EXPECT_EQ(ScreenReader::ScreenName(GetScene()), "Меню");
+    std::string names;
+    EXPECT_EQ(Unnamed(names), 0) << names;
+    for (const char* name : {"[Головоломка 1]", "[Закрыто]", "[Звук]", "[День или ночь]"})
+        EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
+    EXPECT_EQ(names.find("Puzzle"), std::string::npos) << "no English name: " << names;
 }
 
 }  // namespace

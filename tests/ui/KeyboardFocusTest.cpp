@@ -2,6 +2,8 @@
 // press, Enter and Space pressing the focused one, the ring only once the keyboard is used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +168,34 @@ TEST_F(KeyboardFocusTest, NamesComeFromTheNamerOrElseFromTheLabels) {
     EXPECT_EQ(KeyboardFocus::NameOf(a), "First");
     EXPECT_EQ(KeyboardFocus::NameOf(d), "Play now") << "an empty name from the namer falls back to the labels";
     KeyboardFocus::SetNamer(nullptr);
+}
+
+double Luminance(const Color& c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double Contrast(const Color& a, const Color& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(KeyboardFocusRing, OneOfItsOutlinesStandsOutOnAnyBackground) {
+    // Black to white in steps, and the game's own backgrounds: the day and night screens, the Next
+    // button's blue, the orange of a question mark.
+    std::vector<Color> backgrounds;
+    for (int step = 0; step <= 20; ++step) {
+        const float v = static_cast<float>(step) / 20;
+        backgrounds.push_back({v, v, v, 1});
+    }
+    for (const Color c : {Color{0.91f, 0.93f, 0.97f, 1}, Color{0.08f, 0.11f, 0.19f, 1}, Color{0.2f, 0.36f, 0.86f, 1},
+                          Color{1, 0.66f, 0.22f, 1}, Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}})
+        backgrounds.push_back(c);
+    for (const Color& back : backgrounds) {
+        const double best = std::max(Contrast(KeyboardFocus::kRingDark, back), Contrast(KeyboardFocus::kRingLight, back));
+        EXPECT_GE(best, 4.5) << back.r << " " << back.g << " " << back.b;
+    }
+    EXPECT_GE(Contrast(KeyboardFocus::kRingDark, KeyboardFocus::kRingLight), 15) << "and the two against each other";
 }
 
 // A list of twelve tiles in a masked scroll view four tiles high: tiles scrolled out of sight are

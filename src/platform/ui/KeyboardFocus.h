@@ -38,8 +38,8 @@ class Scene;
 class KeyboardFocus {
 public:
     // Outline widths of the ring, in canvas units: the dark outer one and the light inner one.
-    static constexpr float kRingOuter = 5;
-    static constexpr float kRingInner = 3;
+    static constexpr float kRingOuter = 6;
+    static constexpr float kRingInner = 4;
     static constexpr Color kRingDark{0.05f, 0.05f, 0.1f, 1};
     static constexpr Color kRingLight{1, 1, 1, 1};
 
