@@ -44,6 +44,8 @@ std::string ScreenReader::ButtonName(Button& button) {
     if (const ItemScrollView* tile = object.GetComponent<ItemScrollView>()) {
         const Image* lock = tile->imageLock.Get();
         if (lock && lock->Object().ActiveInHierarchy()) return Text("NameLocked");
+        // The first run's puzzle keeps its tile at the head of the menu, under its own name.
+        if (tile->Number() == 0) return Text("TutorialTitle");
         return PuzzleName(tile->Number());
     }
     const std::string& name = object.Name();

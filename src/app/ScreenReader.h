@@ -3,7 +3,8 @@
 // screen that shows. The browser page keeps an invisible twin of each button under these names and
 // announces the screen whenever it changes; tests read the same.
 //
-// Names: a menu tile is "Puzzle N" (N the puzzle's number), a tile of a closed stage "Locked"; the
+// Names: a menu tile is "Puzzle N" (N the puzzle's number, as the solved screen counts it; the first
+// run's puzzle is named as the tutorial), a tile of a closed stage "Locked"; the
 // icon buttons have names of their own (Back, Next, Share, Hint, Help, the sound and the style
 // buttons, the rating card's stars); any other button is named by its labels.
 // Screens: the menu, "Puzzle N" while a puzzle is played (the first run's puzzle is the tutorial),

@@ -255,10 +255,12 @@ bool AnswerTwins(WebRun& r) {
     return !requests.empty();
 }
 
-// The twins again: every few frames, and in frames with input, as scrolling and screens move them.
-void SyncTwins(WebRun& r, bool hadInput) {
-    constexpr int kFramesBetween = 6;
-    if (!hadInput && ++r.framesSinceTwins < kFramesBetween) return;
+// The twins again: every few frames, as scrolling and screens move them, and at once after a key or
+// a screen reader's request (the focus moved). Looking the buttons over costs a hit test each, so a
+// drag does not do it every frame.
+void SyncTwins(WebRun& r, bool urgent) {
+    constexpr int kFramesBetween = 10;
+    if (!urgent && ++r.framesSinceTwins < kFramesBetween) return;
     r.framesSinceTwins = 0;
     KeyboardFocus* focus = KeyboardFocus::Of(*r.scene);
     r.targets.clear();
@@ -320,7 +322,9 @@ void Frame(WebRun& r, bool draw) {
         End(r);
         return;
     }
-    SyncTwins(r, !events.empty() || asked);
+    const bool keyed = std::any_of(events.begin(), events.end(),
+                                   [](const PlatformEvent& e) { return e.kind == PlatformEvent::Kind::KeyDown; });
+    SyncTwins(r, keyed || asked);
     if (!draw || r.page->Hidden()) return;
     const double used = emscripten_get_now() - now;
     const double left = std::max(kLeastDecodeMs, kFrameBudgetMs - used);
