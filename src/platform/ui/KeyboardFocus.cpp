@@ -87,17 +87,21 @@ KeyboardFocus* KeyboardFocus::Of(const Scene& scene) {
     return nullptr;
 }
 
-bool KeyboardFocus::Focusable(Button& button) {
+bool KeyboardFocus::Focusable(Button& button, std::vector<ViewReach>* views) {
     if (!button.IsActiveAndEnabled() || !button.Interactable()) return false;
     RectTransform* rect = button.Object().GetComponent<RectTransform>();
     if (!rect || !rect->GetCanvas()) return false;
     const UiRect screen = rect->ScreenRect();
     if (screen.width <= 0 || screen.height <= 0) return false;
     if (ScrollRect* view = ViewAbove(button.Object())) {
+        if (views)
+            for (const ViewReach& known : *views)
+                if (known.view == view) return known.reached;
         RectTransform* viewport = ViewportOf(*view);
-        if (!viewport) return false;
-        const Graphic* hit = events_.Raycast(viewport->ScreenRect().Center());
-        return hit && Within(hit->Object(), view->Object());
+        const Graphic* hit = viewport ? events_.Raycast(viewport->ScreenRect().Center()) : nullptr;
+        const bool reached = hit && Within(hit->Object(), view->Object());
+        if (views) views->push_back({view, reached});
+        return reached;
     }
     const Vec2 centre = screen.Center();
     const Input& input = events_.GetScene().GetInput();
@@ -110,12 +114,12 @@ bool KeyboardFocus::Focusable(Button& button) {
 
 void KeyboardFocus::Collect(std::vector<Target>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
-    Canvas::Collect(events_.GetScene(), canvases);
-    std::vector<Button*> buttons;
-    for (Canvas* canvas : canvases) FindButtons(canvas->Object(), buttons);
-    for (Button* b : buttons)
-        if (Focusable(*b)) out.push_back({b, b->Object().GetComponent<RectTransform>()->ScreenRect()});
+    Canvas::Collect(events_.GetScene(), canvases_);
+    buttons_.clear();
+    views_.clear();
+    for (Canvas* canvas : canvases_) FindButtons(canvas->Object(), buttons_);
+    for (Button* b : buttons_)
+        if (Focusable(*b, &views_)) out.push_back({b, b->Object().GetComponent<RectTransform>()->ScreenRect()});
     std::stable_sort(out.begin(), out.end(), ReadsBefore);
 }
 

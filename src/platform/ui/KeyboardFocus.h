@@ -34,6 +34,7 @@ class Button;
 class Canvas;
 class EventSystem;
 class Scene;
+class ScrollRect;
 
 class KeyboardFocus {
 public:
@@ -84,7 +85,12 @@ public:
     static std::string LabelsOf(Button& button);
 
 private:
-    bool Focusable(Button& button);
+    // A scroll view's answer, kept for the length of one Collect: its buttons share one hit test.
+    struct ViewReach {
+        const ScrollRect* view;
+        bool reached;
+    };
+    bool Focusable(Button& button, std::vector<ViewReach>* views = nullptr);
     void Move(int step);
     void ScrollIntoView(Button& button);
 
@@ -92,6 +98,9 @@ private:
     Ref<Button> focused_;
     bool ringShown_ = false;
     std::vector<Target> targets_;
+    std::vector<Button*> buttons_;
+    std::vector<Canvas*> canvases_;
+    std::vector<ViewReach> views_;
 };
 
 }  // namespace ts
