@@ -300,7 +300,11 @@ void Frame(WebRun& r, bool draw) {
         TakeOtherTabsSolves(*r.scene);
     }
     const bool asked = AnswerTwins(r);
-    if (draw && Idle(r, now, !events.empty() || otherTab || asked)) return;
+    if (draw && Idle(r, now, !events.empty() || otherTab || asked)) {
+        // The game has come to rest: the twins follow the last frame drawn.
+        if (r.framesSinceTwins > 0) SyncTwins(r, true);
+        return;
+    }
     if (!events.empty()) r.lastInput = now;
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
