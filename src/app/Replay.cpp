@@ -55,9 +55,9 @@ std::string Time(double seconds) {
 
 // Every key a replay can name, as it names it.
 constexpr std::pair<Key, std::string_view> kKeyNames[] = {
-    {Key::Escape, "escape"}, {Key::F3, "f3"},          {Key::Left, "left"},       {Key::Right, "right"},
-    {Key::Up, "up"},         {Key::Down, "down"},      {Key::PageUp, "pageup"},   {Key::PageDown, "pagedown"},
-    {Key::Home, "home"},     {Key::End, "end"},        {Key::Enter, "enter"},     {Key::Space, "space"},
+    {Key::Escape, "escape"}, {Key::F3, "f3"},           {Key::Left, "left"},     {Key::Right, "right"},
+    {Key::Up, "up"},         {Key::Down, "down"},       {Key::PageUp, "pageup"}, {Key::PageDown, "pagedown"},
+    {Key::Home, "home"},     {Key::End, "end"},         {Key::Enter, "enter"},   {Key::Space, "space"},
     {Key::Tab, "tab"},       {Key::BackTab, "backtab"}, {Key::Other, "other"},
 };
 constexpr std::string_view kKeyList =

@@ -21,8 +21,13 @@ struct IconName {
     std::string_view key;
 };
 constexpr IconName kIconNames[] = {
-    {"Back", "Back"},          {"Next", "Next"},           {"Share", "Share"},   {"Hint", "Hint"},
-    {"Help", "Help"},          {"SoundButton", "NameSound"}, {"StyleButton", "NameStyle"},
+    {"Back", "Back"},
+    {"Next", "Next"},
+    {"Share", "Share"},
+    {"Hint", "Hint"},
+    {"Help", "Help"},
+    {"SoundButton", "NameSound"},
+    {"StyleButton", "NameStyle"},
 };
 
 std::string Text(std::string_view key) {

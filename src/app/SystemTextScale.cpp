@@ -41,7 +41,8 @@ std::optional<float> GnomeTextScale() {
 
 float SystemTextScale(std::optional<float> option, bool withWindow) {
     if (option) return *option;
-    if (const auto fromEnvironment = ParseTextScale(std::getenv("TURNSHARD_TEXT_SCALE"))) return *fromEnvironment;
+    if (const auto fromEnvironment = ParseTextScale(std::getenv("TURNSHARD_TEXT_SCALE")))
+        return *fromEnvironment;
     if (withWindow && GnomeDesktop())
         if (const auto fromDesktop = GnomeTextScale()) return *fromDesktop;
     return 1;

@@ -16,9 +16,10 @@ TEST(SystemTextScale, ReadsTheFactorAsTheDesktopPrintsIt) {
         const char* text;
         std::optional<float> read;
     };
-    const Case cases[] = {{"1.25", 1.25f}, {"1.5\n", 1.5f}, {"1.0 \r\n", 1.0f}, {"", std::nullopt},
-                          {"big", std::nullopt}, {"1.5x", std::nullopt}, {"-1", std::nullopt},
-                          {"0", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}};
+    const Case cases[] = {{"1.25", 1.25f},      {"1.5\n", 1.5f},       {"1.0 \r\n", 1.0f},
+                          {"", std::nullopt},   {"big", std::nullopt}, {"1.5x", std::nullopt},
+                          {"-1", std::nullopt}, {"0", std::nullopt},   {"nan", std::nullopt},
+                          {"inf", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(ParseTextScale(c.text), c.read) << "'" << c.text << "'";
     EXPECT_EQ(ParseTextScale(nullptr), std::nullopt);
 }
@@ -50,7 +51,8 @@ TEST(SystemTextScale, TheOptionTakesOneToOneAndAHalf) {
         const auto parsed = ParseAppOptions(args);
         EXPECT_EQ(std::holds_alternative<AppOptions>(parsed), c.taken) << c.value;
         if (!c.taken && std::holds_alternative<std::string>(parsed)) {
-            EXPECT_NE(std::get<std::string>(parsed).find("expected a text size from 1 to 1.5"), std::string::npos)
+            EXPECT_NE(std::get<std::string>(parsed).find("expected a text size from 1 to 1.5"),
+                      std::string::npos)
                 << std::get<std::string>(parsed);
         }
     }

@@ -61,7 +61,8 @@ double ToSrgb(double c) {
 // The first byte of pixel (x, y) (from the bottom-left) in the frame's top-row-first bytes.
 std::size_t At(const CapturedFrame& frame, int x, int y) {
     return (static_cast<std::size_t>(frame.height - 1 - y) * static_cast<std::size_t>(frame.width) +
-            static_cast<std::size_t>(x)) * 4;
+            static_cast<std::size_t>(x)) *
+           4;
 }
 
 // A pixel as the vision sees it, linear RGB.
@@ -70,7 +71,8 @@ std::array<double, 3> Seen(const std::array<std::uint8_t, 4>& p, const Matrix& m
     std::array<double, 3> out{};
     for (int r = 0; r < 3; ++r) {
         double sum = 0;
-        for (int c = 0; c < 3; ++c) sum += m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] * in[c];
+        for (int c = 0; c < 3; ++c)
+            sum += m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] * in[c];
         out[static_cast<std::size_t>(r)] = std::clamp(sum, 0.0, 1.0);
     }
     return out;
@@ -107,11 +109,12 @@ double CueContrast(const CapturedFrame& with, const CapturedFrame& without, cons
     for (int y = 0; y < with.height; ++y)
         for (int x = 0; x < with.width; ++x) {
             if (!mask[static_cast<std::size_t>(y * with.width + x)]) continue;
-            contrasts.push_back(Contrast(Luminance(Seen(with.PixelAt(x, y), m)),
-                                         Luminance(Seen(without.PixelAt(x, y), m))));
+            contrasts.push_back(
+                Contrast(Luminance(Seen(with.PixelAt(x, y), m)), Luminance(Seen(without.PixelAt(x, y), m))));
         }
     if (contrasts.empty()) return 0;
-    std::nth_element(contrasts.begin(), contrasts.begin() + static_cast<long>(contrasts.size() / 2), contrasts.end());
+    std::nth_element(contrasts.begin(), contrasts.begin() + static_cast<long>(contrasts.size() / 2),
+                     contrasts.end());
     return contrasts[contrasts.size() / 2];
 }
 
@@ -124,7 +127,8 @@ std::vector<bool> Changed(const CapturedFrame& a, const CapturedFrame& b, int to
         for (int x = 0; x < a.width; ++x) {
             const auto p = a.PixelAt(x, y), q = b.PixelAt(x, y);
             bool differs = false;
-            for (std::size_t c = 0; c < 3; ++c) differs = differs || std::abs(int(p[c]) - int(q[c])) > tolerance;
+            for (std::size_t c = 0; c < 3; ++c)
+                differs = differs || std::abs(int(p[c]) - int(q[c])) > tolerance;
             mask[static_cast<std::size_t>(y * a.width + x)] = differs;
             count += differs;
         }
@@ -135,7 +139,8 @@ class ColourVisionPicture : public ::testing::Test {
 protected:
     void Open(bool night) {
         std::string error;
-        window_ = SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
+        window_ =
+            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
         if (window_) renderer_ = Renderer::Create(&error);
         if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
         drawer_ = std::make_unique<SceneDrawer>(*renderer_);
@@ -177,7 +182,8 @@ protected:
             std::cout << name << ", " << vision.name << ": contrast " << contrast << "\n";
             if (vision.name == std::string("full")) full = contrast;
             EXPECT_GE(contrast, kLeast) << name << ", " << vision.name;
-            EXPECT_GE(contrast, full * 0.9) << name << ", " << vision.name << ": little is lost to the colours";
+            EXPECT_GE(contrast, full * 0.9)
+                << name << ", " << vision.name << ": little is lost to the colours";
         }
     }
 

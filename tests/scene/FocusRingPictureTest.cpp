@@ -47,7 +47,8 @@ TEST(FocusRingPicture, TabRingsTheFocusedButtonOnlyByDayAndByNight) {
     for (const bool night : {false, true}) {
         SCOPED_TRACE(night ? "night" : "day");
         std::string error;
-        auto window = SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
+        auto window =
+            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
         std::unique_ptr<Renderer> renderer = window ? Renderer::Create(&error) : nullptr;
         if (!window || !renderer) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
         {
@@ -86,7 +87,8 @@ TEST(FocusRingPicture, TabRingsTheFocusedButtonOnlyByDayAndByNight) {
             const float inner = std::max(1.0f, std::round(KeyboardFocus::kRingInner * scale));
             const float outer = std::max(1.0f, std::round(KeyboardFocus::kRingOuter * scale));
             const float perimeter = 2 * (r.width + r.height);
-            EXPECT_GT(RingPixels(after, r, 0.2f, inner - 0.2f, KeyboardFocus::kRingLight), perimeter * 0.6f * inner)
+            EXPECT_GT(RingPixels(after, r, 0.2f, inner - 0.2f, KeyboardFocus::kRingLight),
+                      perimeter * 0.6f * inner)
                 << "the light outline just outside the button";
             EXPECT_GT(RingPixels(after, r, inner + 0.2f, inner + outer - 0.2f, KeyboardFocus::kRingDark),
                       perimeter * 0.6f * outer)

@@ -39,8 +39,8 @@ struct Label {
 
 void CollectLabels(SceneObject& object, std::vector<Label>& out) {
     if (!object.ActiveInHierarchy()) return;
-    if (TextGraphic* t = object.GetComponent<TextGraphic>(); t && t->IsActiveAndEnabled() && !t->text.empty() &&
-                                                              t->OnCanvas() && t->DrawnColor().a > 0) {
+    if (TextGraphic* t = object.GetComponent<TextGraphic>();
+        t && t->IsActiveAndEnabled() && !t->text.empty() && t->OnCanvas() && t->DrawnColor().a > 0) {
         if (RectTransform* r = object.GetComponent<RectTransform>()) {
             const UiRect screen = r->ScreenRect();
             const UiRect own = r->Rect();
@@ -56,7 +56,8 @@ class TextSizePicture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        window_ = SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
+        window_ =
+            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
         if (window_) renderer_ = Renderer::Create(&error);
         if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
         drawer_ = std::make_unique<SceneDrawer>(*renderer_);
@@ -126,7 +127,8 @@ TEST_F(TextSizePicture, AtOneAndAHalfEveryLabelGrowsWithinItsRectangleInBothLang
         const char* name;
         SystemLanguage language;
     };
-    for (const Language language : {Language{"en", SystemLanguage::English}, Language{"ru", SystemLanguage::Russian}}) {
+    for (const Language language :
+         {Language{"en", SystemLanguage::English}, Language{"ru", SystemLanguage::Russian}}) {
         SCOPED_TRACE(language.name);
         // The designed blocks first, at the usual size.
         Start(language.language, 1);

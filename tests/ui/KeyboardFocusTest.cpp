@@ -64,8 +64,8 @@ TEST_F(KeyboardFocusTest, TabAndShiftTabWalkTheButtonsInReadingOrderAndWrapAroun
         const char* focused;
     };
     const Step steps[] = {
-        {Key::Tab, "A"},     {Key::Tab, "B"},     {Key::Tab, "C"},     {Key::Tab, "D"},
-        {Key::Tab, "A"},     {Key::BackTab, "D"}, {Key::BackTab, "C"}, {Key::Tab, "D"},
+        {Key::Tab, "A"}, {Key::Tab, "B"},     {Key::Tab, "C"},     {Key::Tab, "D"},
+        {Key::Tab, "A"}, {Key::BackTab, "D"}, {Key::BackTab, "C"}, {Key::Tab, "D"},
     };
     for (const Step& step : steps) {
         Press(step.key);
@@ -117,7 +117,8 @@ TEST_F(KeyboardFocusTest, TheRingShowsOnlyWhileTheKeyboardLeadsAndAroundTheFocus
         first = false;
     }
     const float width = KeyboardFocus::kRingInner + KeyboardFocus::kRingOuter;  // one unit a pixel here
-    ExpectRect(ring, {button.x - width, button.y - width, button.width + 2 * width, button.height + 2 * width},
+    ExpectRect(ring,
+               {button.x - width, button.y - width, button.width + 2 * width, button.height + 2 * width},
                1.01f);
     Tap({100, 100});
     EXPECT_EQ(RingQuads(), 0) << "a touch hides it";
@@ -135,10 +136,18 @@ TEST_F(KeyboardFocusTest, WhatAFingerCannotPressCannotBeFocused) {
         {"not interactable", [&] { b.SetInteractable(false); }, [&] { b.SetInteractable(true); }, "ACD"},
         {"switched off", [&] { c.Object().SetActive(false); }, [&] { c.Object().SetActive(true); }, "ABD"},
         {"under a curtain",
-         [&] { curtain = &ImageElement("Curtain", {.position = {0, 0}, .size = {1000, 400}}); },
+         [&] {
+             curtain = &ImageElement("Curtain", {.position = {0, 0}, .size = {1000, 400}});
+         },
          [&] { curtain->Object().SetActive(false); }, "ABC"},
-        {"off the screen", [&] { d.Object().GetComponent<RectTransform>()->SetAnchoredPosition({0, 3000}); },
-         [&] { d.Object().GetComponent<RectTransform>()->SetAnchoredPosition({0, 0}); }, "ABC"},
+        {"off the screen",
+         [&] {
+             d.Object().GetComponent<RectTransform>()->SetAnchoredPosition({0, 3000});
+         },
+         [&] {
+             d.Object().GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+         },
+         "ABC"},
     };
     for (const Case& k : cases) {
         k.change();
@@ -166,7 +175,8 @@ TEST_F(KeyboardFocusTest, NamesComeFromTheNamerOrElseFromTheLabels) {
     EXPECT_EQ(KeyboardFocus::NameOf(a), "");
     KeyboardFocus::SetNamer([](Button& button) { return button.Object().Name() == "A" ? "First" : ""; });
     EXPECT_EQ(KeyboardFocus::NameOf(a), "First");
-    EXPECT_EQ(KeyboardFocus::NameOf(d), "Play now") << "an empty name from the namer falls back to the labels";
+    EXPECT_EQ(KeyboardFocus::NameOf(d), "Play now")
+        << "an empty name from the namer falls back to the labels";
     KeyboardFocus::SetNamer(nullptr);
 }
 
@@ -188,14 +198,17 @@ TEST(KeyboardFocusRing, OneOfItsOutlinesStandsOutOnAnyBackground) {
         const float v = static_cast<float>(step) / 20;
         backgrounds.push_back({v, v, v, 1});
     }
-    for (const Color c : {Color{0.91f, 0.93f, 0.97f, 1}, Color{0.08f, 0.11f, 0.19f, 1}, Color{0.2f, 0.36f, 0.86f, 1},
-                          Color{1, 0.66f, 0.22f, 1}, Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}})
+    for (const Color c :
+         {Color{0.91f, 0.93f, 0.97f, 1}, Color{0.08f, 0.11f, 0.19f, 1}, Color{0.2f, 0.36f, 0.86f, 1},
+          Color{1, 0.66f, 0.22f, 1}, Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}})
         backgrounds.push_back(c);
     for (const Color& back : backgrounds) {
-        const double best = std::max(Contrast(KeyboardFocus::kRingDark, back), Contrast(KeyboardFocus::kRingLight, back));
+        const double best =
+            std::max(Contrast(KeyboardFocus::kRingDark, back), Contrast(KeyboardFocus::kRingLight, back));
         EXPECT_GE(best, 4.5) << back.r << " " << back.g << " " << back.b;
     }
-    EXPECT_GE(Contrast(KeyboardFocus::kRingDark, KeyboardFocus::kRingLight), 15) << "and the two against each other";
+    EXPECT_GE(Contrast(KeyboardFocus::kRingDark, KeyboardFocus::kRingLight), 15)
+        << "and the two against each other";
 }
 
 // A list of twelve tiles in a masked scroll view four tiles high: tiles scrolled out of sight are
@@ -206,7 +219,8 @@ protected:
     Image& background = viewport.Object().AddComponent<Image>();
     ScrollRect& scroll = viewport.Object().AddComponent<ScrollRect>();
     RectMask& mask = viewport.Object().AddComponent<RectMask>();
-    RectTransform& content = Element("Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 3000}}, &viewport.Object());
+    RectTransform& content =
+        Element("Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 3000}}, &viewport.Object());
     int clicks = 0;
     std::vector<Button*> tiles;
 
@@ -214,9 +228,10 @@ protected:
         scroll.content = &content;
         scroll.inertia = false;
         for (int i = 0; i < 12; ++i)
-            tiles.push_back(&ButtonElement("Tile" + std::to_string(i),
-                                           {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250.0f * i - 25}, {200, 200}},
-                                           clicks, &content.Object()));
+            tiles.push_back(
+                &ButtonElement("Tile" + std::to_string(i),
+                               {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250.0f * i - 25}, {200, 200}}, clicks,
+                               &content.Object()));
         Frame();
     }
     bool InView(Button& tile) {

@@ -61,7 +61,8 @@ TEST_F(TextScaleTest, LabelsGrowAsFarAsTheirRectangleLetsThem) {
     EXPECT_GT(tight.LaidOutPixelSize(), 40);
     EXPECT_LT(tight.LaidOutPixelSize(), 60) << "as far as its width lets it";
     EXPECT_LE(tight.LaidOutSize().x, 200.5f);
-    EXPECT_LE(wrapped.LaidOutSize().y, 100.5f) << "a wrapping label stops before its lines outgrow the height";
+    EXPECT_LE(wrapped.LaidOutSize().y, 100.5f)
+        << "a wrapping label stops before its lines outgrow the height";
     EXPECT_LE(wrapped.LaidOutSize().x, 500.5f);
     EXPECT_EQ(over.LaidOutPixelSize(), 40) << "a label that overflows by design does not overflow more";
     EXPECT_EQ(over.LaidOutSize(), overBlock);

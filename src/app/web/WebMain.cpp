@@ -326,8 +326,9 @@ void Frame(WebRun& r, bool draw) {
         End(r);
         return;
     }
-    const bool keyed = std::any_of(events.begin(), events.end(),
-                                   [](const PlatformEvent& e) { return e.kind == PlatformEvent::Kind::KeyDown; });
+    const bool keyed = std::any_of(events.begin(), events.end(), [](const PlatformEvent& e) {
+        return e.kind == PlatformEvent::Kind::KeyDown;
+    });
     SyncTwins(r, keyed || asked);
     if (!draw || r.page->Hidden()) return;
     const double used = emscripten_get_now() - now;

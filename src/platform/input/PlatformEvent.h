@@ -10,7 +10,21 @@ namespace ts {
 // a finger would, in the menu the arrows, the page keys, Home and End scroll the list. Enter is also
 // the keypad's. Tab moves the keyboard focus to the next button, BackTab (Shift+Tab) to the one before.
 enum class Key : std::uint8_t {
-    Escape, F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Enter, Space, Tab, BackTab, Other
+    Escape,
+    F3,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Enter,
+    Space,
+    Tab,
+    BackTab,
+    Other
 };
 
 struct PlatformEvent {

@@ -65,10 +65,10 @@ void AddFrame(DrawList& out, const UiRect& r, float width, const Color& colour) 
         q.color = colour;
         out.Add(std::move(q));
     };
-    bar(r.x - width, r.y - width, r.width + 2 * width, width);         // bottom
-    bar(r.x - width, r.y + r.height, r.width + 2 * width, width);      // top
-    bar(r.x - width, r.y, width, r.height);                            // left
-    bar(r.x + r.width, r.y, width, r.height);                          // right
+    bar(r.x - width, r.y - width, r.width + 2 * width, width);     // bottom
+    bar(r.x - width, r.y + r.height, r.width + 2 * width, width);  // top
+    bar(r.x - width, r.y, width, r.height);                        // left
+    bar(r.x + r.width, r.y, width, r.height);                      // right
 }
 
 }  // namespace
@@ -119,7 +119,8 @@ void KeyboardFocus::Collect(std::vector<Target>& out) {
     views_.clear();
     for (Canvas* canvas : canvases_) FindButtons(canvas->Object(), buttons_);
     for (Button* b : buttons_)
-        if (Focusable(*b, &views_)) out.push_back({b, b->Object().GetComponent<RectTransform>()->ScreenRect()});
+        if (Focusable(*b, &views_))
+            out.push_back({b, b->Object().GetComponent<RectTransform>()->ScreenRect()});
     std::stable_sort(out.begin(), out.end(), ReadsBefore);
 }
 
@@ -223,7 +224,8 @@ std::string KeyboardFocus::LabelsOf(Button& button) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (!o->ActiveInHierarchy()) continue;
-        if (const TextGraphic* t = o->GetComponent<TextGraphic>(); t && t->IsActiveAndEnabled() && !t->text.empty()) {
+        if (const TextGraphic* t = o->GetComponent<TextGraphic>();
+            t && t->IsActiveAndEnabled() && !t->text.empty()) {
             if (!joined.empty()) joined += ' ';
             for (char c : t->text) joined += c == '\n' ? ' ' : c;
         }

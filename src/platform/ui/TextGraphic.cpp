@@ -57,8 +57,8 @@ struct TextGraphic::Cache {
     std::string text;
     const Font* font = nullptr;
     int pixelSize = 0;
-    float scale = 1;         // the text size it was made at
-    int usedPixelSize = 0;   // the size laid out: pixelSize, or more for a text size above 1
+    float scale = 1;        // the text size it was made at
+    int usedPixelSize = 0;  // the size laid out: pixelSize, or more for a text size above 1
     Vec2 box{0, 0};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
