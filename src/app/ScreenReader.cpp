@@ -11,6 +11,7 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
 
 namespace ts {
 namespace {
@@ -51,6 +52,9 @@ std::string ScreenReader::ButtonName(Button& button) {
         if (lock && lock->Object().ActiveInHierarchy()) return Text("NameLocked");
         // The first run's puzzle keeps its tile at the head of the menu, under its own name.
         if (tile->Number() == 0) return Text("TutorialTitle");
+        // A solved one shows its picture, and says what it is.
+        if (SavedGame::Shared().GetCompletePuzzle(tile->Number()))
+            return PuzzleName(tile->Number()) + ": " + Text("Picture" + std::to_string(tile->Number()));
         return PuzzleName(tile->Number());
     }
     const std::string& name = object.Name();

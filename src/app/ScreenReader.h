@@ -4,7 +4,8 @@
 // announces the screen whenever it changes; tests read the same.
 //
 // Names: a menu tile is "Puzzle N" (N the puzzle's number, as the solved screen counts it; the first
-// run's puzzle is named as the tutorial), a tile of a closed stage "Locked"; the
+// run's puzzle is named as the tutorial; a solved one adds its picture, "Puzzle 1: Pizza"), a tile
+// of a closed stage "Locked"; the
 // icon buttons have names of their own (Back, Next, Share, Hint, Help, the sound and the style
 // buttons, the rating card's stars); any other button is named by its labels.
 // Screens: the menu, "Puzzle N" while a puzzle is played (the first run's puzzle is the tutorial),

@@ -112,13 +112,15 @@ TEST_F(KeyboardPlay, TheArrowsSolveTheFirstPuzzleAndTabAndEnterGoOnToAPuzzleAndB
 TEST_F(KeyboardPlay, InRussianTheButtonsAndTheScreenAreNamedInRussian) {
     DeviceLocale::Shared().SetLanguage(SystemLanguage::Russian);
     SavedGame::Shared().SetTutorial();
+    SavedGame::Shared().SetCompletePuzzle(1);
+    SavedGame::Shared().SaveGame();  // the menu loads the saved game when it wakes
     ASSERT_TRUE(game.LoadMain(1080, 1920, 200));
     Run(2.0f);
     EXPECT_EQ(ScreenReader::LanguageTag(), "ru");
     EXPECT_EQ(ScreenReader::ScreenName(GetScene()), "Меню");
     std::string names;
     EXPECT_EQ(Unnamed(names), 0) << names;
-    for (const char* name : {"[Головоломка 1]", "[Закрыто]", "[Звук]", "[День или ночь]"})
+    for (const char* name : {"[Головоломка 1: Пицца]", "[Головоломка 2]", "[Закрыто]", "[Звук]", "[День или ночь]"})
         EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
     EXPECT_EQ(names.find("Puzzle"), std::string::npos) << "no English name: " << names;
 }
