@@ -354,6 +354,16 @@ async function main() {
     const backed = await shot("browser-back");
     check(rowsDifference(backed, menu, ...kTopBar) < 1, "the browser's back on the puzzle screen leads back to the menu");
 
+    // The browser's text size: a root font size of 24 CSS pixels is 1.5 times the usual 16.
+    const { identifier } = await page.call("Page.addScriptToEvaluateOnNewDocument", {
+      source: "document.addEventListener('DOMContentLoaded', () => { document.documentElement.style.fontSize = '24px'; });" });
+    await load();
+    await sleep(2500);
+    const textScale = await evaluate("Module.turnshardTextScale");
+    await shot("menu-text-1.5");
+    await page.call("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+    check(textScale === 1.5, "the page's root font size of 24 px gives the labels 1.5 times their size (" + textScale + ")");
+
     // The first frame of later visits (files from the service worker's cache), median of five, beside
     // a bare WebGL 2 page's cleared first frame loaded the same way.
     const firstFrames = async (address) => {

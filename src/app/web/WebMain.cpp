@@ -57,7 +57,8 @@
 // The player's text size: the page's root font size against the browser's usual 16 CSS pixels.
 EM_JS(float, ts_page_text_scale, (), {
     const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
-    return isFinite(size) && size > 0 ? size / 16 : 1;
+    Module.turnshardTextScale = isFinite(size) && size > 0 ? size / 16 : 1;
+    return Module.turnshardTextScale;
 });
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
