@@ -117,6 +117,13 @@ const std::vector<OptionRule>& Rules() {
              o.fixedDt = *step;
              return std::nullopt;
          }},
+        {"text-scale", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto scale = ParseNumber<float>(v);
+             if (!scale || *scale < 1 || *scale > 1.5f) return "expected a text size from 1 to 1.5";
+             o.textScale = *scale;
+             return std::nullopt;
+         }},
         {"puzzle", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto puzzle = ParseNumber<int>(v);
@@ -255,6 +262,7 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --lang en|ru         language of the texts, instead of the device's
   --seed N             seed of the game's randomness (default: 1 headless, else from the clock)
   --fixed-dt S         advance every frame by S seconds (0.0001 to 1) instead of the real time
+  --text-scale F       text size, 1 to 1.5 (default: TURNSHARD_TEXT_SCALE, or the desktop's)
   --puzzle N           open puzzle N right after the first frame
   --pieces N           pieces of a picture added as a puzzle, 4 to 200 (default 40)
   --day                open the puzzle of the day right after the first frame

@@ -43,6 +43,8 @@ struct AppOptions {
     std::optional<DeviceLanguage> language{};
     // --seed of the game's randomness; none: 1 headless or replaying, from the clock otherwise.
     std::optional<std::uint64_t> seed{};
+    // --text-scale: the labels' text size, 1 to 1.5, instead of the desktop's.
+    std::optional<float> textScale{};
     // --fixed-dt: seconds per frame instead of the real frame time (headless default 1/60).
     std::optional<float> fixedDt{};
     // --puzzle: opened right after the first frame.

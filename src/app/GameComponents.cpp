@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "app/ClickSound.h"
+#include "app/ScreenReader.h"
 #include "flow/ClosenessCue.h"
 #include "flow/EffectController.h"
 #include "flow/FadeAnimation.h"
@@ -50,6 +51,7 @@
 namespace ts {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
+    ScreenReader::Install();  // the buttons' names for the keyboard focus and screen readers
     // Engine: animation, graphics, sound, user interface.
     registry.Add<Animator>();
     registry.Add<AnimatorState>();

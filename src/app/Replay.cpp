@@ -55,12 +55,13 @@ std::string Time(double seconds) {
 
 // Every key a replay can name, as it names it.
 constexpr std::pair<Key, std::string_view> kKeyNames[] = {
-    {Key::Escape, "escape"}, {Key::F3, "f3"},          {Key::Left, "left"},       {Key::Right, "right"},
-    {Key::Up, "up"},         {Key::Down, "down"},      {Key::PageUp, "pageup"},   {Key::PageDown, "pagedown"},
-    {Key::Home, "home"},     {Key::End, "end"},        {Key::Enter, "enter"},     {Key::Space, "space"},
-    {Key::Other, "other"},
+    {Key::Escape, "escape"}, {Key::F3, "f3"},           {Key::Left, "left"},     {Key::Right, "right"},
+    {Key::Up, "up"},         {Key::Down, "down"},       {Key::PageUp, "pageup"}, {Key::PageDown, "pagedown"},
+    {Key::Home, "home"},     {Key::End, "end"},         {Key::Enter, "enter"},   {Key::Space, "space"},
+    {Key::Tab, "tab"},       {Key::BackTab, "backtab"}, {Key::Other, "other"},
 };
-constexpr std::string_view kKeyList = "escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other";
+constexpr std::string_view kKeyList =
+    "escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, tab, backtab, other";
 
 std::string_view KeyName(Key key) {
     for (const auto& [k, name] : kKeyNames)

@@ -49,6 +49,8 @@ public:
     // Sets the tile up for puzzle `num`, whose stage opens at `group_need` solved puzzles, with the
     // flow that a press calls.
     void ItemParam(int num, int group_need, const Ref<MenuNotices>& flow);
+    // The puzzle this tile opens, as ItemParam set it.
+    int Number() const { return num; }
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "ItemScrollView"; }

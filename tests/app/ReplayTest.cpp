@@ -179,10 +179,12 @@ TEST(Replay, AFaultyLineIsNamedByFileAndLine) {
         {"0.5 down 1\n", 1, "down takes X Y and an optional finger"},
         {"0.5 move 1 two\n", 1, "expected a position in pixels, X Y"},
         {"0.5 up 1 2 -3\n", 1, "expected a finger number, 0 or more"},
-        {"0.5 key tab\n", 1,
-         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other"},
+        {"0.5 key insert\n", 1,
+         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, tab, "
+         "backtab, other"},
         {"0.5 key\n", 1,
-         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, other"},
+         "key takes one of escape, f3, left, right, up, down, pageup, pagedown, home, end, enter, space, tab, "
+         "backtab, other"},
         {"0.5 release enter\n", 1, "release takes one of left, right, up, down"},
         {"0.5 wheel 1 2\n", 1, "wheel takes NOTCHES X Y"},
         {"0.5 focus away\n", 1, "focus takes gained or lost"},

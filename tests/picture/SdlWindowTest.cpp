@@ -60,6 +60,12 @@ SDL_Event KeyDown(SDL_Keycode key, std::uint8_t repeat = 0) {
     return e;
 }
 
+SDL_Event KeyDownWith(SDL_Keycode key, std::uint16_t mod) {
+    SDL_Event e = KeyDown(key);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
 SDL_Event KeyUp(SDL_Keycode key, std::uint8_t repeat = 0) {
     SDL_Event e = KeyDown(key, repeat);
     e.type = SDL_KEYUP;
@@ -236,6 +242,11 @@ TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
         {"enter", KeyDown(SDLK_RETURN), Notice(Kind::KeyDown, Key::Enter)},
         {"keypad enter", KeyDown(SDLK_KP_ENTER), Notice(Kind::KeyDown, Key::Enter)},
         {"space", KeyDown(SDLK_SPACE), Notice(Kind::KeyDown, Key::Space)},
+        {"tab", KeyDown(SDLK_TAB), Notice(Kind::KeyDown, Key::Tab)},
+        {"shift+tab", KeyDownWith(SDLK_TAB, KMOD_LSHIFT), Notice(Kind::KeyDown, Key::BackTab)},
+        {"right shift+tab", KeyDownWith(SDLK_TAB, KMOD_RSHIFT), Notice(Kind::KeyDown, Key::BackTab)},
+        {"ctrl+tab", KeyDownWith(SDLK_TAB, KMOD_LCTRL), Notice(Kind::KeyDown, Key::Tab)},
+        {"tab released", KeyUp(SDLK_TAB), std::nullopt},
         {"held page down repeats", KeyDown(SDLK_PAGEDOWN, 1), std::nullopt},
         {"page down released", KeyUp(SDLK_PAGEDOWN), std::nullopt},
         {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), WheelAt(50, 300, 1.5f)},

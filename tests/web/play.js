@@ -185,6 +185,39 @@ async function main() {
     await tap(745, 230);  // Next
     await sleep(3000);
     const menu = await shot("menu");
+    // A screen reader's view of the menu (Chromium's accessibility tree): every button named, in the
+    // page's language, and the screen said in the live region.
+    await page.call("Accessibility.enable", {});
+    let buttons = [], roles = {};
+    for (let tries = 0; tries < 30 && buttons.length < 20; ++tries) {
+      if (tries) await sleep(200);
+      const tree = await page.call("Accessibility.getFullAXTree", {});
+      buttons = tree.nodes.filter((n) => !n.ignored && n.role && n.role.value === "button");
+      roles = {};
+      for (const n of tree.nodes) roles[(n.role && n.role.value) || "?"] = (roles[(n.role && n.role.value) || "?"] || 0) + 1;
+    }
+    if (buttons.length < 20)
+      console.log("the accessibility tree's roles: " + JSON.stringify(roles) + "; twins on the page: " +
+                  await evaluate("document.querySelectorAll('#ts-access button').length"));
+    const buttonNames = buttons.map((n) => (n.name && n.name.value ? String(n.name.value).trim() : ""));
+    check(buttons.length >= 20 && buttonNames.every((name) => name.length > 0),
+          "the accessibility tree names every button of the menu (" + buttons.length + " buttons, " +
+          buttonNames.filter((name) => !name).length + " unnamed)");
+    check(["Puzzle 1", "Locked", "Sound", "Day or night"].every((name) => buttonNames.includes(name)),
+          "the tiles and the icon buttons have their names (" + [...new Set(buttonNames)].slice(0, 8).join(", ") + ", ...)");
+    const said = await evaluate("(() => { const l = document.getElementById('ts-live'); return l ? [l.getAttribute('aria-live'), l.textContent, document.documentElement.lang] : null; })()");
+    check(said && said[0] === "polite" && said[1] === "Menu" && said[2] === "en",
+          "the live region says the menu, and the page's lang is the game's (" + JSON.stringify(said) + ")");
+    // Tab moves the game's focus, and the page's focus with it to the button's twin.
+    const key = async (name, code, keyCode) => {
+      await page.call("Input.dispatchKeyEvent", { type: "keyDown", key: name, code, windowsVirtualKeyCode: keyCode });
+      await page.call("Input.dispatchKeyEvent", { type: "keyUp", key: name, code, windowsVirtualKeyCode: keyCode });
+    };
+    await key("Tab", "Tab", 9);
+    await sleep(600);
+    const focused = await evaluate("document.activeElement && document.activeElement.getAttribute('aria-label')");
+    check(typeof focused === "string" && focused.length > 0, "Tab focuses a button's twin on the page (" + focused + ")");
+    await shot("menu-focus");
     // Sound: Web Audio runs after the first touch, the music loops on its channel; the sound button mutes
     // it (the channel's gain 0, the music running on) and unmutes it.
     const music = "(() => { const m = Module.turnshardMixer; if (!m) return null;" +
@@ -202,6 +235,16 @@ async function main() {
     const unmuted = await evaluate(music);
     check(muted && muted.gain === 0 && unmuted && unmuted.gain > 0,
           "the sound button mutes and unmutes the music (" + JSON.stringify([muted, unmuted]) + ")");
+    // A screen reader's press on the sound button's twin presses the game's button.
+    const pressTwin = "(() => { const t = [...document.querySelectorAll('#ts-access button')].find((b) => b.getAttribute('aria-label') === 'Sound'); if (t) t.click(); return !!t; })()";
+    const twinFound = await evaluate(pressTwin);
+    await sleep(500);
+    const twinMuted = await evaluate(music);
+    await evaluate(pressTwin);
+    await sleep(500);
+    const twinUnmuted = await evaluate(music);
+    check(twinFound && twinMuted && twinMuted.gain === 0 && twinUnmuted && twinUnmuted.gain > 0,
+          "pressing the sound button's twin on the page mutes and unmutes (" + JSON.stringify([twinMuted, twinUnmuted]) + ")");
     await sleep(1000);
     // Analytics: the desktop's JSON lines, kept in the page's storage.
     const lines = ((await evaluate("localStorage.getItem('turnshard.analytics')")) || "").split("\n").filter((l) => l);
@@ -310,6 +353,16 @@ async function main() {
     await sleep(2500);
     const backed = await shot("browser-back");
     check(rowsDifference(backed, menu, ...kTopBar) < 1, "the browser's back on the puzzle screen leads back to the menu");
+
+    // The browser's text size: a root font size of 24 CSS pixels is 1.5 times the usual 16.
+    const { identifier } = await page.call("Page.addScriptToEvaluateOnNewDocument", {
+      source: "document.addEventListener('DOMContentLoaded', () => { document.documentElement.style.fontSize = '24px'; });" });
+    await load();
+    await sleep(2500);
+    const textScale = await evaluate("Module.turnshardTextScale");
+    await shot("menu-text-1.5");
+    await page.call("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+    check(textScale === 1.5, "the page's root font size of 24 px gives the labels 1.5 times their size (" + textScale + ")");
 
     // The first frame of later visits (files from the service worker's cache), median of five, beside
     // a bare WebGL 2 page's cleared first frame loaded the same way.

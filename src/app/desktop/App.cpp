@@ -14,6 +14,7 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "app/SystemTextScale.h"
 #include "own/OwnPuzzles.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -30,6 +31,7 @@
 #include "platform/backend/desktop/services/DesktopServices.h"
 #include "platform/store/PreferencePlatform.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextGraphic.h"
 #include "save/SavedGame.h"
 
 namespace ts {
@@ -402,6 +404,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     const ScreenSize screen = desktop ? desktop->DrawableSize() : options.size.value_or(kHeadlessScreen);
     const float dpi = ScreenDensity(options, files.screen, desktop);
     InputOf(scene).SetScreen(screen.width, screen.height, dpi);
+    TextGraphic::SetTextScale(SystemTextScale(options.textScale, desktop && !options.headless));
     StartRecording(options, seed, screen, dpi, files);
 
     // Sound only with a window, which opens the device after its first frame: a headless run stays

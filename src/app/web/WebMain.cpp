@@ -26,11 +26,13 @@
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
 #include "app/IdleWait.h"
+#include "app/ScreenReader.h"
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
 #include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/web/window/WebAccess.h"
 #include "platform/backend/web/window/WebPage.h"
 #include "platform/backend/web/audio/WebSoundFetch.h"
 #include "platform/backend/web/services/WebServices.h"
@@ -44,12 +46,21 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/PreferencePlatform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextGraphic.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
 
 // clang-format off
+// The player's text size: the page's root font size against the browser's usual 16 CSS pixels.
+EM_JS(float, ts_page_text_scale, (), {
+    const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
+    Module.turnshardTextScale = isFinite(size) && size > 0 ? size / 16 : 1;
+    return Module.turnshardTextScale;
+});
 EM_JS(void, ts_page_says, (const char* text), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text));
 });
@@ -205,6 +216,11 @@ struct WebRun {
     std::unique_ptr<SceneDrawer> drawer;  // holds GPU copies: goes before the renderer
     std::unique_ptr<Scene> scene;
     std::unique_ptr<FrameLoop> loop;
+    std::unique_ptr<WebAccess> access;
+    std::vector<KeyboardFocus::Target> targets;  // the buttons the page's twins stand for
+    std::vector<Ref<Button>> twinned;
+    std::vector<WebAccess::Twin> twins;
+    int framesSinceTwins = 0;
     double lastFrame = 0;
     double lastInput = 0;
     bool first = true;
@@ -223,6 +239,47 @@ bool Idle(const WebRun& r, double now, bool hadEvents) {
                           .nextRoutine = r.scene->SecondsToNextRoutine(),
                           .secondsSinceInput = (now - r.lastInput) / 1000.0};
     return now - r.lastFrame < IdleWait::WaitBeforeFrame(state);
+}
+
+// A screen reader's presses and focus moves on the page's twins, before the frame runs.
+bool AnswerTwins(WebRun& r) {
+    std::vector<WebAccess::Request>& requests = r.access->TakeRequests();
+    KeyboardFocus* focus = KeyboardFocus::Of(*r.scene);
+    for (const WebAccess::Request& request : requests) {
+        const auto at = static_cast<std::size_t>(request.index);
+        Button* button = at < r.twinned.size() ? r.twinned[at].Get() : nullptr;
+        if (!button || !focus) continue;
+        if (request.kind == WebAccess::Request::Kind::Press)
+            focus->Press(*button);
+        else
+            focus->FocusOn(*button);
+    }
+    return !requests.empty();
+}
+
+// The twins again: every few frames, as scrolling and screens move them, and at once after a key or
+// a screen reader's request (the focus moved). Looking the buttons over costs a hit test each, so a
+// drag does not do it every frame.
+void SyncTwins(WebRun& r, bool urgent) {
+    constexpr int kFramesBetween = 10;
+    if (!urgent && ++r.framesSinceTwins < kFramesBetween) return;
+    r.framesSinceTwins = 0;
+    KeyboardFocus* focus = KeyboardFocus::Of(*r.scene);
+    r.targets.clear();
+    if (focus) focus->Collect(r.targets);
+    r.twins.resize(r.targets.size());
+    r.twinned.resize(r.targets.size());
+    int focused = -1;
+    Button* current = focus && focus->RingShown() ? focus->Focused() : nullptr;
+    for (std::size_t i = 0; i < r.targets.size(); ++i) {
+        Button& button = *r.targets[i].button;
+        r.twins[i] = {KeyboardFocus::NameOf(button), r.targets[i].screen};
+        r.twinned[i] = &button;
+        if (&button == current) focused = static_cast<int>(i);
+    }
+    const glm::ivec2 size = r.page->DrawableSize();
+    r.access->Sync(r.twins, focused, ScreenReader::ScreenName(*r.scene), ScreenReader::LanguageTag(), size.x,
+                   size.y);
 }
 
 void End(WebRun& r) {
@@ -244,13 +301,20 @@ void Frame(WebRun& r, bool draw) {
         storageChanged = false;
         TakeOtherTabsSolves(*r.scene);
     }
-    if (draw && Idle(r, now, !events.empty() || otherTab)) return;
+    const bool asked = AnswerTwins(r);
+    if (draw && Idle(r, now, !events.empty() || otherTab || asked)) {
+        // The game has come to rest: the twins follow the last frame drawn.
+        if (r.framesSinceTwins > 0) SyncTwins(r, true);
+        return;
+    }
     if (!events.empty()) r.lastInput = now;
     const float step = r.first ? 0.0f : static_cast<float>((now - r.lastFrame) / 1000.0);
     r.lastFrame = now;
     for (const PlatformEvent& e : events)
-        if (e.kind == PlatformEvent::Kind::Resized)
+        if (e.kind == PlatformEvent::Kind::Resized) {
             InputOf(*r.scene).SetScreen(static_cast<int>(e.x), static_cast<int>(e.y), r.page->Dpi());
+            TextGraphic::SetTextScale(ts_page_text_scale());  // a changed text size comes with a resize
+        }
     InputOf(*r.scene).SetSafeInsets(r.page->SafeInsets());
     r.loop->RunFrame(step, events);
     for (const PlatformEvent& e : r.loop->FrameEvents())
@@ -264,6 +328,10 @@ void Frame(WebRun& r, bool draw) {
         End(r);
         return;
     }
+    const bool keyed = std::any_of(events.begin(), events.end(), [](const PlatformEvent& e) {
+        return e.kind == PlatformEvent::Kind::KeyDown;
+    });
+    SyncTwins(r, keyed || asked);
     if (!draw || r.page->Hidden()) return;
     const double used = emscripten_get_now() - now;
     const double left = std::max(kLeastDecodeMs, kFrameBudgetMs - used);
@@ -320,6 +388,7 @@ int Start() {
     const glm::ivec2 size = page->DrawableSize();
     InputOf(*scene).SetScreen(size.x, size.y, page->Dpi());
     InputOf(*scene).SetSafeInsets(page->SafeInsets());
+    TextGraphic::SetTextScale(ts_page_text_scale());
 
     auto registry = std::make_shared<ComponentRegistry>();
     RegisterGameComponents(*registry);
@@ -339,6 +408,7 @@ int Start() {
     run->drawer = std::make_unique<SceneDrawer>(*renderer);
     run->renderer = std::move(renderer);
     run->page = std::move(page);
+    run->access = std::make_unique<WebAccess>();
     run->scene = std::move(scene);
     // A puzzle the menu does not offer would open on an empty puzzle screen: the page shows the menu.
     int puzzle = ts_page_puzzle();

@@ -8,8 +8,24 @@ namespace ts {
 
 // Escape is also the phone's back key and Backspace; on the puzzle screen the arrows turn the body as
 // a finger would, in the menu the arrows, the page keys, Home and End scroll the list. Enter is also
-// the keypad's.
-enum class Key : std::uint8_t { Escape, F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Enter, Space, Other };
+// the keypad's. Tab moves the keyboard focus to the next button, BackTab (Shift+Tab) to the one before.
+enum class Key : std::uint8_t {
+    Escape,
+    F3,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Enter,
+    Space,
+    Tab,
+    BackTab,
+    Other
+};
 
 struct PlatformEvent {
     enum class Kind : std::uint8_t {

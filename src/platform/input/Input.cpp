@@ -80,6 +80,7 @@ void Input::BeginFrame(float deltaSeconds) {
     if (pressHandler_ && std::any_of(touches_.begin(), touches_.end(),
                                      [](const Touch& t) { return t.phase == TouchPhase::Began; }))
         pressHandler_();
+    if (keyHandler_ && !keys_.empty()) keyHandler_();
 }
 
 void Input::SetPressHandler(const void* owner, std::function<void()> handler) {
@@ -91,6 +92,17 @@ void Input::ClearPressHandler(const void* owner) {
     if (pressOwner_ != owner) return;
     pressOwner_ = nullptr;
     pressHandler_ = nullptr;
+}
+
+void Input::SetKeyHandler(const void* owner, std::function<void()> handler) {
+    keyOwner_ = owner;
+    keyHandler_ = std::move(handler);
+}
+
+void Input::ClearKeyHandler(const void* owner) {
+    if (keyOwner_ != owner) return;
+    keyOwner_ = nullptr;
+    keyHandler_ = nullptr;
 }
 
 void Input::DragByKeys(float deltaSeconds) {
@@ -192,6 +204,10 @@ bool Input::Apply(const PlatformEvent& e) {
 
 bool Input::GetKeyDown(Key key) const {
     return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
+
+void Input::ConsumeKeyDown(Key key) {
+    std::erase(keys_, key);
 }
 
 }  // namespace ts

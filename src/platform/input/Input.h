@@ -61,6 +61,9 @@ public:
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 
     bool GetKeyDown(Key key) const;
+    // Takes a key press of this frame away, so that no later reader sees it (the keyboard focus takes
+    // the Enter that presses its button, so that no default button is pressed by it too).
+    void ConsumeKeyDown(Key key);
     // Whether held arrows drag (on by default). The game turns it off where the arrows mean
     // something else (a list scrolls by them); turned off, a drag the arrows hold lifts in the next
     // frame, and one held on comes back when it is turned on again.
@@ -103,6 +106,10 @@ public:
     // time; `owner` identifies it, and clearing with another owner does nothing.
     void SetPressHandler(const void* owner, std::function<void()> handler);
     void ClearPressHandler(const void* owner);
+    // The same for keys: called by BeginFrame in any frame in which a key went down, after the press
+    // handler and before any component updates. One handler at a time, by owner as above.
+    void SetKeyHandler(const void* owner, std::function<void()> handler);
+    void ClearKeyHandler(const void* owner);
 
 private:
     bool Apply(const PlatformEvent& event);  // false: leave it (and the rest) for the next frame
@@ -125,6 +132,8 @@ private:
     bool arrowsDrag_ = true;
     const void* pressOwner_ = nullptr;
     std::function<void()> pressHandler_;
+    const void* keyOwner_ = nullptr;
+    std::function<void()> keyHandler_;
 };
 
 // The scene's input: the one attached to `scene`, or a new one (a 1080 by 1920 screen, nothing held)

@@ -14,6 +14,7 @@
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
@@ -526,6 +527,7 @@ void Canvas::EmitAll() {
         if (!graphic || !graphic->IsActiveAndEnabled() || graphic->DrawnColor().a <= 0) continue;
         graphic->Emit(drawList_, node.localRect, node.toScreen, node.clip, visible);
     }
+    KeyboardFocus::EmitRing(*this, drawList_);
 }
 
 Graphic* Canvas::Raycast(Vec2 pixel) {

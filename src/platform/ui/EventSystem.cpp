@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace ts {
@@ -24,6 +25,9 @@ T* FindAbove(SceneObject& object) {
 }
 
 }  // namespace
+
+EventSystem::EventSystem() = default;
+EventSystem::~EventSystem() = default;
 
 Graphic* EventSystem::Raycast(Vec2 pixel) {
     Canvas::Collect(GetScene(), canvases_);
@@ -100,6 +104,7 @@ void EventSystem::TakePress() {
 }
 
 void EventSystem::Press(Vec2 pixel) {
+    if (focus_) focus_->PointerUsed();
     tracking_ = true;
     pressAt_ = pixel;
     dragging_ = false;
@@ -151,12 +156,16 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::OnEnable() {
-    InputOf(GetScene()).SetPressHandler(this, [this] { TakePress(); });
+    if (!focus_) focus_ = std::make_unique<KeyboardFocus>(*this);
+    Input& input = InputOf(GetScene());
+    input.SetPressHandler(this, [this] { TakePress(); });
+    input.SetKeyHandler(this, [this] { focus_->TakeKeys(); });
 }
 
 void EventSystem::OnDisable() {
     Input& input = InputOf(GetScene());
     input.ClearPressHandler(this);
+    input.ClearKeyHandler(this);
     if (tracking_) Release(pressAt_, false);
     input.SetUiElementSelected(false);
 }

@@ -18,7 +18,11 @@
 // A new press is taken through Input's press handler, before any component updates, so that the
 // answer holds for the whole frame wherever the event system stands in the scene order; only in the
 // frame in which the event system itself is switched on is the press taken in its Update.
+//
+// The keyboard's focus (KeyboardFocus) is the event system's too: it takes the frame's keys through
+// Input's key handler, and a press of a finger hides its ring.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +35,7 @@ namespace ts {
 class Button;
 class Canvas;
 class Graphic;
+class KeyboardFocus;
 class ScrollRect;
 class SceneObject;
 
@@ -47,6 +52,11 @@ public:
     SceneObject* CurrentSelected() const;
     bool HasSelection() const { return CurrentSelected() != nullptr; }
     bool Dragging() const { return dragging_; }
+    // The keyboard focus; made when the event system is first enabled, nullptr before.
+    KeyboardFocus* Focus() const { return focus_.get(); }
+
+    EventSystem();
+    ~EventSystem() override;
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "EventSystem"; }
@@ -74,6 +84,7 @@ private:
     Ref<ScrollRect> scroll_;
     bool dragging_ = false;
     bool pressTaken_ = false;  // TakePress took this frame's press; Update must not handle it again
+    std::unique_ptr<KeyboardFocus> focus_;
 };
 
 }  // namespace ts

@@ -1,5 +1,6 @@
 #include "platform/ui/TextGraphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Fields.h"
@@ -37,7 +38,17 @@ TextAlignY AlignY(TextAnchor a) {
     }
 }
 
+float textScale = 1;
+
 }  // namespace
+
+void TextGraphic::SetTextScale(float scale) {
+    textScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, kMaxTextScale) : 1.0f;
+}
+
+float TextGraphic::TextScale() {
+    return textScale;
+}
 
 // The last layout and what it was made from.
 struct TextGraphic::Cache {
@@ -46,6 +57,8 @@ struct TextGraphic::Cache {
     std::string text;
     const Font* font = nullptr;
     int pixelSize = 0;
+    float scale = 1;        // the text size it was made at
+    int usedPixelSize = 0;  // the size laid out: pixelSize, or more for a text size above 1
     Vec2 box{0, 0};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
@@ -80,6 +93,10 @@ float TextGraphic::MeasureLine(std::string_view line) const {
     return measure.Width();
 }
 
+int TextGraphic::LaidOutPixelSize() const {
+    return cache_->valid ? cache_->usedPixelSize : 0;
+}
+
 int TextGraphic::LaidOutLineCount() const {
     return cache_->valid ? cache_->layout.LineCount() : 0;
 }
@@ -97,7 +114,7 @@ void TextGraphic::Emit(DrawList& out, const UiRect& rect, const Affine2& toScree
     GlyphAtlas& atlas = library.Atlas();
     Cache& c = *cache_;
     if (!c.valid || c.text != text || c.font != face || c.pixelSize != pixelSize || c.box != box ||
-        c.alignment != alignment || c.wrap != wrap || c.lineSpacing != lineSpacing ||
+        c.alignment != alignment || c.wrap != wrap || c.lineSpacing != lineSpacing || c.scale != textScale ||
         !c.layout.IsCurrent(atlas)) {
         TextStyle style;
         style.font = face;
@@ -107,6 +124,32 @@ void TextGraphic::Emit(DrawList& out, const UiRect& rect, const Affine2& toScree
         style.wrap = wrap;
         style.lineSpacing = lineSpacing;
         c.layout.Layout(text, style, {0, 0, box.x, box.y}, atlas);
+        c.usedPixelSize = pixelSize;
+        const int largest = static_cast<int>(std::floor(static_cast<float>(pixelSize) * textScale + 0.01f));
+        if (largest > pixelSize) {
+            // The largest size whose block fits where the block at the designed size fits.
+            const Vec2 room = glm::max(box, Vec2(c.layout.Width(), c.layout.Height())) + Vec2(0.5f, 0.5f);
+            auto fits = [&](int size) {
+                style.pixelSize = size;
+                c.layout.Layout(text, style, {0, 0, box.x, box.y}, atlas);
+                return c.layout.Width() <= room.x && c.layout.Height() <= room.y;
+            };
+            int low = pixelSize, high = largest;
+            if (fits(high)) {
+                low = high;
+            } else {
+                while (high - low > 1) {
+                    const int mid = (low + high) / 2;
+                    (fits(mid) ? low : high) = mid;
+                }
+            }
+            if (style.pixelSize != low) {
+                style.pixelSize = low;
+                c.layout.Layout(text, style, {0, 0, box.x, box.y}, atlas);
+            }
+            c.usedPixelSize = low;
+        }
+        c.scale = textScale;
         c.text = text;
         c.font = face;
         c.pixelSize = pixelSize;

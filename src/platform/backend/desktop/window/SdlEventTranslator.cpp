@@ -121,6 +121,9 @@ std::optional<PlatformEvent> SdlEventTranslator::Translate(const SDL_Event& even
                 case SDLK_SPACE:
                     e.key = Key::Space;
                     break;
+                case SDLK_TAB:
+                    e.key = (event.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+                    break;
                 default:
                     e.key = ArrowKey(event.key.keysym.sym).value_or(Key::Other);
                     break;

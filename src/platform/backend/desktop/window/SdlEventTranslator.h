@@ -9,7 +9,7 @@
 //   arrives once.
 // - Escape, Backspace and the phone's back key (AC_Back) are Key::Escape; key repeats are dropped (a
 //   held arrow's drag is made by Input from the frame time). The arrows are reported pressed and
-//   released; other keys pressed only.
+//   released; other keys pressed only. Tab with Shift held is Key::BackTab.
 // - Minimised or sent to the background: Paused; back: Resumed, once per pause.
 #include <SDL2/SDL_events.h>
 

@@ -143,6 +143,8 @@ struct WebPageHandlers {
             key = Key::Enter;
         else if (!std::strcmp(name, " "))
             key = Key::Space;
+        else if (!std::strcmp(name, "Tab"))
+            key = event->shiftKey ? Key::BackTab : Key::Tab;  // the game's focus, not the page's
         if (key == Key::Other) return EM_FALSE;
         const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
         if (type == EMSCRIPTEN_EVENT_KEYUP && !arrow) return EM_TRUE;
