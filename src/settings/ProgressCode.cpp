@@ -218,7 +218,6 @@ MergeResult MergeProgress(const Progress& code) {
         result.streakTaken = true;
     }
     code.settings.Store();
-    SPlayerPrefs::Save();
     return result;
 }
 
@@ -229,7 +228,6 @@ void ForgetProgress() {
         for (int back = 0; back < std::min(here.streak, kForgottenDays); ++back)
             SPlayerPrefs::DeleteKey(DaySolvedKey(here.dayLast - back));
     for (const std::string_view key : {kDayLast, kDayStreak, kDaySolvedCount}) SPlayerPrefs::DeleteKey(key);
-    SPlayerPrefs::Save();
 }
 
 }  // namespace ts
