@@ -15,6 +15,7 @@
 #include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "own/OwnPuzzles.h"
+#include "settings/panel/SettingsPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/UserFolders.h"
@@ -301,6 +302,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         own.date = date;
     }
     OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
+    InstallSettings(scene, options.language.has_value());
     if (options.file) DroppedFiles::Shared().Push(*options.file);
     std::optional<int> openFirst = options.puzzle;
     if (options.day && !openFirst) openFirst = kDayPuzzleNumber;

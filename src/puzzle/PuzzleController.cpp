@@ -63,6 +63,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
         auto& body = root.AddComponent<PuzzleObject>();
         puzzleObject = &body;
         body.Controller = this;
+        body.SnapDistance = SnapDegrees;
     } else {
         // No model, no body: a body still current goes rather than being started a second time.
         RemovePuzzleObject();
