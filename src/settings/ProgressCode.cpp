@@ -217,6 +217,8 @@ MergeResult MergeProgress(const Progress& code) {
         }
         result.streakTaken = true;
     }
+    // Progress from elsewhere means the first-run tutorial has been played there.
+    if (code.SolvedCount() > 0 && SPlayerPrefs::GetInt(SaveKeys::Tutorial, 0) == 0) SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
     code.settings.Store();
     return result;
 }

@@ -84,7 +84,8 @@ struct MergeResult {
 };
 
 // Merges `code` into the store: a puzzle solved on either side is solved; the day's streak is the one
-// whose last day is later (the longer one on the same day); the settings are the code's.
+// whose last day is later (the longer one on the same day); the settings are the code's. A code with
+// a puzzle solved counts the first-run tutorial as played.
 MergeResult MergeProgress(const Progress& code);
 
 // Forgets every solved puzzle and the day's record (the settings stay).

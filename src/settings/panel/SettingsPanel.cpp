@@ -304,6 +304,10 @@ void SettingsPanel::Press(Row row) {
     Changed();
 }
 
+void SettingsPanel::Say(const std::string& line) {
+    if (Text* status = StatusText()) status->text = line;
+}
+
 void SettingsPanel::Reset() {
     SavedGame& saved = SavedGame::Shared();
     saved.SaveGame();

@@ -75,6 +75,9 @@ public:
     // nothing changes then.
     std::string TakeCode(std::string_view code);
 
+    // Puts a line under the code (what became of a code taken, the reset).
+    void Say(const std::string& line);
+
     // The row's pill and label (for tests and the keyboard).
     Button* RowButton(Row row) const;
     Text* RowLabel(Row row) const;
