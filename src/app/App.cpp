@@ -15,6 +15,7 @@
 #include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "own/OwnPuzzles.h"
+#include "platform/backend/sdl/DesktopMotion.h"
 #include "settings/panel/SettingsPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -302,6 +303,8 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
         own.date = date;
     }
     OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
+    // Headless runs (the tests, replays) keep to the game as set: the desktop's wish is a window's.
+    if (!options.headless) SetSystemReducedMotion(DesktopAsksLessMotion());
     InstallSettings(scene, options.language.has_value());
     if (options.file) DroppedFiles::Shared().Push(*options.file);
     std::optional<int> openFirst = options.puzzle;

@@ -165,6 +165,7 @@ void PuzzleController::EndTouch() {
         const auto meanFrame = static_cast<float>(frameSum / counted);
         if (meanFrame > 0) lastMovePuzzle *= kGlideFrame / meanFrame;
     }
+    if (!GlideAfterLift) lastMovePuzzle = {0, 0};
     lastMoveTouches.clear();
     lastMoveTimings.clear();
     timerAnimEndTouch = 0;

@@ -46,6 +46,8 @@ public:
     // Given to each body made from now on: the snap's reach in degrees (the player's settings may
     // widen it; 3 otherwise).
     float SnapDegrees = 3;
+    // Whether a turn glides on after the finger lifts (off where the player asks for less motion).
+    bool GlideAfterLift = true;
 
     // Loads and creates the body of puzzle `num`; the caller has removed the previous body.
     void CreatePuzzleObject(int num);

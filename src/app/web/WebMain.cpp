@@ -118,8 +118,12 @@ EM_JS(void, ts_page_frame, (double workMs, int first), {
 // "#progress=CODE" in the page's address: progress moved from another device (the settings panel's
 // code, or its QR code scanned). Copies the code (ASCII; anything else becomes "?", which no code
 // holds) into `out` and takes it out of the address, so that a reload does not take it again.
-// 0 without one.
+// 0 without one. A code put into the address of the page already open (a link followed in the same
+// tab) reloads the page, which takes it.
 EM_JS(int, ts_page_progress_code, (char* out, int size), {
+    window.addEventListener("hashchange", () => {
+        if (new URLSearchParams(location.hash.slice(1)).get("progress") !== null) location.reload();
+    });
     const given = new URLSearchParams(location.hash.slice(1)).get("progress");
     if (given === null) return 0;
     history.replaceState(history.state, "", location.pathname + location.search);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "flow/ClosenessCue.h"
+#include "flow/EffectController.h"
+#include "flow/FadeAnimation.h"
+#include "flow/TutorialHand.h"
 #include "flow/UIManager.h"
 #include "look/LocalizationManager.h"
 #include "look/LocalizationText.h"
@@ -68,6 +71,15 @@ Text* TextAt(SceneObject* root, std::string_view path) {
     return found ? found->GetComponent<Text>() : nullptr;
 }
 
+// The quick fades' pace where motion is calmed.
+constexpr float kCalmFadePace = 2.5f;
+
+void CalmObjects(SceneObject& object, bool calm) {
+    if (TutorialHand* hand = object.GetComponent<TutorialHand>()) hand->Still = calm;
+    if (FadeAnimation* fade = object.GetComponent<FadeAnimation>()) fade->Pace = calm ? kCalmFadePace : 1;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CalmObjects(object.Child(i), calm);
+}
+
 void ApplyLocalizationTexts(SceneObject& object) {
     if (LocalizationText* words = object.GetComponent<LocalizationText>()) words->Apply();
     for (std::size_t i = 0; i < object.ChildCount(); ++i) ApplyLocalizationTexts(object.Child(i));
@@ -104,6 +116,15 @@ void SettingsPanel::ApplyAll() {
     ApplyPlay();
     ApplyVolumes();
     ApplyLanguage();
+    ApplyMotion();
+}
+
+void SettingsPanel::ApplyMotion() {
+    const bool calm = MotionCalmed();
+    if (PuzzleController* c = controller.Get()) c->GlideAfterLift = !calm;
+    if (EffectController* e = effects.Get()) e->ShowParticles = !calm;
+    Scene& scene = GetScene();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) CalmObjects(scene.Root(i), calm);
 }
 
 void SettingsPanel::ApplyPlay() {
@@ -261,6 +282,7 @@ void SettingsPanel::Changed() {
     ApplyPlay();
     ApplyVolumes();
     ApplyLanguage();
+    ApplyMotion();
     ShowValues();
     ShowCode();
 }
@@ -352,6 +374,7 @@ SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine) {
     settings.cue = scene.FindComponent<ClosenessCue>();
     settings.sound = scene.FindComponent<SoundManager>();
     settings.menu = scene.FindComponent<MainScrollView>();
+    settings.effects = scene.FindComponent<EffectController>();
     settings.languageFromCommandLine = languageFromCommandLine;
 
     SceneObject& button = buttonTemplate->Instantiate(scene, topBar);

@@ -28,6 +28,7 @@ namespace ts {
 
 class Button;
 class ClosenessCue;
+class EffectController;
 class MainScrollView;
 class PuzzleController;
 class Scene;
@@ -50,6 +51,7 @@ public:
     Ref<ClosenessCue> cue;
     Ref<SoundManager> sound;
     Ref<MainScrollView> menu;
+    Ref<EffectController> effects;
     Ref<SceneObject> panel;         // the panel, shown while open
     Ref<Button> openButton;         // the top bar's settings button
     // Whether the command line chose the language (--lang), which then wins over the stored one.
@@ -97,6 +99,7 @@ private:
     void ApplyPlay();
     void ApplyVolumes();
     void ApplyLanguage();
+    void ApplyMotion();
     void Relabel();
     void ShowValues();
     void ShowCode();
