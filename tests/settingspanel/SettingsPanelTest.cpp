@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "flow/ClosenessCue.h"
+#include "flow/EffectController.h"
+#include "flow/FadeAnimation.h"
+#include "flow/TutorialHand.h"
+#include "flow/UIManager.h"
+#include "platform/core/Transform.h"
+#include "puzzle/PuzzleObject.h"
 #include "flow/PopAlert.h"
 #include "look/LocalizationManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -31,9 +37,12 @@ using Row = SettingsPanel::Row;
 class Panel : public ::testing::Test {
 protected:
     // The game after its first run (the tutorial played), on a phone, with the launch panel gone.
-    void Start(bool storedTutorial = true) {
+    // `stored` writes what an earlier run left in the store.
+    void Start(const std::function<void()>& stored = {}) {
+        game.reset();  // its singletons go before the next run's are made
         game = std::make_unique<scenetest::MainScene>();
-        if (storedTutorial) SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+        SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+        if (stored) stored();
         ASSERT_TRUE(game->LoadMain(1080, 1920, 480));
         settings = InstallSettings(*game->scene, false);
         ASSERT_TRUE(settings);
@@ -159,6 +168,67 @@ TEST_F(Panel, EachRowReachesWhatItIsFor) {
     EXPECT_EQ(settings->Settings().SnapDegrees(), 8.0f);
 }
 
+TEST_F(Panel, ReducedMotionFollowsTheSystemUnlessChosen) {
+    struct Case {
+        const char* name;
+        int stored;  // -1: never chosen
+        bool systemCalm;
+        bool calm;
+    };
+    const std::vector<Case> cases = {
+        {"never chosen, system full", -1, false, false}, {"never chosen, system calm", -1, true, true},
+        {"system chosen, system calm", 0, true, true},   {"calm chosen, system full", 1, false, true},
+        {"full chosen, system calm", 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SetSystemReducedMotion(c.systemCalm);
+        Start([&] {
+            if (c.stored >= 0) SPlayerPrefs::SetInt(SettingsKeys::Motion, c.stored);
+        });
+        EXPECT_EQ(settings->MotionCalmed(), c.calm) << c.name;
+        EXPECT_EQ(Component<PuzzleController>()->GlideAfterLift, !c.calm) << c.name;
+        EXPECT_EQ(Component<EffectController>()->ShowParticles, !c.calm) << c.name;
+        for (const char* hand : {"Canvas/Game/SwipePrompt/Hand", "Canvas/Game/HelpPrompt/Hand"})
+            EXPECT_EQ(Find(hand).GetComponent<TutorialHand>()->Still, c.calm) << c.name << " " << hand;
+        for (const char* fade : {"Canvas/Curtain", "Canvas/LaunchPanel"})
+            EXPECT_EQ(Find(fade).GetComponent<FadeAnimation>()->Pace > 1, c.calm) << c.name << " " << fade;
+    }
+    SetSystemReducedMotion(false);
+}
+
+TEST_F(Panel, CalmMotionStopsTheGlideAndTheSparks) {
+    SetSystemReducedMotion(false);
+    Start([] { SPlayerPrefs::SetInt(SettingsKeys::Motion, 1); });
+    // A flick across the puzzle: with the glide the body turns on after the lift, calm it stops.
+    UIManager* flow = Component<UIManager>();
+    flow->StartPuzzle(5);
+    Frames(180);
+    PuzzleController* controller = Component<PuzzleController>();
+    ASSERT_TRUE(controller->Body());
+    Transform& body = controller->Body()->GetTransform();
+    PlatformEvent finger;
+    finger.kind = PlatformEvent::Kind::FingerDown;
+    finger.x = 540;
+    finger.y = 500;
+    game->scene->QueueEvent(finger);
+    Frames(1);
+    for (int i = 0; i < 4; ++i) {
+        finger.kind = PlatformEvent::Kind::FingerMove;
+        finger.x += 40;
+        game->scene->QueueEvent(finger);
+        Frames(1);
+    }
+    finger.kind = PlatformEvent::Kind::FingerUp;
+    game->scene->QueueEvent(finger);
+    Frames(1);
+    const Quat lifted = body.Rotation();
+    Frames(20);
+    EXPECT_EQ(body.Rotation(), lifted) << "no glide after the lift";
+    // The solve shows the picture's echo without the sparks.
+    Component<EffectController>()->ShowCompletePuzzle();
+    EXPECT_FALSE(Find("CompletePuzzleFX").ActiveSelf());
+}
+
 TEST_F(Panel, LanguageChangesTheWordsAtOnce) {
     Start();
     Tap(Find("Canvas/Menu/TopBar/SettingsButton"));
@@ -209,13 +279,9 @@ TEST_F(Panel, ChoicesAreTheNextRunsToo) {
     std::vector<std::pair<std::string_view, int>> kept;
     for (std::string_view key : {SettingsKeys::Music, SettingsKeys::Turning, SettingsKeys::Relaxed, SettingsKeys::Cue})
         kept.emplace_back(key, SPlayerPrefs::GetInt(key, -1));
-    game.reset();
-    game = std::make_unique<scenetest::MainScene>();
-    for (const auto& [key, value] : kept) SPlayerPrefs::SetInt(key, value);
-    SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
-    ASSERT_TRUE(game->LoadMain(1080, 1920, 480));
-    settings = InstallSettings(*game->scene, false);
-    Frames(2);
+    Start([&] {
+        for (const auto& [key, value] : kept) SPlayerPrefs::SetInt(key, value);
+    });
     EXPECT_EQ(Component<SwipeManager>()->Sensitivity, 1.25f);
     EXPECT_EQ(Component<PuzzleController>()->SnapDegrees, 8.0f);
     EXPECT_FALSE(Component<ClosenessCue>()->Enabled());
