@@ -136,6 +136,18 @@ EM_JS(int, ts_page_progress_code, (char* out, int size), {
     return 1;
 });
 
+// The page's own address without its query and hash: where the settings panel's QR code leads, with
+// the progress code after it. Copied into `out` as ts_page_progress_code does.
+EM_JS(void, ts_page_address, (char* out, int size), {
+    const address = location.origin + location.pathname;
+    const n = Math.min(address.length, size - 1);
+    for (let i = 0; i < n; ++i) {
+        const c = address.charCodeAt(i);
+        HEAPU8[out + i] = c > 0 && c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+});
+
 // Whether the browser asks for less motion (the system's setting, through prefers-reduced-motion).
 EM_JS(int, ts_page_reduced_motion, (), {
     return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
@@ -360,6 +372,9 @@ int Start() {
     }
 
     SetSystemReducedMotion(ts_page_reduced_motion() != 0);
+    char address[512];
+    ts_page_address(address, sizeof address);
+    PlayAddress() = address;
     if (SettingsPanel* settings = InstallSettings(*scene, chosen != 0)) {
         // A longer address than any code is cut, and then refused as too long.
         char given[256];

@@ -28,6 +28,8 @@
 #include "puzzle/SwipeManager.h"
 #include "save/SavedGame.h"
 #include "settings/ProgressCode.h"
+#include "settings/panel/QrPicture.h"
+#include "platform/graphics/Texture.h"
 
 namespace ts {
 
@@ -70,6 +72,10 @@ Text* TextAt(SceneObject* root, std::string_view path) {
     SceneObject* found = root ? root->Find(path) : nullptr;
     return found ? found->GetComponent<Text>() : nullptr;
 }
+
+// Pixels of a QR module: a code of 33 modules and its quiet zone is some 400 pixels, about the
+// size it is shown at, so that it stays sharp.
+constexpr int kQrModuleSide = 10;
 
 // The quick fades' pace where motion is calmed.
 constexpr float kCalmFadePace = 2.5f;
@@ -262,14 +268,19 @@ void SettingsPanel::ShowCode() {
     SceneObject* qr = panel ? panel->Find("Area/Move/QR") : nullptr;
     Image* image = qr ? qr->GetComponent<Image>() : nullptr;
     if (!image) return;
-    const QrMaker& maker = QrCodes();
-    image->sprite = maker ? maker(code) : nullptr;
+    // Made again only when the code changed.
+    const std::string text = QrTextOfCode(code, PlayAddress());
+    if (text != qrText || !image->sprite) {
+        const auto texture = QrTexture(text, kQrModuleSide);
+        image->sprite = texture ? Sprite::Whole(texture) : nullptr;
+        qrText = text;
+    }
     if (qr->ActiveSelf() != (image->sprite != nullptr)) qr->SetActive(image->sprite != nullptr);
 }
 
-QrMaker& QrCodes() {
-    static QrMaker maker;
-    return maker;
+std::string& PlayAddress() {
+    static std::string address = TURNSHARD_PLAY_ADDRESS;
+    return address;
 }
 
 std::string SettingsPanel::CurrentCode() {

@@ -110,7 +110,7 @@ private:
     GameSettings settings;
     bool resetArmed = false;
     unsigned audioGeneration = ~0u;
-    bool systemCalm = false;
+    std::string qrText;  // what the QR code shown holds
 };
 
 // Adds the settings to a scene that has the game's flow and top bar: the panel's component on an
@@ -122,11 +122,8 @@ SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine);
 void SetSystemReducedMotion(bool calm);
 bool SystemReducedMotion();
 
-// The picture of a text's QR code (dark modules on white, a quiet zone around), made by the build's
-// QR library; null where there is none. Set by the application layer; unset, the panel shows the
-// code's text alone.
-struct Sprite;
-using QrMaker = std::function<std::shared_ptr<Sprite>(std::string_view text)>;
-QrMaker& QrCodes();
+// The game's address in a browser, which the panel's QR code leads to with the code after it
+// (QrTextOfCode): the build's TURNSHARD_PLAY_ADDRESS, or the page's own address in the browser.
+std::string& PlayAddress();
 
 }  // namespace ts
