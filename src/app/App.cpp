@@ -16,6 +16,7 @@
 #include "app/Replay.h"
 #include "own/OwnPuzzles.h"
 #include "platform/backend/sdl/DesktopMotion.h"
+#include "platform/backend/sdl/SdlClipboard.h"
 #include "settings/panel/SettingsPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -304,7 +305,10 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     }
     OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
     // Headless runs (the tests, replays) keep to the game as set: the desktop's wish is a window's.
-    if (!options.headless) SetSystemReducedMotion(DesktopAsksLessMotion());
+    if (!options.headless) {
+        SetSystemReducedMotion(DesktopAsksLessMotion());
+        PanelClipboard() = [] { return ClipboardText(); };
+    }
     InstallSettings(scene, options.language.has_value());
     if (options.file) DroppedFiles::Shared().Push(*options.file);
     std::optional<int> openFirst = options.puzzle;

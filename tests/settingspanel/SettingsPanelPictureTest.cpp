@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/backend/sdl/SdlWindow.h"
@@ -13,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
@@ -93,6 +95,7 @@ TEST_P(PanelPicture, ShowsTheStyleTheWordsAndAReadableQrCode) {
     Scene& scene = *game.scene;
     SettingsPanel* settings = InstallSettings(scene, false);
     ASSERT_TRUE(settings);
+    PanelClipboard() = [] { return std::optional<std::string>(); };  // a desktop's: the paste button shows
     for (int i = 0; i < 150; ++i) scene.RunFrame(1.0f / 60);
     settings->Open();
     for (int i = 0; i < 5; ++i) scene.RunFrame(1.0f / 60);
@@ -120,24 +123,55 @@ TEST_P(PanelPicture, ShowsTheStyleTheWordsAndAReadableQrCode) {
     // Every row's label stays clear of its pill, and no row reaches the code or its QR code.
     const UiRect code = RectOf(scene, "Canvas/Settings/Area/Move/Code");
     const UiRect qr = RectOf(scene, "Canvas/Settings/Area/Move/QR");
+    int belowTheFold = 0;
     for (const char* row : {"Music", "Effects", "Turning", "RelaxedSnap", "Cue", "Motion", "Language", "Reset"}) {
-        const std::string at = std::string("Canvas/Settings/Area/Rows/") + row;
+        const std::string at = std::string("Canvas/Settings/Area/Scroll/Content/Rows/") + row;
         Text* label = scene.Find(at + "/Label")->GetComponent<Text>();
         const UiRect labelRect = RectOf(scene, at + "/Label");
         const UiRect pill = RectOf(scene, at + "/Value");
         EXPECT_FALSE(Overlap(labelRect, pill)) << look.name << " " << row;
-        EXPECT_FALSE(Overlap(pill, code) || Overlap(pill, qr) || Overlap(labelRect, qr)) << look.name << " " << row;
         // The words fit the label's width on one line (the label wraps otherwise, and a second line
-        // would spill out of its row); so do the pill's.
-        EXPECT_EQ(label->LaidOutLineCount(), 1) << look.name << " " << row << ": " << label->text;
-        Text* value = scene.Find(at + "/Value/Label")->GetComponent<Text>();
-        EXPECT_EQ(value->LaidOutLineCount(), 1) << look.name << " " << row << ": " << value->text;
+        // would spill out of its row); so do the pill's. A row scrolled out of view is not laid out.
+        if (Overlap(labelRect, RectOf(scene, "Canvas/Settings/Area/Scroll"))) {
+            // A row in view keeps off the code and its QR code (those beyond the view are masked).
+            EXPECT_FALSE(Overlap(pill, code) || Overlap(pill, qr) || Overlap(labelRect, qr)) << look.name << " " << row;
+            EXPECT_EQ(label->LaidOutLineCount(), 1) << look.name << " " << row << ": " << label->text;
+            Text* value = scene.Find(at + "/Value/Pill/Label")->GetComponent<Text>();
+            EXPECT_EQ(value->LaidOutLineCount(), 1) << look.name << " " << row << ": " << value->text;
+        } else {
+            ++belowTheFold;
+        }
         EXPECT_GE(pill.x + pill.width, 0.0f);
         EXPECT_LE(pill.x + pill.width, static_cast<float>(look.width)) << look.name << " " << row;
     }
-    EXPECT_GE(qr.y, 0.0f) << look.name << ": the QR code is on the screen";
+    EXPECT_LE(belowTheFold, 2) << look.name << ": most rows show without scrolling";
+    const UiRect paste = RectOf(scene, "Canvas/Settings/Area/Move/Paste");
+    const UiRect status = RectOf(scene, "Canvas/Settings/Area/Move/Status");
+    EXPECT_FALSE(Overlap(paste, qr) || Overlap(paste, status) || Overlap(qr, code)) << look.name;
+    PanelClipboard() = nullptr;
 
-    const std::string read = ReadQr(file);
+    // The rows scroll on their own: scrolled to their end, the code stays where it was, everything
+    // down to the status line on the screen.
+    ScrollRect* scroll = scene.Find("Canvas/Settings/Area/Scroll")->GetComponent<ScrollRect>();
+    scroll->ScrollBy(-10000);
+    for (int i = 0; i < 5; ++i) scene.RunFrame(1.0f / 60);
+    const UiRect end = RectOf(scene, "Canvas/Settings/Area/Move/Status");
+    EXPECT_GE(end.y, 0.0f) << look.name;
+    const UiRect viewport = RectOf(scene, "Canvas/Settings/Area/Scroll");
+    EXPECT_EQ(RectOf(scene, "Canvas/Settings/Area/Move/QR").y, qr.y) << look.name;
+    EXPECT_FALSE(Overlap(viewport, qr) || Overlap(viewport, paste)) << look.name;
+    drawer.Draw(scene, {look.width, look.height});
+    const auto endFile = folder / (std::string("settings-") + look.name + "-end.png");
+    EXPECT_TRUE(renderer->CaptureFrame().WritePng(endFile.string()));
+    // The last rows, now in view, on one line too.
+    for (const char* row : {"Language", "Reset"}) {
+        const std::string at = std::string("Canvas/Settings/Area/Scroll/Content/Rows/") + row;
+        if (!Overlap(RectOf(scene, at + "/Label"), viewport)) continue;
+        EXPECT_EQ(scene.Find(at + "/Label")->GetComponent<Text>()->LaidOutLineCount(), 1) << look.name << " " << row;
+    }
+
+    // The QR code, whole once scrolled to the end, reads back as the code.
+    const std::string read = ReadQr(endFile);
     if (read.empty() && !std::filesystem::exists("/usr/bin/zbarimg")) GTEST_SKIP() << "no QR reader (zbar-tools)";
     EXPECT_EQ(read, settings->CurrentCode()) << look.name;
     const CodeReading reading = ProgressCode::Read(read);

@@ -20,6 +20,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/SwipeManager.h"
@@ -66,9 +67,18 @@ protected:
         game->scene->QueueEvent(finger);
         Frames(2);
     }
+    // The row's pill, scrolled into the view first where it lies beyond it (as a finger would).
     void TapRow(Row row) {
         Button* button = settings->RowButton(row);
         ASSERT_TRUE(button);
+        SceneObject& view = Find("Canvas/Settings/Area/Scroll");
+        const UiRect shown = view.GetComponent<RectTransform>()->ScreenRect();
+        const UiRect pill = button->Object().GetComponent<RectTransform>()->ScreenRect();
+        const float scale = shown.height / view.GetComponent<RectTransform>()->Rect().height;
+        if (pill.y < shown.y) view.GetComponent<ScrollRect>()->ScrollBy(-(shown.y - pill.y) / scale);
+        if (pill.y + pill.height > shown.y + shown.height)
+            view.GetComponent<ScrollRect>()->ScrollBy((pill.y + pill.height - shown.y - shown.height) / scale);
+        Frames(2);
         Tap(button->Object());
     }
     void Key(ts::Key key) {
@@ -318,6 +328,41 @@ TEST_F(Panel, ACodeIsTakenOrRefusedWhole) {
     const CodeReading now = ProgressCode::Read(settings->CurrentCode());
     ASSERT_TRUE(now.progress);
     EXPECT_EQ(now.progress->SolvedCount(), 31);
+}
+
+TEST_F(Panel, APastedCodeIsTakenWhereThereIsAClipboard) {
+    Start();
+    Tap(Find("Canvas/Menu/TopBar/SettingsButton"));
+    EXPECT_FALSE(Find("Canvas/Settings/Area/Move/Paste").ActiveSelf()) << "no clipboard, no button";
+    Tap(Find("Canvas/Settings/Area/Close"));
+
+    std::optional<std::string> clipboard;
+    PanelClipboard() = [&clipboard] { return clipboard; };
+    Progress other;
+    other.solved = 0b1110;
+    const std::string code = ProgressCode::Write(other);
+    Tap(Find("Canvas/Menu/TopBar/SettingsButton"));
+    SceneObject& paste = Find("Canvas/Settings/Area/Move/Paste");
+    ASSERT_TRUE(paste.ActiveSelf());
+    struct Case {
+        std::optional<std::string> copied;
+        std::string says;
+        int solved;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, "Copy a progress code first, then paste it here.", 0},
+        {"a shopping list", "This is not a Turnshard progress code.", 0},
+        {code.substr(0, 30), "The code is too short: some characters are missing.", 0},
+        {"  " + code + "\n", "Progress from the code has been added.", 3},
+    };
+    for (const Case& c : cases) {
+        clipboard = c.copied;
+        Tap(paste);
+        EXPECT_EQ(settings->StatusText()->text, c.says) << c.says;
+        EXPECT_EQ(SavedGame::Shared().GetCountCompletePuzzle(), c.solved) << c.says;
+    }
+    EXPECT_EQ(settings->CodeText()->text.substr(0, 22), code.substr(0, 22)) << "the panel shows the merged code";
+    PanelClipboard() = nullptr;
 }
 
 }  // namespace

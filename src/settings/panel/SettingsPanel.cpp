@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
@@ -45,7 +46,7 @@ constexpr float kTitleLeft = 200;
 constexpr float kTitleRight = 344;
 constexpr int kTitleFontSize = 80;
 
-// The rows' objects under "Area/Rows", in the order of SettingsPanel::Row, and their labels' keys.
+// The rows' objects under "Area/Scroll/Content/Rows", in the order of SettingsPanel::Row, and their labels' keys.
 constexpr const char* kRowNames[SettingsPanel::kRows] = {"Music",  "Effects",  "Turning", "RelaxedSnap",
                                                          "Cue",    "Motion",   "Language", "Reset"};
 constexpr const char* kRowKeys[SettingsPanel::kRows] = {"MusicVolume",   "EffectsVolume", "Turning",
@@ -190,10 +191,14 @@ void SettingsPanel::Open() {
     if (!p || IsOpen()) return;
     resetArmed = false;
     p->SetActive(true);
+    // From the top each time.
+    if (SceneObject* content = p->Find("Area/Scroll/Content"))
+        if (RectTransform* rect = content->GetComponent<RectTransform>()) rect->SetAnchoredPosition({0, 0});
     ColourForStyle();
     ShowValues();
     ShowCode();
     if (Text* status = StatusText()) status->text.clear();
+    if (SceneObject* paste = p->Find("Area/Move/Paste")) paste->SetActive(static_cast<bool>(PanelClipboard()));
 }
 
 void SettingsPanel::Close() {
@@ -205,16 +210,16 @@ void SettingsPanel::Close() {
 Button* SettingsPanel::RowButton(Row row) const {
     SceneObject* p = panel.Get();
     SceneObject* found =
-        p ? p->Find(std::string("Area/Rows/") + kRowNames[static_cast<int>(row)] + "/Value") : nullptr;
+        p ? p->Find(std::string("Area/Scroll/Content/Rows/") + kRowNames[static_cast<int>(row)] + "/Value") : nullptr;
     return found ? found->GetComponent<Button>() : nullptr;
 }
 
 Text* SettingsPanel::RowLabel(Row row) const {
-    return TextAt(panel.Get(), std::string("Area/Rows/") + kRowNames[static_cast<int>(row)] + "/Label");
+    return TextAt(panel.Get(), std::string("Area/Scroll/Content/Rows/") + kRowNames[static_cast<int>(row)] + "/Label");
 }
 
 Text* SettingsPanel::RowValue(Row row) const {
-    return TextAt(panel.Get(), std::string("Area/Rows/") + kRowNames[static_cast<int>(row)] + "/Value/Label");
+    return TextAt(panel.Get(), std::string("Area/Scroll/Content/Rows/") + kRowNames[static_cast<int>(row)] + "/Value/Pill/Label");
 }
 
 Text* SettingsPanel::CodeText() const {
@@ -276,6 +281,22 @@ void SettingsPanel::ShowCode() {
         qrText = text;
     }
     if (qr->ActiveSelf() != (image->sprite != nullptr)) qr->SetActive(image->sprite != nullptr);
+}
+
+ClipboardReader& PanelClipboard() {
+    static ClipboardReader reader;
+    return reader;
+}
+
+void SettingsPanel::PasteCode() {
+    const ClipboardReader& reader = PanelClipboard();
+    const std::optional<std::string> text = reader ? reader() : std::nullopt;
+    if (!text) {
+        Say(Words("CodeNothingCopied"));
+        return;
+    }
+    const std::string refused = TakeCode(*text);
+    Say(refused.empty() ? Words("CodeTaken") : refused);
 }
 
 std::string& PlayAddress() {
@@ -404,6 +425,19 @@ SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine) {
     }
     SceneObject& panel = panelTemplate->Instantiate(scene, canvas);
     panel.SetActive(false);
+    // The template cannot name its own parts: the scroll view's content, and the pills that show
+    // the presses of their larger, finger-sized buttons.
+    if (SceneObject* scroll = panel.Find("Area/Scroll"))
+        if (ScrollRect* view = scroll->GetComponent<ScrollRect>())
+            if (SceneObject* content = scroll->Find("Content")) view->content = content->GetComponent<RectTransform>();
+    auto pointAtPill = [](SceneObject* holder) {
+        Button* button = holder ? holder->GetComponent<Button>() : nullptr;
+        SceneObject* pill = holder ? holder->Find("Pill") : nullptr;
+        if (button && pill) button->targetGraphic = pill->GetComponent<Image>();
+    };
+    for (int i = 0; i < SettingsPanel::kRows; ++i)
+        pointAtPill(panel.Find(std::string("Area/Scroll/Content/Rows/") + kRowNames[i] + "/Value"));
+    pointAtPill(panel.Find("Area/Move/Paste"));
     settings.panel = &panel;
     Ref<SettingsPanel> self(&settings);
     if (Button* open = button.GetComponent<Button>()) {
@@ -433,6 +467,14 @@ SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine) {
                 }
             });
     }
+    if (SceneObject* paste = panel.Find("Area/Move/Paste"))
+        if (Button* press = paste->GetComponent<Button>())
+            press->onClick.AddListener([self] {
+                if (SettingsPanel* s = self.Get()) {
+                    SoundController::Shared().Click();
+                    s->PasteCode();
+                }
+            });
     flow->BackTaker = [self] {
         SettingsPanel* s = self.Get();
         if (!s || !s->IsOpen()) return false;

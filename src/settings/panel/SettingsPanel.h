@@ -15,6 +15,7 @@
 // volumes, the word table's language, CalmMotion); left at their defaults they change nothing.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     // nothing changes then.
     std::string TakeCode(std::string_view code);
 
+    // The "Paste a code" button: takes the code on the clipboard and says what became of it.
+    void PasteCode();
+
     // Puts a line under the code (what became of a code taken, the reset).
     void Say(const std::string& line);
 
@@ -125,5 +129,11 @@ bool SystemReducedMotion();
 // The game's address in a browser, which the panel's QR code leads to with the code after it
 // (QrTextOfCode): the build's TURNSHARD_PLAY_ADDRESS, or the page's own address in the browser.
 std::string& PlayAddress();
+
+// Where the system has a clipboard the panel can read (the desktop's), the text on it, for its
+// "Paste a code" button; unset (the browser, headless runs), the button stays hidden. Set by the
+// application layer.
+using ClipboardReader = std::function<std::optional<std::string>()>;
+ClipboardReader& PanelClipboard();
 
 }  // namespace ts
