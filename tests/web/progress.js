@@ -104,6 +104,12 @@ async function main() {
     check(seen.title === "Настройки", "the code's language came with it (" + seen.title + ")");
     check((await evaluate("location.hash")) === "", "the code left the address, so a reload does not take it again");
     check(seen.code === code, "the page's own code is the desktop's: the same 30 puzzles and settings (" + seen.code + ")");
+    // The page's QR code, as another phone's camera reads it: this page's address with the code.
+    if (fs.existsSync("/usr/bin/zbarimg")) {
+      const read = spawnSync("/usr/bin/zbarimg", ["--quiet", "--raw", path.join(out, "progress-taken.png")], { encoding: "utf8" });
+      const held = (read.stdout || "").trim();
+      check(held === url + "#progress=" + code, "the page's QR code leads to the page with its code (" + held + ")");
+    }
 
     // A wrong code: refused in one line, nothing changed.
     const wrong = code.slice(0, 5) + (code[5] === "A" ? "B" : "A") + code.slice(6);
