@@ -149,7 +149,7 @@ void SettingsPanel::ApplyVolumes() {
     const SoundManager* manager = sound.Get();
     const std::string music = manager ? manager->mixerMusic : std::string("Music");
     const std::string effects = manager ? manager->mixerEffects : std::string("Effects");
-    // Groups are made on first use: one the player left at full is not made here.
+    // The device makes a group on first use at full volume; a volume is set only where it differs.
     if (MixerGroup* group = audio.Group(music); group && (group->Volume() != settings.MusicVolume()))
         group->SetVolume(settings.MusicVolume());
     if (MixerGroup* group = audio.Group(effects); group && (group->Volume() != settings.EffectsVolume()))
