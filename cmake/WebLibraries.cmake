@@ -1,12 +1,12 @@
 # The libraries of the browser build, under the names the desktop build finds them by, so that
-# src/ links the same targets either way. scripts/web builds FreeType and nettle from Debian's source
+# src/ links the same targets either way. scripts/web builds FreeType, nettle and libqrencode from Debian's source
 # packages into TURNSHARD_WEB_DEPS/prefix and points TURNSHARD_WEB_DEPS/headers at Debian's
 # header-only libraries (glm, nlohmann-json, stb, tinygltf).
 set(TURNSHARD_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps" CACHE PATH
     "Libraries built for WebAssembly by scripts/web")
 set(web_prefix "${TURNSHARD_WEB_DEPS}/prefix")
 set(web_headers "${TURNSHARD_WEB_DEPS}/headers")
-foreach(needed "${web_prefix}/lib/libfreetype.a" "${web_prefix}/lib/libnettle.a" "${web_headers}/glm")
+foreach(needed "${web_prefix}/lib/libfreetype.a" "${web_prefix}/lib/libnettle.a" "${web_prefix}/lib/libqrencode.a" "${web_headers}/glm")
   if(NOT EXISTS "${needed}")
     message(FATAL_ERROR "${needed} is missing: scripts/web builds it")
   endif()
@@ -32,6 +32,7 @@ ts_web_library(TinyGLTF::TinyGLTF INCLUDES "${web_headers};${web_headers}/stb")
 ts_web_library(stb INCLUDES "${web_headers}")
 ts_web_library(Threads::Threads)
 ts_web_library(Freetype::Freetype ARCHIVE "${web_prefix}/lib/libfreetype.a" INCLUDES "${web_prefix}/include/freetype2")
+ts_web_library(PkgConfig::QRENCODE ARCHIVE "${web_prefix}/lib/libqrencode.a" INCLUDES "${web_prefix}/include")
 ts_web_library(PkgConfig::NETTLE ARCHIVE "${web_prefix}/lib/libnettle.a" INCLUDES "${web_prefix}/include")
 
 # Debian's Emscripten has C++20's coroutines only under std::experimental: web-include/coroutine

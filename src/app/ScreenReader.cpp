@@ -29,6 +29,8 @@ constexpr IconName kIconNames[] = {
     {"Help", "Help"},
     {"SoundButton", "NameSound"},
     {"StyleButton", "NameStyle"},
+    {"SettingsButton", "Settings"},
+    {"Close", "Back"},
 };
 
 std::string Text(std::string_view key) {
@@ -60,6 +62,9 @@ std::string ScreenReader::ButtonName(Button& button) {
     const std::string& name = object.Name();
     for (const IconName& icon : kIconNames)
         if (name == icon.object) return Text(icon.key);
+    // A settings row's value says what it sets: its row's label beside the value, "Music 75 %".
+    if (SceneObject* row = object.Parent(); name == "Value" && row && row->Parent() && row->Parent()->Name() == "Rows")
+        return KeyboardFocus::LabelsUnder(*row);
     // The rating card's stars, "Star1" to "Star5".
     if (name.size() == 5 && name.starts_with("Star") && name[4] >= '1' && name[4] <= '5')
         return Text("NameStars") + " " + name.substr(4);

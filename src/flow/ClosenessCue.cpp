@@ -88,6 +88,13 @@ void ClosenessCue::Awake() {
     Draw(0, ScaleFar);
 }
 
+void ClosenessCue::OnDisable() {
+    Draw(0, ScaleFar);
+    watched.Reset();
+    shown = 0;
+    toneStep = 0;
+}
+
 void ClosenessCue::Update() {
     PuzzleController* controller = Controller.Get();
     PuzzleObject* body = controller ? controller->Body() : nullptr;

@@ -56,6 +56,9 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    // Switched off (the player's settings may turn the cue off): the ring goes, and the cue starts
+    // afresh with the next body it sees once on again.
+    void OnDisable() override;
 
 private:
     void Sound(float closeness);

@@ -32,7 +32,7 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
 }
 
 void EffectController::ShowCompletePuzzle() {
-    if (CompletePuzzleFX) CompletePuzzleFX->SetActive(true);
+    if (CompletePuzzleFX && ShowParticles) CompletePuzzleFX->SetActive(true);
     StartRoutine(DelayCompletFX());
     if (CompleteEffectImage) CompleteEffectImage->Object().SetActive(true);
     timerCompleteFade = 0;

@@ -25,6 +25,9 @@ public:
     AnimationCurve CurveImageFade = AnimationCurve::Linear(0, 1, 1, 0);   // the picture's alpha over seconds
     float TimeFX = 0;                   // seconds the effect object stays on
     Ref<SceneObject> CompletePuzzleFX;  // the effect object
+    // Whether the effect object (the sparks) shows at a solve (off where the player asks for less
+    // motion; the picture's echo still shows).
+    bool ShowParticles = true;
 
     // Gets the picture of puzzle `puzzleNum` ready and hides it; called each time that puzzle's body is
     // built. A missing picture leaves the image without one; the effect plays all the same.

@@ -34,7 +34,7 @@ void FadeAnimation::OnEnable() {
 }
 
 void FadeAnimation::Update() {
-    ChangeFade(Time().deltaTime);
+    ChangeFade(Time().deltaTime * Pace);
 }
 
 void FadeAnimation::FadeIn() {

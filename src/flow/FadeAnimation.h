@@ -31,6 +31,8 @@ public:
     // second half of the hold, so that the panel leaves bare and its words never show over what it
     // uncovers. The fade runs (IsWork) through the hold. 0: no hold, the children fade with the panel.
     float HoldOut = 0;
+    // Where the player asks for less motion the fades are quick: this many times as fast (1: as set).
+    float Pace = 1;
 
     // From alpha 0, replacing any fade that runs.
     void FadeIn();

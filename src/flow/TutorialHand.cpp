@@ -34,7 +34,7 @@ void TutorialHand::Update() {
         const TouchPhase phase = input.GetTouch(i).phase;
         if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) fingerDown = true;
     }
-    animator->SetHeld(fingerDown);
+    animator->SetHeld(fingerDown || (Still && animator->StateTime() >= StillAt));
 }
 
 }  // namespace ts

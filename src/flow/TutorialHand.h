@@ -17,6 +17,10 @@ class TutorialHand : public Component {
 public:
     // Designer setting; read, never written.
     std::string AnimName;
+    // Where the player asks for less motion the hand comes to rest once its state reaches StillAt
+    // seconds, and points from there without sweeping.
+    bool Still = false;
+    float StillAt = 0.45f;
 
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "TutorialHand"; }

@@ -345,6 +345,7 @@ void UIManager::ShowPopAlertNeedCompletePuzzles(int need) {
 }
 
 void UIManager::AndroidNavigationBack() {
+    if (BackTaker && BackTaker()) return;
     if ((StartAppPanel && StartAppPanel->IsWork()) || (MenuToGamePanel && MenuToGamePanel->IsWork())) return;
     if (Showing(Back) || Showing(Next)) {
         PressBack();

@@ -8,6 +8,7 @@
 // It keeps no screen state of its own: which screen shows is which objects are on and which of its
 // routines are pending. Only the Hint and Help reveals keep handles, so that Back, Next and a solution
 // can stop them. Times are seconds of frame time; the back key's window is counted in frames.
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -50,6 +51,9 @@ public:
     Ref<HintController> hintController;
     Color ShareColorDay{1, 1, 1, 1};    // background of a shared picture in day style
     Color ShareColorNight{0, 0, 0, 1};  // and in night style
+    // A panel shown over the menu (the settings) takes the device back key first: true when it
+    // took the press (and closed), so that the flow does nothing with it. Unset: nothing does.
+    std::function<bool()> BackTaker;
 
     // Opens the first-run tutorial, puzzle 0, without the curtain.
     void StartPuzzleTutorial();

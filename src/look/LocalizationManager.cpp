@@ -17,6 +17,12 @@ LocalizationManager::LocalizationManager() : selectLanguage(DeviceLocale::Shared
     LoadFiles();
 }
 
+void LocalizationManager::UseLanguage(SystemLanguage language) {
+    if (language == selectLanguage) return;
+    selectLanguage = language;
+    LoadFiles();
+}
+
 std::string LocalizationManager::GetText(std::string_view key) const {
     // A plain scan in table order: the first line of a repeated key wins.
     for (std::size_t i = 0; i < keys.size(); ++i)

@@ -32,6 +32,9 @@ public:
     std::string GetText(std::string_view key) const;
     // The device language the table was chosen by.
     SystemLanguage GetLanguage() const { return selectLanguage; }
+    // Reads the table of `language` in place of the one in use (the player's choice of language);
+    // labels already shown keep their words until they are set again.
+    void UseLanguage(SystemLanguage language);
 
 private:
     friend class Singletons;

@@ -14,6 +14,10 @@ void LocalizationText::Describe(Fields& fields) {
 }
 
 void LocalizationText::Start() {
+    Apply();
+}
+
+void LocalizationText::Apply() {
     TextGraphic* label = Object().GetComponent<Text>();
     if (!label) label = Object().GetComponent<RichText>();
     if (!label) label = Object().GetComponent<WorldText>();

@@ -14,6 +14,9 @@ class LocalizationText final : public Component {
 public:
     std::string Key;  // designer setting: the key of the text shown
 
+    // Puts the text of `Key` into the label again (after the language has changed).
+    void Apply();
+
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "LocalizationText"; }
 

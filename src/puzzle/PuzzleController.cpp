@@ -61,6 +61,7 @@ void PuzzleController::CreatePuzzleObject(int num) {
         auto& body = root.AddComponent<PuzzleObject>();
         puzzleObject = &body;
         body.Controller = this;
+        body.SnapDistance = SnapDegrees;
     } else {
         // No model, no body: a body still current goes rather than being started a second time.
         RemovePuzzleObject();
@@ -162,6 +163,7 @@ void PuzzleController::EndTouch() {
         const auto meanFrame = static_cast<float>(frameSum / counted);
         if (meanFrame > 0) lastMovePuzzle *= kGlideFrame / meanFrame;
     }
+    if (!GlideAfterLift) lastMovePuzzle = {0, 0};
     lastMoveTouches.clear();
     lastMoveTimings.clear();
     timerAnimEndTouch = 0;

@@ -43,6 +43,11 @@ public:
     float TimeCompleteRotate = 1;  // seconds of the final roll, and from the solution to the effect
     float TimeHelp = 1;            // seconds of the help turn, and of touch disabled by help
     AnimationCurve SphereCurve = AnimationCurve::Linear(0, 0, 1, 1);  // depth spread over [0, 1]
+    // Given to each body made from now on: the snap's reach in degrees (the player's settings may
+    // widen it; 3 otherwise).
+    float SnapDegrees = 3;
+    // Whether a turn glides on after the finger lifts (off where the player asks for less motion).
+    bool GlideAfterLift = true;
 
     // Loads and creates the body of puzzle `num`; the caller has removed the previous body.
     void CreatePuzzleObject(int num);

@@ -15,7 +15,6 @@ namespace ts {
 
 namespace {
 
-constexpr float kSnapDistance = 3;          // degrees: a distance below this solves the puzzle
 constexpr Vec3 kTurnAxisX{0, -1, 0};        // move.x turns about the world's downward axis
 constexpr Vec3 kTurnAxisY{1, 0, 0};         // move.y about the world's right axis
 constexpr Vec3 kHelpAngles{0, 45, 0};       // where the help turn ends: one horizontal swing left
@@ -130,7 +129,7 @@ void PuzzleObject::RotateChilds(bool completeCheck) {
     for (const auto& item : PuzzleItems)
         if (item) item->RotateParentObject(upright);
 
-    if (dist < kSnapDistance && completeCheck) {
+    if (dist < SnapDistance && completeCheck) {
         transform.SetEulerAngles({0, 0, e.z});
         const Vec3 snapped = transform.EulerAngles();
         if (Controller) Controller->ShowRotate(snapped, {0, 0, snapped.z});

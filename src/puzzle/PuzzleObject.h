@@ -35,6 +35,9 @@ public:
     // The controller that created the body, set right after the component is added. It is told of
     // every turn that goes through the pieces and of the solution; empty: nobody is told.
     Ref<PuzzleController> Controller;
+    // Degrees from the solution below which a checked turn snaps: 3, or the wider snap the player
+    // may choose (given by the controller when it makes the body).
+    float SnapDistance = 3;
 
     // Finds, scatters and hides the pieces (each appears within `animCreate` seconds) and turns the
     // body to its start orientation. Pieces get `material` and cast no shadows; `SphereCurve` gives

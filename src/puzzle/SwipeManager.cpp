@@ -77,7 +77,7 @@ void SwipeManager::Update() {
 }
 
 void SwipeManager::MoveTouch(float changeX, float changeY) {
-    const Vec2 move = Vec2(changeX, changeY) / (DPI / kMoveUnitsPerInch);
+    const Vec2 move = Vec2(changeX, changeY) / (DPI / kMoveUnitsPerInch) * Sensitivity;
     if (Controller) Controller->TouchMove(move);
 }
 

@@ -24,6 +24,10 @@ public:
     // Designer setting: receives the moves and releases; empty: they are dropped.
     Ref<PuzzleController> Controller;
 
+    // The player's turning sensitivity: each move is this many times the usual one degree per
+    // 1/80 inch (set by the settings; 1, the usual, unless the player chose otherwise).
+    float Sensitivity = 1;
+
     // Off: no touch is read at all, and a gesture under way is dropped without a release.
     void SetSwipeEnable(bool enable);
 

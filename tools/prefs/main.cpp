@@ -9,6 +9,7 @@
 //     raw                                                     every stored name and value, tab between
 //     export FILE                                             the saved game as JSON, for another device
 //     import FILE                                             a file of `export` into this device's store
+//     code [CODE]                                             prints the progress code; with CODE merges it
 //
 // Exit status: 0 done; 1 `get` or `has` found no entry; 2 bad usage; 3 no store can be opened in the
 // folder; 4 the store could not be read or written (locked by another program, disk full), and
@@ -39,6 +40,7 @@
 #include "save/PrefsText.h"
 #include "save/SPlayerPrefs.h"
 #include "save/SavedGame.h"
+#include "settings/ProgressCode.h"
 
 namespace ts {
 namespace {
@@ -53,7 +55,8 @@ constexpr const char* kUsage =
     "  delete-all\n"
     "  raw\n"
     "  export FILE\n"
-    "  import FILE\n";
+    "  import FILE\n"
+    "  code [CODE]\n";
 
 enum class Exit { Done = 0, NoEntry = 1, Usage = 2, NoStore = 3, StoreFailed = 4 };
 enum class Type { Int, Long, Float, String };
@@ -368,14 +371,16 @@ int Run(int argc, char** argv) {
     static const Shape kShapes[] = {
         {"get", 1, true, true},      {"set", 2, true, false},         {"has", 1, false, false},
         {"delete", 1, false, false}, {"delete-all", 0, false, false}, {"raw", 0, false, false},
-        {"export", 1, false, false}, {"import", 1, false, false},
+        {"export", 1, false, false}, {"import", 1, false, false}, {"code", 0, false, false},
     };
     const Shape* shape = nullptr;
     for (const auto& candidate : kShapes) {
         if (command.name == candidate.name) shape = &candidate;
     }
     if (!shape) return static_cast<int>(Usage("unknown command " + QuotedText(command.name)));
-    if (command.operands.size() != shape->operands) {
+    // `code` alone prints the code, with one operand merges it.
+    const bool codeMerge = command.name == "code" && command.operands.size() == 1;
+    if (command.operands.size() != shape->operands && !codeMerge) {
         return static_cast<int>(Usage(command.name + " takes " + std::to_string(shape->operands) +
                                       (shape->operands == 1 ? " operand" : " operands")));
     }
@@ -402,6 +407,17 @@ int Run(int argc, char** argv) {
             return static_cast<int>(Exit::Usage);
         }
         imported = *values;
+    }
+
+    // So is a code to merge: a wrong one is said in one line and the store is never opened.
+    std::optional<Progress> merged;
+    if (codeMerge) {
+        const CodeReading reading = ProgressCode::Read(command.operands[0]);
+        if (!reading.progress) {
+            Say(std::string(ProgressCode::Explain(reading.fault)) + "; nothing was changed");
+            return static_cast<int>(Exit::Usage);
+        }
+        merged = reading.progress;
     }
 
     if (!data) data = UserDataFolder();
@@ -490,6 +506,20 @@ int Run(int argc, char** argv) {
             for (const auto& key : unreadable) names += (names.empty() ? "" : ", ") + QuotedText(key);
             Say("left out entries that are not 32-bit integers of this device: " + names);
         }
+    } else if (command.name == "code" && !merged) {
+        const Progress progress = StoredProgress();
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        std::printf("%s\n", ProgressCode::Write(progress).c_str());
+    } else if (command.name == "code") {
+        MergeResult result;
+        store.WriteTogether([&] {
+            result = MergeProgress(*merged);
+            return !store.FirstFailure();
+        });
+        if (const auto fault = failed()) return static_cast<int>(*fault);
+        std::printf("merged: %d puzzles newly solved, %d solved in all%s; settings taken from the code\n",
+                    result.newlySolved, StoredProgress().SolvedCount(),
+                    result.streakTaken ? ", the day's streak taken from the code" : "");
     } else if (command.name == "import") {
         // Keys the file does not name keep their values: a file from an older game adds to this one.
         store.WriteTogether([&] {

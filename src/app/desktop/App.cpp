@@ -16,6 +16,9 @@
 #include "app/Replay.h"
 #include "app/SystemTextScale.h"
 #include "own/OwnPuzzles.h"
+#include "platform/backend/desktop/window/DesktopMotion.h"
+#include "platform/backend/desktop/window/SdlClipboard.h"
+#include "settings/panel/SettingsPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/QuotedText.h"
@@ -415,6 +418,12 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
 
     if (auto stop = ReadyScene(scene, options, start, registry, store)) return Fail(err, *stop);
     OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
+    // Headless runs (the tests, replays) keep to the game as set: the desktop's wish is a window's.
+    if (!options.headless) {
+        SetSystemReducedMotion(DesktopAsksLessMotion());
+        PanelClipboard() = [] { return ClipboardText(); };
+    }
+    InstallSettings(scene, options.language.has_value());
     if (options.file) DroppedFiles::Shared().Push(*options.file);
     std::optional<int> openFirst = options.puzzle;
     if (options.day && !openFirst) openFirst = kDayPuzzleNumber;

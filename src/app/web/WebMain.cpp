@@ -25,6 +25,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameComponents.h"
 #include "app/GameHooks.h"
+#include "settings/panel/SettingsPanel.h"
 #include "app/IdleWait.h"
 #include "app/ScreenReader.h"
 #include "app/StoreFailureNotice.h"
@@ -122,6 +123,46 @@ EM_JS(void, ts_page_frame, (double workMs, int first), {
     if (times.length > 1200) times.splice(0, times.length - 1200);
     if (stamps.length > 1200) stamps.splice(0, stamps.length - 1200);
     if (first && Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+// clang-format off
+// "#progress=CODE" in the page's address: progress moved from another device (the settings panel's
+// code, or its QR code scanned). Copies the code (ASCII; anything else becomes "?", which no code
+// holds) into `out` and takes it out of the address, so that a reload does not take it again.
+// 0 without one. A code put into the address of the page already open (a link followed in the same
+// tab) reloads the page, which takes it.
+EM_JS(int, ts_page_progress_code, (char* out, int size), {
+    window.addEventListener("hashchange", () => {
+        if (new URLSearchParams(location.hash.slice(1)).get("progress") !== null) location.reload();
+    });
+    const given = new URLSearchParams(location.hash.slice(1)).get("progress");
+    if (given === null) return 0;
+    history.replaceState(history.state, "", location.pathname + location.search);
+    const n = Math.min(given.length, size - 1);
+    for (let i = 0; i < n; ++i) {
+        const c = given.charCodeAt(i);
+        HEAPU8[out + i] = c > 0 && c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+    return 1;
+});
+
+// The page's own address without its query and hash: where the settings panel's QR code leads, with
+// the progress code after it. Copied into `out` as ts_page_progress_code does.
+EM_JS(void, ts_page_address, (char* out, int size), {
+    const address = location.origin + location.pathname;
+    const n = Math.min(address.length, size - 1);
+    for (let i = 0; i < n; ++i) {
+        const c = address.charCodeAt(i);
+        HEAPU8[out + i] = c > 0 && c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+});
+
+// Whether the browser asks for less motion (the system's setting, through prefers-reduced-motion).
+EM_JS(int, ts_page_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
 // clang-format on
 
@@ -398,6 +439,20 @@ int Start() {
         std::cerr << "turnshard: " << fault->Text() << '\n';
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");
         return 2;
+    }
+
+    SetSystemReducedMotion(ts_page_reduced_motion() != 0);
+    char address[512];
+    ts_page_address(address, sizeof address);
+    PlayAddress() = address;
+    if (SettingsPanel* settings = InstallSettings(*scene, chosen != 0)) {
+        // A longer address than any code is cut, and then refused as too long.
+        char given[256];
+        if (ts_page_progress_code(given, sizeof given)) {
+            const std::string refused = settings->TakeCode(given);
+            settings->Open();
+            settings->Say(refused.empty() ? LocalizationManager::Shared().GetText("CodeTaken") : refused);
+        }
     }
 
     const LocalizationManager& words = LocalizationManager::Shared();

@@ -218,8 +218,12 @@ void KeyboardFocus::SetNamer(Namer namer) {
 }
 
 std::string KeyboardFocus::LabelsOf(Button& button) {
+    return LabelsUnder(button.Object());
+}
+
+std::string KeyboardFocus::LabelsUnder(SceneObject& object) {
     std::string joined;
-    std::vector<SceneObject*> stack{&button.Object()};
+    std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

@@ -34,6 +34,7 @@ class Button;
 class Canvas;
 class EventSystem;
 class Scene;
+class SceneObject;
 class ScrollRect;
 
 class KeyboardFocus {
@@ -83,6 +84,8 @@ public:
     static std::string NameOf(Button& button);
     // The texts of the labels on the button and under it, joined by spaces.
     static std::string LabelsOf(Button& button);
+    // The same for every shown text under `object`.
+    static std::string LabelsUnder(SceneObject& object);
 
 private:
     // A scroll view's answer, kept for the length of one Collect: its buttons share one hit test.
