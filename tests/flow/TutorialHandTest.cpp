@@ -4,6 +4,7 @@
 #include "flow/FlowPartsKit.h"
 #include "flow/TutorialHand.h"
 #include "platform/core/Animator.h"
+#include "support/Events.h"
 
 namespace ts::flowtest {
 namespace {
@@ -42,11 +43,14 @@ TEST_F(Hand, PlaysItsStateFromTheStartEachTimeItIsSwitchedOn) {
         SCOPED_TRACE(round == 0 ? "object switched on again" : "component switched on again");
         animator->Play("Rest");
         scene.RunFrame(0.25f);
+        // A hold put on the animator while the hand was off goes with the new play.
         if (round == 0) {
             object->SetActive(false);
+            animator->SetHeld(true);
             object->SetActive(true);
         } else {
             hand->SetEnabled(false);
+            animator->SetHeld(true);
             hand->SetEnabled(true);
         }
         scene.RunFrame(0.25f);
@@ -59,10 +63,7 @@ TEST_F(Hand, PlaysItsStateFromTheStartEachTimeItIsSwitchedOn) {
 TEST_F(Hand, RestsWhileAFingerIsDownAndSweepsOnWhenItLifts) {
     MakeHand(true);
     scene.RunFrame(0.25f);
-    PlatformEvent finger;
-    finger.kind = PlatformEvent::Kind::FingerDown;
-    finger.x = 300;
-    finger.y = 800;
+    PlatformEvent finger = test::FingerEvent(PlatformEvent::Kind::FingerDown, {300, 800});
     scene.QueueEvent(finger);
     scene.RunFrame(0.25f);  // the frame of the press: already resting
     const float rested = object->GetTransform().LocalPosition().x;
@@ -83,12 +84,31 @@ TEST_F(Hand, RestsWhileAFingerIsDownAndSweepsOnWhenItLifts) {
     EXPECT_NEAR(object->GetTransform().LocalPosition().x, 45, 1e-3);
 }
 
+// Switched off under a finger, the hand lets go of its animator: it is not left frozen for whatever
+// else plays it while the hand is off.
+TEST_F(Hand, SwitchedOffUnderAFingerLetsItsAnimatorRunOn) {
+    MakeHand(true);
+    scene.RunFrame(0.25f);
+    scene.QueueEvent(test::FingerEvent(PlatformEvent::Kind::FingerDown, {300, 800}));
+    scene.RunFrame(0.25f);
+    ASSERT_FLOAT_EQ(animator->StateTime(), 0.25f) << "resting under the finger";
+    hand->SetEnabled(false);
+    scene.RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.5f) << "the finger is still down";
+    EXPECT_NEAR(object->GetTransform().LocalPosition().x, 50, 1e-4);
+}
+
 TEST_F(Hand, WithoutAnAnimatorDoesNothing) {
     MakeHand(false);
     scene.RunFrame(0.25f);
     object->SetActive(false);
     object->SetActive(true);
     scene.RunFrame(0.25f);
+    for (const auto kind : {PlatformEvent::Kind::FingerDown, PlatformEvent::Kind::FingerMove,
+                            PlatformEvent::Kind::FingerUp}) {
+        scene.QueueEvent(test::FingerEvent(kind, {300, 800}));
+        scene.RunFrame(0.1f);
+    }
     EXPECT_EQ(object->GetTransform().LocalPosition(), Vec3(0, 0, 0));
     EXPECT_TRUE(hand->IsActiveAndEnabled());
 }

@@ -3,6 +3,7 @@
 // puzzles. Time runs in fixed frames of 1/60 s; a puzzle is solved by a finger move near its solution.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "flow/PopAlert.h"
 #include "flow/UIManager.h"
 #include "look/LocalizationManager.h"
+#include "look/SoundManager.h"
 #include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -375,6 +379,120 @@ TEST_F(FlowTest, TheBackKeyIsBackOnThePuzzleScreenAndIgnoredWhileACurtainFades) 
     Run(1.05f);
     EXPECT_TRUE(menuObject->ActiveSelf());
     EXPECT_FALSE(scene.QuitRequested());
+}
+
+// The back key while the curtain between menu and puzzle falls or lifts, in either direction: two
+// presses neither quit, nor go back, nor start the curtain over.
+struct CurtainMoment {
+    const char* name;
+    bool toMenu;  // from a puzzle back to the menu, else from the menu to puzzle 6
+    float after;  // seconds after the move began: under 1 the curtain falls, over 1 it lifts
+};
+class BackKeyWhileTheCurtainFades : public FlowTest, public ::testing::WithParamInterface<CurtainMoment> {
+protected:
+    float CurtainAlpha() const { return curtain->Object().GetComponent<Image>()->color.a; }
+};
+
+TEST_P(BackKeyWhileTheCurtainFades, TwoPressesChangeNothing) {
+    const CurtainMoment& moment = GetParam();
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Run(1.0f);  // past the launch panel's fade
+    flow->StartPuzzle(6);
+    if (moment.toMenu) {
+        Run(2.1f);
+        ASSERT_EQ(Buttons(), "B----");
+        ASSERT_FALSE(curtain->IsWork());
+        back->Click();
+    }
+    Run(moment.after);
+    ASSERT_TRUE(curtain->IsWork());
+    const bool falling = moment.after < 1;
+    const float before = CurtainAlpha();
+    backend.PressKey(Key::Escape);
+    Frame();
+    backend.PressKey(Key::Escape);
+    Frame();
+    EXPECT_FALSE(scene.QuitRequested());
+    if (falling)
+        EXPECT_GT(CurtainAlpha(), before) << "the curtain falls on";
+    else
+        EXPECT_LT(CurtainAlpha(), before) << "the curtain lifts on";
+    Run(2);
+    EXPECT_FALSE(curtain->IsWork()) << "one fall and one lift, not started over";
+    EXPECT_EQ(menuObject->ActiveSelf(), moment.toMenu);
+    EXPECT_EQ(Bodies(), moment.toMenu ? 0 : 1);
+    EXPECT_FALSE(scene.QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BackKeyWhileTheCurtainFades,
+                         ::testing::Values(CurtainMoment{"FallingForAPuzzle", false, 0.3f},
+                                           CurtainMoment{"LiftingOffThePuzzle", false, 1.4f},
+                                           CurtainMoment{"FallingForTheMenu", true, 0.3f},
+                                           CurtainMoment{"LiftingOffTheMenu", true, 1.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The flow's sounds on SDL's dummy audio driver: sources really play and nobody hears them. Audio
+// time is never advanced here, so a source once played stays playing until it is stopped: a press is
+// seen to click when the click source, stopped before it, plays after it.
+class FlowSounds : public FlowTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        AudioSystem::Shared().Open();
+        ASSERT_EQ(AudioSystem::Shared().Device().Output(), AudioOutput::Silent);
+        SavedGame::Shared().LoadGame(60);
+        Build(true);
+        sound = &scene.CreateObject("Sound").AddComponent<SoundManager>();
+        sound->Click = AudioSystem::Shared().LoadClip("Audio/click");
+        sound->CompletePuzzle = AudioSystem::Shared().LoadClip("Audio/complete");
+        Frame();
+        ASSERT_TRUE(sound->ClickSource() && sound->CompletePuzzleSource());
+    }
+
+    // How many of `times` presses of `button` started the click.
+    int Clicks(Button* button, int times = 1) {
+        int clicks = 0;
+        for (int i = 0; i < times; ++i) {
+            sound->ClickSource()->Stop();
+            button->Click();
+            if (sound->ClickSource()->IsPlaying()) ++clicks;
+        }
+        return clicks;
+    }
+
+    SoundManager* sound = nullptr;
+};
+
+TEST_F(FlowSounds, EveryPressClicksOnceAndTheSolutionSoundsWhenNextAndShareShow) {
+    flow->StartPuzzle(1);
+    Run(1.0f + flow->DelayHintButton + 0.1f);
+    ASSERT_EQ(Buttons(), "B--H-");
+    EXPECT_EQ(Clicks(hint), 1) << "Hint";
+    Run(flow->DelayHelpButton + 0.1f);
+    ASSERT_EQ(Buttons(), "B---E");
+    EXPECT_EQ(Clicks(help), 1) << "Help";
+    Run(1.5f);  // the help turn is over: touch is open again
+
+    sound->CompletePuzzleSource()->Stop();
+    SolveNow();
+    for (int i = 0; i < 600 && !Shown(next); ++i) {
+        ASSERT_FALSE(sound->CompletePuzzleSource()->IsPlaying()) << "not before the roll is over";
+        Frame();
+    }
+    ASSERT_EQ(Buttons(), "-NS--");
+    EXPECT_TRUE(sound->CompletePuzzleSource()->IsPlaying()) << "with Next and Share";
+
+    Frame();  // Next and Share wake in the frame after they are shown
+    EXPECT_EQ(Clicks(share, 2), 2) << "Share, pressed twice";
+    EXPECT_EQ(Clicks(next), 1) << "Next";
+    Run(2.1f);
+    ASSERT_TRUE(menuObject->ActiveSelf());
+
+    flow->StartPuzzle(2);
+    Run(1.1f);
+    ASSERT_EQ(Buttons(), "B----");
+    EXPECT_EQ(Clicks(back), 1) << "Back";
 }
 
 TEST_F(FlowTest, AClosedStageSaysHowManyMorePuzzlesOpenIt) {

@@ -134,6 +134,7 @@ TEST_F(Tiles, TestTheBandAgainEveryFrameUntilTheyComeNear) {
 TEST_F(Tiles, LoadTheirPictureOnceAndKeepIt) {
     Solve({5});
     ItemScrollView& tile = LooseTile(0);
+    tile.image->color = {1, 1, 1, 1};  // a template whose picture shows: the tile itself must hide it
     const int before = Decodes();
     tile.ItemParam(5, 0, flow);
     ASSERT_TRUE(MenuTestPeer::LoadStarted(tile));
