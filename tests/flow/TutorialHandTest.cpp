@@ -11,9 +11,12 @@ namespace {
 
 class Hand : public FlowFixture {
 protected:
-    TutorialHand& MakeHand(bool withAnimator) {
+    // With `animatorFirst` the animator is the object's first component, so it advances before the
+    // hand looks at the fingers in each frame.
+    TutorialHand& MakeHand(bool withAnimator, bool animatorFirst = false) {
         scene.BeginLoading();
         object = &scene.CreateObject("Hand");
+        if (animatorFirst) animator = &object->AddComponent<Animator>();
         hand = &object->AddComponent<TutorialHand>();
         hand->AnimName = "Swipe";
         if (withAnimator) {
@@ -22,7 +25,7 @@ protected:
             swipe.positionX = AnimationCurve::Linear(0, 0, 1, 100);
             auto& rest = object->AddComponent<AnimatorState>();
             rest.stateName = "Rest";
-            animator = &object->AddComponent<Animator>();
+            if (!animatorFirst) animator = &object->AddComponent<Animator>();
         }
         scene.EndLoading();
         return *hand;
@@ -43,14 +46,11 @@ TEST_F(Hand, PlaysItsStateFromTheStartEachTimeItIsSwitchedOn) {
         SCOPED_TRACE(round == 0 ? "object switched on again" : "component switched on again");
         animator->Play("Rest");
         scene.RunFrame(0.25f);
-        // A hold put on the animator while the hand was off goes with the new play.
         if (round == 0) {
             object->SetActive(false);
-            animator->SetHeld(true);
             object->SetActive(true);
         } else {
             hand->SetEnabled(false);
-            animator->SetHeld(true);
             hand->SetEnabled(true);
         }
         scene.RunFrame(0.25f);
@@ -96,6 +96,19 @@ TEST_F(Hand, SwitchedOffUnderAFingerLetsItsAnimatorRunOn) {
     scene.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(animator->StateTime(), 0.5f) << "the finger is still down";
     EXPECT_NEAR(object->GetTransform().LocalPosition().x, 50, 1e-4);
+}
+
+// Ahead of the hand, the animator advances before the hand's own frame: the hand clears any hold
+// when it is switched on, so that its first frame sweeps too.
+TEST_F(Hand, SwitchedOnBehindItsAnimatorSweepsFromTheFirstFrame) {
+    MakeHand(true, true);
+    scene.RunFrame(0.25f);
+    hand->SetEnabled(false);
+    animator->SetHeld(true);  // as a finger left it, or anything else that plays the hand
+    hand->SetEnabled(true);
+    scene.RunFrame(0.25f);
+    EXPECT_EQ(animator->CurrentState(), "Swipe");
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.25f) << "from its start, not held";
 }
 
 TEST_F(Hand, WithoutAnAnimatorDoesNothing) {

@@ -128,15 +128,21 @@ TEST(ButtonChildsColorTest, ChildrenFollowTheButtonsStateTint) {
     EXPECT_EQ(label.color, (Color{1, 1, 1, 1}));
 }
 
+// Only the listed children follow: an image under the button left off the list, and the button's own
+// image, keep their colours through a tint.
 TEST(ButtonChildsColorTest, AnEmptyListColoursNothing) {
     Scene scene(1);
     SceneObject& buttonObject = scene.CreateObject("Button");
     Image& face = buttonObject.AddComponent<Image>();
+    Image& unlisted = scene.CreateObject("Icon", &buttonObject).AddComponent<Image>();
+    unlisted.color = {0.1f, 0.2f, 0.3f, 1};
     buttonObject.AddComponent<ButtonChildsColor>();
     scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(unlisted.color, (Color{0.1f, 0.2f, 0.3f, 1})) << "not when it starts";
     face.CrossFadeTint({0.5f, 0.5f, 0.5f, 1}, 0);
     scene.RunFrame(1.0f / 60);
     EXPECT_EQ(face.color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(unlisted.color, (Color{0.1f, 0.2f, 0.3f, 1})) << "nor when the tint changes";
 }
 
 // The label after `frames` frames at `framesPerSecond` of real time each.

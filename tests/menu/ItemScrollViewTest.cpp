@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "save/SavedGame.h"
+#include "support/Gestures.h"
 
 namespace ts::menutest {
 namespace {
@@ -245,10 +246,7 @@ TEST_F(Headers, LeaveTheTilesAroundThemPressable) {
     Frame();
     Frame();
     const Vec2 at = Tile(0).Object().GetComponent<RectTransform>()->ScreenPosition();
-    backend->TouchDown(at);
-    Frame();
-    backend->TouchUp(at);
-    Frame();
+    test::Tap(*backend, at);
     EXPECT_EQ(flow->calls, std::vector<std::string>{"start 0"});
 }
 

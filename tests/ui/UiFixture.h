@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Gestures.h"
 
 namespace ts::test {
 
@@ -59,12 +60,7 @@ protected:
 
     void Frame(float seconds = 1.0f / 60) { backend.RunFrame(seconds); }
     // A tap: down in one frame, up in the next.
-    void Tap(Vec2 at) {
-        backend.TouchDown(at);
-        Frame();
-        backend.TouchUp(at);
-        Frame();
-    }
+    void Tap(Vec2 at) { test::Tap(backend, at); }
     bool Selected() { return scene.GetInput().UiElementSelected(); }
 };
 
