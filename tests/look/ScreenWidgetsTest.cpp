@@ -2,6 +2,7 @@
 // state tint, and the frames-per-second label.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,15 @@ TEST(iPadToChangeTest, WideScreensGetThePadValuesOnce) {
         EXPECT_FLOAT_EQ(layout.anchorMax.y, y.y) << c.what;
         EXPECT_FLOAT_EQ(layout.aspect, c.pad ? 1.5f : 1.0f) << c.what;
     }
+}
+
+TEST(iPadToChangeTest, WithoutAKnownScreenTheScenesLayoutStays) {
+    const Layout layout = Adapt(0, 0, 0.7f, true, true, true);
+    EXPECT_FLOAT_EQ(layout.anchorMin.x, 0.3f);
+    EXPECT_FLOAT_EQ(layout.anchorMin.y, 0.4f);
+    EXPECT_FLOAT_EQ(layout.anchorMax.x, 0.6f);
+    EXPECT_FLOAT_EQ(layout.anchorMax.y, 0.7f);
+    EXPECT_FLOAT_EQ(layout.aspect, 3);
 }
 
 TEST(iPadToChangeTest, OnlyTheEnabledPartsChange) {
@@ -174,6 +184,9 @@ TEST(FPSTest, ShowsTheRoundedFrameRateOfEachSecond) {
         {"a half goes to the even neighbour: 59.5", 59.5, 70, "FPS: 60"},
         {"and 60.5", 60.5, 70, "FPS: 60"},
         {"30 frames a second", 30, 70, "FPS: 30"},
+        {"64 frames in exactly one second", 64, 70, "FPS: 64"},
+        {"a real clock that stands still: no rate, not a division by nothing",
+         std::numeric_limits<double>::infinity(), 70, "FPS: 0"},
     };
     for (const auto& c : cases) EXPECT_EQ(FpsLabel(c.rate, c.frames), c.label) << c.what;
 }
