@@ -136,6 +136,7 @@ protected:
     void OpenTouch() { Run(1.05f); }
 
     static bool Shown(const Component* c) { return c->Object().ActiveSelf(); }
+    bool HintShown() const { return hintController->HintImage->Object().ActiveSelf(); }
     int Bodies() const {
         int count = 0;
         for (std::size_t i = 0; i < scene.RootCount(); ++i)
@@ -175,6 +176,7 @@ TEST_F(FlowTest, AFirstRunPlaysTheTutorialThenNextLeadsToTheMenu) {
     Build(false);
     Frame();
     EXPECT_EQ(Buttons(), "-----");
+    EXPECT_TRUE(launch->IsWork()) << "the launch panel fades off the tutorial";
     EXPECT_FALSE(menuObject->ActiveSelf());
     EXPECT_TRUE(swipePrompt->ActiveSelf());
     EXPECT_EQ(Bodies(), 1);
@@ -209,8 +211,10 @@ TEST_F(FlowTest, AFirstRunPlaysTheTutorialThenNextLeadsToTheMenu) {
 TEST_F(FlowTest, ALaterRunStartsOnTheMenuAndFadesTheLaunchPanelOut) {
     SavedGame::Shared().LoadGame(60);
     Build(true);
+    menuObject->SetActive(false);  // whatever the scene left showing, the flow decides
     Frame();
     EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_FALSE(HintShown()) << "the hint picture starts hidden";
     EXPECT_EQ(Bodies(), 0);
     EXPECT_EQ(Buttons(), "-----");
     EXPECT_FALSE(swipePrompt->ActiveSelf());
@@ -227,6 +231,8 @@ TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) 
     Run(1.0f);
     EXPECT_EQ(controller->GetPuzzleNum(), 5);
     EXPECT_EQ(Buttons(), "B----");
+    EXPECT_NE(hintController->HintImage->sprite, nullptr) << "the puzzle's silhouette, ready behind Hint";
+    EXPECT_FALSE(HintShown());
     EXPECT_TRUE(swipePrompt->ActiveSelf());
     EXPECT_FALSE(menuObject->ActiveSelf());
 
@@ -240,12 +246,16 @@ TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) 
     EXPECT_EQ(Buttons(), "B--H-") << "Help never shows before the hint is used";
     hint->Click();
     EXPECT_EQ(Buttons(), "B----");
+    EXPECT_TRUE(HintShown());
     Run(flow->DelayHelpButton + 0.05f);
     EXPECT_EQ(Buttons(), "B---E");
 
+    const Quat turnedBefore = scene.FindComponent<PuzzleObject>()->GetTransform().Rotation();
     help->Click();
     EXPECT_EQ(Buttons(), "B----");
     Run(0.95f);
+    EXPECT_NE(scene.FindComponent<PuzzleObject>()->GetTransform().Rotation(), turnedBefore)
+        << "Help turns the body";
     EXPECT_FALSE(helpPrompt->ActiveSelf()) << "the help prompt comes a second after Help, not before";
     Run(0.1f);
     EXPECT_TRUE(helpPrompt->ActiveSelf());
@@ -325,6 +335,73 @@ TEST_F(FlowTest, ASolveWithTheHelpRevealPendingNeverBringsHelpOntoTheSolvedScree
     Run(flow->DelayHelpButton + 2);
     EXPECT_EQ(Buttons(), "-NS--") << "the pending Help reveal went with the solve";
 }
+
+// Whatever the puzzle screen shows when the puzzle is solved or left, the solved screen shows only
+// Next and Share, and the menu nothing of the puzzle screen.
+struct ScreenState {
+    const char* name;
+    int hintPresses;  // -1: the swipe prompt up, before Hint; 0: Hint showing; 1: the hint picture, then Help
+    bool helpPressed;  // Help pressed and its prompt up
+};
+struct ScreenAndWay {
+    ScreenState screen;
+    bool solve;  // else Back
+};
+class LeavingThePuzzleScreen : public FlowTest, public ::testing::WithParamInterface<ScreenAndWay> {};
+
+TEST_P(LeavingThePuzzleScreen, TakesEverythingOfItAway) {
+    const ScreenAndWay& c = GetParam();
+    SavedGame::Shared().LoadGame(60);
+    Build(true);
+    Frame();
+    flow->StartPuzzle(1);
+    if (c.screen.hintPresses < 0) {
+        Run(1.0f);
+        OpenTouch();
+        ASSERT_TRUE(swipePrompt->ActiveSelf());
+    } else {
+        Run(1.0f + flow->DelayHintButton + 0.1f);
+        ASSERT_EQ(Buttons(), "B--H-");
+    }
+    if (c.screen.hintPresses > 0) {
+        hint->Click();
+        Run(flow->DelayHelpButton + 0.1f);
+        ASSERT_EQ(Buttons(), "B---E");
+        ASSERT_TRUE(HintShown());
+    }
+    if (c.screen.helpPressed) {
+        help->Click();
+        Run(1.5f);
+        ASSERT_TRUE(helpPrompt->ActiveSelf());
+    }
+    if (c.solve) {
+        SolveNow();
+        Run(3);
+        EXPECT_EQ(Buttons(), "-NS--");
+    } else {
+        back->Click();
+        Run(2.1f);
+        EXPECT_EQ(Buttons(), "-----");
+        EXPECT_TRUE(menuObject->ActiveSelf());
+    }
+    EXPECT_FALSE(HintShown()) << "the hint picture";
+    EXPECT_FALSE(helpPrompt->ActiveSelf()) << "the help prompt";
+    EXPECT_FALSE(swipePrompt->ActiveSelf()) << "the swipe prompt";
+}
+
+constexpr ScreenState kSwipePromptUp{"SwipePromptUp", -1, false};
+constexpr ScreenState kHintShowing{"HintShowing", 0, false};
+constexpr ScreenState kHelpShowing{"HintPictureAndHelpShowing", 1, false};
+constexpr ScreenState kHelpPromptUp{"HelpPromptUp", 1, true};
+INSTANTIATE_TEST_SUITE_P(Screens, LeavingThePuzzleScreen,
+                         ::testing::Values(ScreenAndWay{kSwipePromptUp, true}, ScreenAndWay{kHintShowing, true},
+                                           ScreenAndWay{kHelpShowing, true}, ScreenAndWay{kHelpPromptUp, true},
+                                           ScreenAndWay{kSwipePromptUp, false}, ScreenAndWay{kHintShowing, false},
+                                           ScreenAndWay{kHelpShowing, false}, ScreenAndWay{kHelpPromptUp, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.solve ? "Solved" : "Back") + "With" +
+                                    info.param.screen.name;
+                         });
 
 // The back key on the menu: a second press quits in any of the 59 frames after the first.
 struct BackPresses {
