@@ -108,7 +108,8 @@ TEST(Replay, EveryEventReadsBackAsWritten) {
             << "format, read, format: the same";
     }
     EXPECT_EQ(FormatReplayEvent({0.5, FingerEvent(Kind::FingerDown, {540, 300})}), "0.500 down 540 300");
-    EXPECT_EQ(FormatReplayEvent({1.0 / 60, FingerEvent(Kind::FingerMove, {2.5f, 3}, 4)}), "0.016667 move 2.5 3 4");
+    EXPECT_EQ(FormatReplayEvent({1.0 / 60, FingerEvent(Kind::FingerMove, {2.5f, 3}, 4)}),
+              "0.016667 move 2.5 3 4");
 }
 
 TEST(Replay, TheRecordingNamesItsDensityAndAnOlderReplayNamesNone) {

@@ -117,8 +117,8 @@ TEST_F(Hand, WithoutAnAnimatorDoesNothing) {
     object->SetActive(false);
     object->SetActive(true);
     scene.RunFrame(0.25f);
-    for (const auto kind : {PlatformEvent::Kind::FingerDown, PlatformEvent::Kind::FingerMove,
-                            PlatformEvent::Kind::FingerUp}) {
+    for (const auto kind :
+         {PlatformEvent::Kind::FingerDown, PlatformEvent::Kind::FingerMove, PlatformEvent::Kind::FingerUp}) {
         scene.QueueEvent(test::FingerEvent(kind, {300, 800}));
         scene.RunFrame(0.1f);
     }

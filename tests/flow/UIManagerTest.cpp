@@ -32,8 +32,8 @@
 #include "platform/ui/Text.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
-#include "save/SavedGame.h"
 #include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
 namespace ts {
 namespace {
@@ -393,15 +393,15 @@ constexpr ScreenState kSwipePromptUp{"SwipePromptUp", -1, false};
 constexpr ScreenState kHintShowing{"HintShowing", 0, false};
 constexpr ScreenState kHelpShowing{"HintPictureAndHelpShowing", 1, false};
 constexpr ScreenState kHelpPromptUp{"HelpPromptUp", 1, true};
-INSTANTIATE_TEST_SUITE_P(Screens, LeavingThePuzzleScreen,
-                         ::testing::Values(ScreenAndWay{kSwipePromptUp, true}, ScreenAndWay{kHintShowing, true},
-                                           ScreenAndWay{kHelpShowing, true}, ScreenAndWay{kHelpPromptUp, true},
-                                           ScreenAndWay{kSwipePromptUp, false}, ScreenAndWay{kHintShowing, false},
-                                           ScreenAndWay{kHelpShowing, false}, ScreenAndWay{kHelpPromptUp, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.solve ? "Solved" : "Back") + "With" +
-                                    info.param.screen.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LeavingThePuzzleScreen,
+    ::testing::Values(ScreenAndWay{kSwipePromptUp, true}, ScreenAndWay{kHintShowing, true},
+                      ScreenAndWay{kHelpShowing, true}, ScreenAndWay{kHelpPromptUp, true},
+                      ScreenAndWay{kSwipePromptUp, false}, ScreenAndWay{kHintShowing, false},
+                      ScreenAndWay{kHelpShowing, false}, ScreenAndWay{kHelpPromptUp, false}),
+    [](const auto& info) {
+        return std::string(info.param.solve ? "Solved" : "Back") + "With" + info.param.screen.name;
+    });
 
 // The back key on the menu: a second press quits in any of the 59 frames after the first.
 struct BackPresses {

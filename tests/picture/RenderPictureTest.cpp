@@ -16,7 +16,6 @@
 #include "support/AllocationCounter.h"
 #include "support/OffscreenGl.h"
 
-
 namespace ts {
 namespace {
 
@@ -133,13 +132,14 @@ TEST_F(RenderPicture, PiecesShowTheirTextureCutOutAndSpritesBlendOverThem) {
     gl_.renderer->DrawSprite(nullptr, ScreenRect{redCell.x - 3, redCell.y - 3, 6, 6}, {}, {0, 0, 1, 0.5f});
     gl_.renderer->DrawSprite(nullptr, ScreenRect{0, 0, 20, 20}, {}, {1, 1, 0, 1});
     // The checker as a sprite in the top-right corner: one draw.
-    gl_.renderer->DrawSprite(&checker_, ScreenRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {}, {1, 1, 1, 1});
+    gl_.renderer->DrawSprite(&checker_, ScreenRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {},
+                             {1, 1, 1, 1});
     // Glyph-style coverage tinted magenta: one draw.
     gl_.renderer->DrawSprite(&glyphs, ScreenRect{10, kHeight - 40.0f, 40, 20}, {}, {1, 0, 1, 1});
     // A green diamond (a rotated quad), white texture again: one more draw.
     gl_.renderer->DrawSprite(nullptr,
-                          {glm::vec2{220, 20}, glm::vec2{250, 50}, glm::vec2{220, 80}, glm::vec2{190, 50}},
-                          {}, {0, 1, 0, 1});
+                             {glm::vec2{220, 20}, glm::vec2{250, 50}, glm::vec2{220, 80}, glm::vec2{190, 50}},
+                             {}, {0, 1, 0, 1});
     gl_.renderer->EndFrame();
     const CapturedFrame frame = gl_.renderer->CaptureFrame();
     EXPECT_EQ(gl_.renderer->LastFrameStats().drawCalls, 5u);
@@ -298,7 +298,7 @@ TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
         gl_.renderer->DrawMeshGroup(body, {.texture = &checker_});
         for (int s = 0; s < 50; ++s) {
             gl_.renderer->DrawSprite(s % 5 == 0 ? &checker_ : nullptr, ScreenRect{float(s * 5), 10, 4, 4}, {},
-                                  {1, 1, 1, 0.8f});
+                                     {1, 1, 1, 0.8f});
         }
         gl_.renderer->EndFrame();
     };

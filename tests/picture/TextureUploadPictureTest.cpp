@@ -38,9 +38,7 @@ protected:
         if (!gl_.Open(kSize, kSize)) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
         ASSERT_TRUE(gl_.renderer) << gl_.error;
     }
-    void TearDown() override {
-        gl_.Close();
-    }
+    void TearDown() override { gl_.Close(); }
 
     // The frame's pixel at the centre of `texture` drawn as a `side` × `side` sprite at the middle.
     std::array<std::uint8_t, 4> DrawnCentre(const Texture& texture, float side) {

@@ -38,7 +38,8 @@ protected:
                 // An edge texel: visible, beside a see-through one.
                 if (picture.At(px, py)[3] < 128) continue;
                 bool edge = false;
-                for (const auto& [dx, dy] : {std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}})
+                for (const auto& [dx, dy] :
+                     {std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}})
                     edge = edge || picture.At(px + dx, py + dy)[3] == 0;
                 if (!edge) continue;
                 const Vec3 world((px + 0.5f) / picture.width * kPictureUnits - half,
@@ -51,11 +52,13 @@ protected:
                 float darkest = luma(bg);
                 for (int dy = -4; dy <= 4; ++dy)
                     for (int dx = -4; dx <= 4; ++dx)
-                        if (picture.At(px + dx, py + dy)[3] >= 250) darkest = std::min(darkest, luma(picture.At(px + dx, py + dy)));
+                        if (picture.At(px + dx, py + dy)[3] >= 250)
+                            darkest = std::min(darkest, luma(picture.At(px + dx, py + dy)));
                 ++count.edge;
                 float shown = 255;
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) shown = std::min(shown, luma(frame.PixelAt(sx + dx, sy + dy).data()));
+                    for (int dx = -1; dx <= 1; ++dx)
+                        shown = std::min(shown, luma(frame.PixelAt(sx + dx, sy + dy).data()));
                 if (shown < darkest - 24) ++count.fringe;
             }
         return count;
@@ -137,8 +140,8 @@ TEST_F(SmoothEdgesPicture, ThePicturesOutlineIsAntiAliased) {
                 if (share > 0.1f && share < 0.9f) ++blends;
                 break;
             }
-        std::printf("%d samples: %d of %d outline rows blend into the background\n", gl_.renderer->FrameSamples(),
-                    blends, edges);
+        std::printf("%d samples: %d of %d outline rows blend into the background\n",
+                    gl_.renderer->FrameSamples(), blends, edges);
         return std::pair{edges, blends};
     };
     const auto [plainEdges, plainBlends] = blended(0);

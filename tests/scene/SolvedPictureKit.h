@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "scene/MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
-#include "platform/graphics/Texture.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/ui/RectTransform.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
+#include "scene/MainSceneKit.h"
 #include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
@@ -33,7 +33,7 @@ namespace ts::scenetest {
 inline constexpr int kWidth = 540;  // a phone screen held upright, as the window opens by default
 inline constexpr int kHeight = 960;
 inline constexpr float kStep = 1.0f / 60;
-inline constexpr float kPictureUnits = 6;      // the picture square's side in world units, as the maker cuts it
+inline constexpr float kPictureUnits = 6;  // the picture square's side in world units, as the maker cuts it
 inline constexpr float kEdgeMarginPixels = 2;  // samples stay this far from any piece's outline
 inline constexpr int kGridStep = 6;            // picture texels between samples
 
@@ -156,9 +156,7 @@ protected:
             GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
         ASSERT_EQ(gl_.Size(), glm::ivec2(width, height));
     }
-    void TearDown() override {
-        gl_.Close();
-    }
+    void TearDown() override { gl_.Close(); }
 
     // Compares the frame with `picture` laid over the square of kPictureUnits around `centre`.
     Errors Compare(const CapturedFrame& frame, const Picture& picture, const Camera& camera, Vec3 centre,

@@ -30,7 +30,8 @@ struct OffscreenGl {
     bool Open(int width, int height, With with = With::Renderer, const std::filesystem::path& programs = {}) {
         Close();
         error.clear();
-        window = SdlWindow::Open({.width = width, .height = height, .vsync = false, .offscreen = true}, &error);
+        window =
+            SdlWindow::Open({.width = width, .height = height, .vsync = false, .offscreen = true}, &error);
         if (!window) return false;
         if (with == With::WindowOnly) return true;
         renderer = Renderer::Create(&error, programs);
