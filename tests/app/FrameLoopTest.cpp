@@ -9,11 +9,15 @@
 #include "app/Replay.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "support/Events.h"
 
 namespace ts {
 namespace {
 
 using Kind = PlatformEvent::Kind;
+using test::FingerEvent;
+using test::KeyEvent;
+using test::NoticeEvent;
 
 // Writes, every frame, what the frame's input holds and which notices arrived.
 class InputLog : public Component {
@@ -60,33 +64,17 @@ protected:
     }
 };
 
-PlatformEvent Finger(Kind kind, float x, float y, std::int64_t finger = 0) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.finger = finger;
-    return e;
-}
-
-PlatformEvent Notice(Kind kind) {
-    PlatformEvent e;
-    e.kind = kind;
-    return e;
-}
-
 // What a player did, by frame number: several events may land in one frame.
 std::map<int, std::vector<PlatformEvent>> PlayerInput() {
-    PlatformEvent escape = Notice(Kind::KeyDown);
-    escape.key = Key::Escape;
+    const PlatformEvent escape = KeyEvent(Kind::KeyDown, Key::Escape);
     std::map<int, std::vector<PlatformEvent>> input;
-    input[3] = {Finger(Kind::FingerDown, 100, 200)};
-    for (int f = 4; f <= 9; ++f) input[f] = {Finger(Kind::FingerMove, 100.0f + 7.5f * f, 200.0f - f)};
-    input[7].push_back(Finger(Kind::FingerDown, 900, 50, 1));  // a second finger joins
-    input[10] = {Finger(Kind::FingerMove, 180, 190), Finger(Kind::FingerUp, 181, 190)};
-    input[11] = {Finger(Kind::FingerUp, 900, 50, 1), escape};
-    input[13] = {Notice(Kind::FocusLost), Notice(Kind::Paused)};
-    input[15] = {Notice(Kind::Resumed), Notice(Kind::FocusGained)};
+    input[3] = {FingerEvent(Kind::FingerDown, {100, 200})};
+    for (int f = 4; f <= 9; ++f) input[f] = {FingerEvent(Kind::FingerMove, {100.0f + 7.5f * f, 200.0f - f})};
+    input[7].push_back(FingerEvent(Kind::FingerDown, {900, 50}, 1));  // a second finger joins
+    input[10] = {FingerEvent(Kind::FingerMove, {180, 190}), FingerEvent(Kind::FingerUp, {181, 190})};
+    input[11] = {FingerEvent(Kind::FingerUp, {900, 50}, 1), escape};
+    input[13] = {NoticeEvent(Kind::FocusLost), NoticeEvent(Kind::Paused)};
+    input[15] = {NoticeEvent(Kind::Resumed), NoticeEvent(Kind::FocusGained)};
     return input;
 }
 

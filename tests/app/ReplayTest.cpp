@@ -7,26 +7,16 @@
 #include "app/Replay.h"
 #include "platform/core/Shared.h"
 #include "platform/input/DroppedFiles.h"
+#include "support/Events.h"
 
 namespace ts {
 namespace {
 
 using Kind = PlatformEvent::Kind;
-
-PlatformEvent Event(Kind kind, float x = 0, float y = 0, std::int64_t finger = 0) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.finger = finger;
-    return e;
-}
-
-PlatformEvent KeyEvent(Kind kind, Key key) {
-    PlatformEvent e = Event(kind);
-    e.key = key;
-    return e;
-}
+using test::FingerEvent;
+using test::KeyEvent;
+using test::NoticeEvent;
+using test::WheelEvent;
 
 bool Same(const PlatformEvent& a, const PlatformEvent& b) {
     return a.kind == b.kind && a.finger == b.finger && a.x == b.x && a.y == b.y && a.key == b.key &&
@@ -54,32 +44,29 @@ TEST(Replay, ReadsTheDocumentedExample) {
     ASSERT_FALSE(error) << error->Text();
     ASSERT_EQ(events.size(), 10u);
     EXPECT_DOUBLE_EQ(events[0].time, 0.5);
-    EXPECT_TRUE(Same(events[0].event, Event(Kind::FingerDown, 540, 300)));
-    EXPECT_TRUE(Same(events[1].event, Event(Kind::FingerMove, 545, 310)));
-    EXPECT_TRUE(Same(events[3].event, Event(Kind::FingerDown, 10, 20, 2)));
+    EXPECT_TRUE(Same(events[0].event, FingerEvent(Kind::FingerDown, {540, 300})));
+    EXPECT_TRUE(Same(events[1].event, FingerEvent(Kind::FingerMove, {545, 310})));
+    EXPECT_TRUE(Same(events[3].event, FingerEvent(Kind::FingerDown, {10, 20}, 2)));
     EXPECT_EQ(events[4].event.kind, Kind::KeyDown);
     EXPECT_EQ(events[4].event.key, Key::Escape);
     EXPECT_EQ(events[5].event.delta, 1);
     EXPECT_EQ(events[6].event.kind, Kind::FocusLost);
     EXPECT_EQ(events[7].event.kind, Kind::Paused);
-    EXPECT_TRUE(Same(events[8].event, Event(Kind::Resized, 1080, 1920)));
+    EXPECT_TRUE(Same(events[8].event, NoticeEvent(Kind::Resized, {1080, 1920})));
     EXPECT_EQ(events[9].event.kind, Kind::Quit);
 }
 
 TEST(Replay, EveryEventReadsBackAsWritten) {
-    PlatformEvent escape = Event(Kind::KeyDown);
-    escape.key = Key::Escape;
-    PlatformEvent f3 = Event(Kind::KeyDown);
-    f3.key = Key::F3;
-    PlatformEvent other = Event(Kind::KeyDown);
-    PlatformEvent wheel = Event(Kind::Wheel, 3.25f, 7);
-    wheel.delta = -0.5f;
+    const PlatformEvent escape = KeyEvent(Kind::KeyDown, Key::Escape);
+    const PlatformEvent f3 = KeyEvent(Kind::KeyDown, Key::F3);
+    const PlatformEvent other = KeyEvent(Kind::KeyDown, Key::Other);
+    const PlatformEvent wheel = WheelEvent({3.25f, 7}, -0.5f);
     const std::vector<ReplayEvent> written{
-        {0, Event(Kind::FingerDown, 540, 300)},
-        {1.0 / 60, Event(Kind::FingerMove, 540.123456f, 0.1f, 0)},
-        {2.0 / 60, Event(Kind::FingerMove, 1e-3f, 1919.5f, 7)},
-        {0.1, Event(Kind::FingerUp, 12, 13, 7)},
-        {0.1, Event(Kind::FingerCancel, 1, 2)},
+        {0, FingerEvent(Kind::FingerDown, {540, 300})},
+        {1.0 / 60, FingerEvent(Kind::FingerMove, {540.123456f, 0.1f})},
+        {2.0 / 60, FingerEvent(Kind::FingerMove, {1e-3f, 1919.5f}, 7)},
+        {0.1, FingerEvent(Kind::FingerUp, {12, 13}, 7)},
+        {0.1, FingerEvent(Kind::FingerCancel, {1, 2})},
         {0.2, escape},
         {0.2, f3},
         {0.2, other},
@@ -98,12 +85,12 @@ TEST(Replay, EveryEventReadsBackAsWritten) {
         {0.27, KeyEvent(Kind::KeyDown, Key::Enter)},
         {0.27, KeyEvent(Kind::KeyDown, Key::Space)},
         {0.3, wheel},
-        {0.4, Event(Kind::FocusGained)},
-        {0.4, Event(Kind::FocusLost)},
-        {0.5, Event(Kind::Paused)},
-        {0.5, Event(Kind::Resumed)},
-        {0.6, Event(Kind::Resized, 720, 1280)},
-        {1234.5, Event(Kind::Quit)},
+        {0.4, NoticeEvent(Kind::FocusGained)},
+        {0.4, NoticeEvent(Kind::FocusLost)},
+        {0.5, NoticeEvent(Kind::Paused)},
+        {0.5, NoticeEvent(Kind::Resumed)},
+        {0.6, NoticeEvent(Kind::Resized, {720, 1280})},
+        {1234.5, NoticeEvent(Kind::Quit)},
     };
     std::ostringstream text;
     ReplayRecorder recorder(text, {"header line"});
@@ -120,16 +107,17 @@ TEST(Replay, EveryEventReadsBackAsWritten) {
         EXPECT_EQ(FormatReplayEvent(read[i]), FormatReplayEvent(written[i]))
             << "format, read, format: the same";
     }
-    EXPECT_EQ(FormatReplayEvent({0.5, Event(Kind::FingerDown, 540, 300)}), "0.500 down 540 300");
-    EXPECT_EQ(FormatReplayEvent({1.0 / 60, Event(Kind::FingerMove, 2.5f, 3, 4)}), "0.016667 move 2.5 3 4");
+    EXPECT_EQ(FormatReplayEvent({0.5, FingerEvent(Kind::FingerDown, {540, 300})}), "0.500 down 540 300");
+    EXPECT_EQ(FormatReplayEvent({1.0 / 60, FingerEvent(Kind::FingerMove, {2.5f, 3}, 4)}),
+              "0.016667 move 2.5 3 4");
 }
 
 TEST(Replay, TheRecordingNamesItsDensityAndAnOlderReplayNamesNone) {
     for (const float density : {96.0f, 0.0f, 157.5f}) {
         std::ostringstream text;
         ReplayRecorder recorder(text, {"recorded with --dpi " + std::to_string(density)}, density);
-        recorder.Record(0, Event(Kind::FingerDown, 1, 2));
-        recorder.Record(0.5, Event(Kind::FingerUp, 1, 2));
+        recorder.Record(0, FingerEvent(Kind::FingerDown, {1, 2}));
+        recorder.Record(0.5, FingerEvent(Kind::FingerUp, {1, 2}));
         std::vector<ReplayEvent> events;
         ReplayScreen screen;
         const auto error = ParseReplay(text.str(), "recorded.txt", events, &screen);

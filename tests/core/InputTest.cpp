@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/input/Input.h"
+#include "support/Events.h"
 
 namespace ts {
 namespace {
@@ -148,13 +149,6 @@ TEST_F(InputFixture, KeysLastOneFrame) {
     EXPECT_FALSE(input.GetKeyDown(Key::Escape));
 }
 
-PlatformEvent ArrowEvent(PlatformEvent::Kind kind, Key key) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.key = key;
-    return e;
-}
-
 // A held arrow drags finger kKeyFinger from the centre of the swipe zone at a fixed speed of frame time,
 // whatever the frame rate, and lifts it when released.
 TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
@@ -170,7 +164,7 @@ TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
             in.SetScreen(1080, 1920, 0);
             const float dt = 1.0f / fps;
             const Vec2 start{540, 672};  // centre of the lower 70 percent
-            scene.QueueEvent(ArrowEvent(K::KeyDown, c.key));
+            scene.QueueEvent(test::KeyEvent(K::KeyDown, c.key));
             scene.RunFrame(dt);
             ASSERT_EQ(in.TouchCount(), 1);
             EXPECT_EQ(in.GetTouch(0).fingerId, Input::kKeyFinger);
@@ -190,7 +184,7 @@ TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
             EXPECT_NEAR(travelled.x, c.direction.x * Input::kKeyDragSpeed, 0.05f) << fps << " fps";
             EXPECT_NEAR(travelled.y, c.direction.y * Input::kKeyDragSpeed, 0.05f) << fps << " fps";
 
-            scene.QueueEvent(ArrowEvent(K::KeyUp, c.key));
+            scene.QueueEvent(test::KeyEvent(K::KeyUp, c.key));
             scene.RunFrame(dt);
             ASSERT_EQ(in.TouchCount(), 1);
             EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
@@ -205,8 +199,8 @@ TEST_F(InputFixture, HeldArrowDragsAFingerByFrameTimeAndLiftsOnRelease) {
 TEST_F(InputFixture, ArrowsTogetherKeepTheSpeedAndTheFingerUntilTheLastIsReleased) {
     using K = PlatformEvent::Kind;
     input.SetScreen(1000, 1000, 0);
-    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Left));
-    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Up));
+    scene.QueueEvent(test::KeyEvent(K::KeyDown, Key::Left));
+    scene.QueueEvent(test::KeyEvent(K::KeyDown, Key::Up));
     backend.RunFrame(0.1f);
     backend.RunFrame(0.1f);
     ASSERT_EQ(input.TouchCount(), 1);
@@ -216,7 +210,7 @@ TEST_F(InputFixture, ArrowsTogetherKeepTheSpeedAndTheFingerUntilTheLastIsRelease
     EXPECT_GT(delta.y, 0);
     EXPECT_FLOAT_EQ(-delta.x, delta.y);
 
-    scene.QueueEvent(ArrowEvent(K::KeyUp, Key::Left));
+    scene.QueueEvent(test::KeyEvent(K::KeyUp, Key::Left));
     backend.RunFrame(0.1f);
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
@@ -224,13 +218,13 @@ TEST_F(InputFixture, ArrowsTogetherKeepTheSpeedAndTheFingerUntilTheLastIsRelease
     EXPECT_EQ(input.GetTouch(0).deltaPosition.x, 0);
 
     // A real finger already down: with multi-touch off the arrows' finger waits for it to lift.
-    scene.QueueEvent(ArrowEvent(K::KeyUp, Key::Up));
+    scene.QueueEvent(test::KeyEvent(K::KeyUp, Key::Up));
     backend.RunFrame(0.1f);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
     backend.RunFrame(0.1f);
     input.SetMultiTouchEnabled(false);
     backend.TouchDown({5, 5});
-    scene.QueueEvent(ArrowEvent(K::KeyDown, Key::Right));
+    scene.QueueEvent(test::KeyEvent(K::KeyDown, Key::Right));
     backend.RunFrame(0.1f);
     backend.RunFrame(0.1f);
     ASSERT_EQ(input.TouchCount(), 1);

@@ -1,176 +1,26 @@
-// The game flow in a small scene made in code: the five buttons, the two prompts, the launch panel and
-// the curtain, the pop alert, the hint, a menu without tiles and the puzzle controller on the shipped
-// puzzles. Time runs in fixed frames of 1/60 s; a puzzle is solved by a finger move near its solution.
+// The game flow's screens in the small scene of FlowSceneKit.h: the first run's tutorial, the menu
+// of a later run, Hint and Help after their delays, what a solve or Back takes away, a closed stage's
+// message and the save when the game goes to the background.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "flow/FadeAnimation.h"
-#include "flow/HintController.h"
-#include "flow/PopAlert.h"
-#include "flow/UIManager.h"
+#include "flow/FlowSceneKit.h"
 #include "look/LocalizationManager.h"
-#include "menu/MainScrollView.h"
-#include "platform/assets/Resources.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Shared.h"
-#include "platform/graphics/Material.h"
-#include "platform/store/MemoryPreferenceStore.h"
-#include "platform/store/PreferencePlatform.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
-#include "save/SavedGame.h"
 #include "save/SPlayerPrefs.h"
+#include "save/SavedGame.h"
 
-namespace ts {
+namespace ts::flowscene {
 namespace {
-
-constexpr float kStep = 1.0f / 60;
-
-struct Fresh {
-    Fresh() {
-        Singletons::ResetAll();
-        PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), "flow-test");
-        Resources::Shared().SetRoot(std::filesystem::path(TURNSHARD_SOURCE_DIR) / "assets");
-    }
-    ~Fresh() { Singletons::ResetAll(); }
-};
-
-class FlowTest : public ::testing::Test {
-protected:
-    // Builds the scene; the flow starts in the first frame (Run).
-    void Build(bool tutorialPlayed) {
-        if (tutorialPlayed) SavedGame::Shared().SetTutorial();
-        scene.BeginLoading();
-        SceneObject& canvas = scene.CreateObject("Canvas");
-        canvas.AddComponent<Canvas>();
-        menuObject = &Element(canvas, "Menu");
-        menu = &menuObject->AddComponent<MainScrollView>();
-        menu->CountItems = 60;  // its wake-up loads the saved game for this many puzzles
-        back = &MakeButton(canvas, "Back");
-        next = &MakeButton(canvas, "Next");
-        share = &MakeButton(canvas, "Share");
-        hint = &MakeButton(canvas, "Hint");
-        help = &MakeButton(canvas, "Help");
-        swipePrompt = &Element(canvas, "SwipePrompt");
-        helpPrompt = &Element(canvas, "HelpPrompt");
-        helpPrompt->SetActive(false);
-        SceneObject& hintImage = Element(canvas, "HintImage");
-        hintImage.AddComponent<Image>();
-        SceneObject& alertObject = Element(canvas, "PopAlert");
-        alertObject.AddComponent<Image>();
-        alertObject.SetActive(false);
-        SceneObject& alertText = Element(alertObject, "Text");
-        alertLabel = &alertText.AddComponent<Text>();
-        alert = &alertObject.AddComponent<PopAlert>();
-        alert->TextView = alertLabel;
-        curtain = &Panel(canvas, "Curtain", 0);
-        launch = &Panel(canvas, "LaunchPanel", 1);
-
-        SceneObject& puzzle = scene.CreateObject("Puzzle");
-        controller = &puzzle.AddComponent<PuzzleController>();
-        controller->ObjectsMaterial = std::make_shared<Material>();
-        controller->TimeHelp = 0.5f;
-
-        SceneObject& flowObject = scene.CreateObject("Flow");
-        hintController = &flowObject.AddComponent<HintController>();
-        hintController->HintImage = hintImage.GetComponent<Image>();
-        flow = &flowObject.AddComponent<UIManager>();
-        flow->Back = back;
-        flow->Next = next;
-        flow->Share = share;
-        flow->Hint = hint;
-        flow->Help = help;
-        flow->StartAppPanel = launch;
-        flow->MenuToGamePanel = curtain;
-        flow->ScrollView = menu;
-        flow->Controller = controller;
-        flow->PopAlertView = alert;
-        flow->_360Object = swipePrompt;
-        flow->HelpObject = helpPrompt;
-        flow->hintController = hintController;
-        controller->uiManager = flow;
-        scene.EndLoading();
-    }
-
-    SceneObject& Element(SceneObject& parent, std::string name) {
-        SceneObject& object = scene.CreateObject(std::move(name), &parent);
-        object.AddComponent<RectTransform>();
-        return object;
-    }
-    Button& MakeButton(SceneObject& parent, std::string name) {
-        SceneObject& object = Element(parent, std::move(name));
-        object.AddComponent<Image>();
-        return object.AddComponent<Button>();
-    }
-    FadeAnimation& Panel(SceneObject& parent, std::string name, float alpha) {
-        SceneObject& object = Element(parent, std::move(name));
-        object.AddComponent<Image>().color = {0.2f, 0.3f, 0.5f, alpha};
-        return object.AddComponent<FadeAnimation>();
-    }
-
-    void Run(float seconds) { backend.RunFor(seconds, kStep); }
-    void Frame() { backend.RunFrame(kStep); }
-
-    // Turns the current body to a few degrees off its solution and solves it with one finger move.
-    void SolveNow() {
-        PuzzleObject* body = scene.FindComponent<PuzzleObject>();
-        ASSERT_NE(body, nullptr);
-        body->GetTransform().SetEulerAngles({0, 1, 0});
-        controller->TouchMove({0, 0});
-    }
-    // Waits out the creation time so that touch is open.
-    void OpenTouch() { Run(1.05f); }
-
-    static bool Shown(const Component* c) { return c->Object().ActiveSelf(); }
-    int Bodies() const {
-        int count = 0;
-        for (std::size_t i = 0; i < scene.RootCount(); ++i)
-            if (scene.Root(i).GetComponent<PuzzleObject>() && !scene.Root(i).DestroyPending()) ++count;
-        return count;
-    }
-    // The five buttons as shown now: B(ack) N(ext) S(hare) H(int) E (hElp), '-' for hidden.
-    std::string Buttons() const {
-        std::string s;
-        s += Shown(back) ? 'B' : '-';
-        s += Shown(next) ? 'N' : '-';
-        s += Shown(share) ? 'S' : '-';
-        s += Shown(hint) ? 'H' : '-';
-        s += Shown(help) ? 'E' : '-';
-        return s;
-    }
-
-    Fresh fresh;
-    Scene scene{3};
-    HeadlessBackend backend{scene};
-    SceneObject* menuObject = nullptr;
-    MainScrollView* menu = nullptr;
-    Button *back = nullptr, *next = nullptr, *share = nullptr, *hint = nullptr, *help = nullptr;
-    SceneObject* swipePrompt = nullptr;
-    SceneObject* helpPrompt = nullptr;
-    PopAlert* alert = nullptr;
-    Text* alertLabel = nullptr;
-    FadeAnimation* curtain = nullptr;
-    FadeAnimation* launch = nullptr;
-    PuzzleController* controller = nullptr;
-    HintController* hintController = nullptr;
-    UIManager* flow = nullptr;
-};
 
 TEST_F(FlowTest, AFirstRunPlaysTheTutorialThenNextLeadsToTheMenu) {
     SavedGame::Shared().LoadGame(60);
     Build(false);
     Frame();
     EXPECT_EQ(Buttons(), "-----");
+    EXPECT_TRUE(launch->IsWork()) << "the launch panel fades off the tutorial";
     EXPECT_FALSE(menuObject->ActiveSelf());
     EXPECT_TRUE(swipePrompt->ActiveSelf());
     EXPECT_EQ(Bodies(), 1);
@@ -205,8 +55,10 @@ TEST_F(FlowTest, AFirstRunPlaysTheTutorialThenNextLeadsToTheMenu) {
 TEST_F(FlowTest, ALaterRunStartsOnTheMenuAndFadesTheLaunchPanelOut) {
     SavedGame::Shared().LoadGame(60);
     Build(true);
+    menuObject->SetActive(false);  // whatever the scene left showing, the flow decides
     Frame();
     EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_FALSE(HintShown()) << "the hint picture starts hidden";
     EXPECT_EQ(Bodies(), 0);
     EXPECT_EQ(Buttons(), "-----");
     EXPECT_FALSE(swipePrompt->ActiveSelf());
@@ -223,6 +75,8 @@ TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) 
     Run(1.0f);
     EXPECT_EQ(controller->GetPuzzleNum(), 5);
     EXPECT_EQ(Buttons(), "B----");
+    EXPECT_NE(hintController->HintImage->sprite, nullptr) << "the puzzle's silhouette, ready behind Hint";
+    EXPECT_FALSE(HintShown());
     EXPECT_TRUE(swipePrompt->ActiveSelf());
     EXPECT_FALSE(menuObject->ActiveSelf());
 
@@ -236,12 +90,16 @@ TEST_F(FlowTest, HintAndHelpComeAfterTheirDelaysAndHelpReturnsAfterTheNextTurn) 
     EXPECT_EQ(Buttons(), "B--H-") << "Help never shows before the hint is used";
     hint->Click();
     EXPECT_EQ(Buttons(), "B----");
+    EXPECT_TRUE(HintShown());
     Run(flow->DelayHelpButton + 0.05f);
     EXPECT_EQ(Buttons(), "B---E");
 
+    const Quat turnedBefore = scene.FindComponent<PuzzleObject>()->GetTransform().Rotation();
     help->Click();
     EXPECT_EQ(Buttons(), "B----");
     Run(0.95f);
+    EXPECT_NE(scene.FindComponent<PuzzleObject>()->GetTransform().Rotation(), turnedBefore)
+        << "Help turns the body";
     EXPECT_FALSE(helpPrompt->ActiveSelf()) << "the help prompt comes a second after Help, not before";
     Run(0.1f);
     EXPECT_TRUE(helpPrompt->ActiveSelf());
@@ -322,60 +180,72 @@ TEST_F(FlowTest, ASolveWithTheHelpRevealPendingNeverBringsHelpOntoTheSolvedScree
     EXPECT_EQ(Buttons(), "-NS--") << "the pending Help reveal went with the solve";
 }
 
-// The back key on the menu: a second press quits in any of the 59 frames after the first.
-struct BackPresses {
-    int framesBetween;
-    bool quits;
+// Whatever the puzzle screen shows when the puzzle is solved or left, the solved screen shows only
+// Next and Share, and the menu nothing of the puzzle screen.
+struct ScreenState {
+    const char* name;
+    int hintPresses;  // -1: the swipe prompt up, before Hint; 0: Hint showing; 1: the hint picture, then Help
+    bool helpPressed;  // Help pressed and its prompt up
 };
-class BackKeyWindow : public FlowTest, public ::testing::WithParamInterface<BackPresses> {};
+struct ScreenAndWay {
+    ScreenState screen;
+    bool solve;  // else Back
+};
+class LeavingThePuzzleScreen : public FlowTest, public ::testing::WithParamInterface<ScreenAndWay> {};
 
-TEST_P(BackKeyWindow, ASecondPressQuitsOnlyWithinTheWindow) {
-    SavedGame::Shared().LoadGame(60);
-    Build(true);
-    Run(1.0f);  // past the launch panel's fade
-    backend.PressKey(Key::Escape);
-    Frame();
-    EXPECT_FALSE(scene.QuitRequested());
-    for (int i = 1; i < GetParam().framesBetween; ++i) Frame();
-    backend.PressKey(Key::Escape);
-    Frame();
-    EXPECT_EQ(scene.QuitRequested(), GetParam().quits);
-}
-
-INSTANTIATE_TEST_SUITE_P(Frames, BackKeyWindow,
-                         ::testing::Values(BackPresses{1, true}, BackPresses{30, true}, BackPresses{59, true},
-                                           BackPresses{60, false}, BackPresses{200, false}));
-
-TEST_F(FlowTest, TheBackKeyIsBackOnThePuzzleScreenAndIgnoredWhileACurtainFades) {
+TEST_P(LeavingThePuzzleScreen, TakesEverythingOfItAway) {
+    const ScreenAndWay& c = GetParam();
     SavedGame::Shared().LoadGame(60);
     Build(true);
     Frame();
-    backend.PressKey(Key::Escape);  // the launch panel still fades: dropped, not counted
-    Frame();
-    ASSERT_TRUE(launch->IsWork());
-    backend.PressKey(Key::Escape);  // a second press in the same fade: still not a quit
-    Frame();
-    EXPECT_FALSE(scene.QuitRequested()) << "presses while the launch panel fades are dropped";
-    Run(1.0f);
-    backend.PressKey(Key::Escape);
-    Frame();
-    EXPECT_FALSE(scene.QuitRequested()) << "the press during the fade did not count toward quitting";
-
-    Run(2);
-    flow->StartPuzzle(6);
-    Run(0.5f);
-    backend.PressKey(Key::Escape);  // the curtain fades in
-    Frame();
-    Run(0.6f);
-    EXPECT_EQ(Buttons(), "B----");
-    Run(1.0f);  // the curtain has faded out again
-    backend.PressKey(Key::Escape);
-    Frame();
-    EXPECT_TRUE(curtain->IsWork()) << "on the puzzle screen the back key is Back";
-    Run(1.05f);
-    EXPECT_TRUE(menuObject->ActiveSelf());
-    EXPECT_FALSE(scene.QuitRequested());
+    flow->StartPuzzle(1);
+    if (c.screen.hintPresses < 0) {
+        Run(1.0f);
+        OpenTouch();
+        ASSERT_TRUE(swipePrompt->ActiveSelf());
+    } else {
+        Run(1.0f + flow->DelayHintButton + 0.1f);
+        ASSERT_EQ(Buttons(), "B--H-");
+    }
+    if (c.screen.hintPresses > 0) {
+        hint->Click();
+        Run(flow->DelayHelpButton + 0.1f);
+        ASSERT_EQ(Buttons(), "B---E");
+        ASSERT_TRUE(HintShown());
+    }
+    if (c.screen.helpPressed) {
+        help->Click();
+        Run(1.5f);
+        ASSERT_TRUE(helpPrompt->ActiveSelf());
+    }
+    if (c.solve) {
+        SolveNow();
+        Run(3);
+        EXPECT_EQ(Buttons(), "-NS--");
+    } else {
+        back->Click();
+        Run(2.1f);
+        EXPECT_EQ(Buttons(), "-----");
+        EXPECT_TRUE(menuObject->ActiveSelf());
+    }
+    EXPECT_FALSE(HintShown()) << "the hint picture";
+    EXPECT_FALSE(helpPrompt->ActiveSelf()) << "the help prompt";
+    EXPECT_FALSE(swipePrompt->ActiveSelf()) << "the swipe prompt";
 }
+
+constexpr ScreenState kSwipePromptUp{"SwipePromptUp", -1, false};
+constexpr ScreenState kHintShowing{"HintShowing", 0, false};
+constexpr ScreenState kHelpShowing{"HintPictureAndHelpShowing", 1, false};
+constexpr ScreenState kHelpPromptUp{"HelpPromptUp", 1, true};
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LeavingThePuzzleScreen,
+    ::testing::Values(ScreenAndWay{kSwipePromptUp, true}, ScreenAndWay{kHintShowing, true},
+                      ScreenAndWay{kHelpShowing, true}, ScreenAndWay{kHelpPromptUp, true},
+                      ScreenAndWay{kSwipePromptUp, false}, ScreenAndWay{kHintShowing, false},
+                      ScreenAndWay{kHelpShowing, false}, ScreenAndWay{kHelpPromptUp, false}),
+    [](const auto& info) {
+        return std::string(info.param.solve ? "Solved" : "Back") + "With" + info.param.screen.name;
+    });
 
 TEST_F(FlowTest, AClosedStageSaysHowManyMorePuzzlesOpenIt) {
     SavedGame::Shared().LoadGame(60);
@@ -405,4 +275,4 @@ TEST_P(BackgroundSave, SavesTheSolvedPuzzles) {
 INSTANTIATE_TEST_SUITE_P(FocusLossOrPause, BackgroundSave, ::testing::Bool());
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::flowscene

@@ -2,6 +2,7 @@
 // state tint, and the frames-per-second label.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,15 @@ TEST(iPadToChangeTest, WideScreensGetThePadValuesOnce) {
     }
 }
 
+TEST(iPadToChangeTest, WithoutAKnownScreenTheScenesLayoutStays) {
+    const Layout layout = Adapt(0, 0, 0.7f, true, true, true);
+    EXPECT_FLOAT_EQ(layout.anchorMin.x, 0.3f);
+    EXPECT_FLOAT_EQ(layout.anchorMin.y, 0.4f);
+    EXPECT_FLOAT_EQ(layout.anchorMax.x, 0.6f);
+    EXPECT_FLOAT_EQ(layout.anchorMax.y, 0.7f);
+    EXPECT_FLOAT_EQ(layout.aspect, 3);
+}
+
 TEST(iPadToChangeTest, OnlyTheEnabledPartsChange) {
     const Layout none = Adapt(1536, 2048, 0.7f, false, false, false);
     EXPECT_FLOAT_EQ(none.anchorMin.x, 0.3f);
@@ -129,15 +139,21 @@ TEST(ButtonChildsColorTest, ChildrenFollowTheButtonsStateTint) {
     EXPECT_EQ(label.color, (Color{1, 1, 1, 1}));
 }
 
+// Only the listed children follow: an image under the button left off the list, and the button's own
+// image, keep their colours through a tint.
 TEST(ButtonChildsColorTest, AnEmptyListColoursNothing) {
     Scene scene(1);
     SceneObject& buttonObject = scene.CreateObject("Button");
     Image& face = buttonObject.AddComponent<Image>();
+    Image& unlisted = scene.CreateObject("Icon", &buttonObject).AddComponent<Image>();
+    unlisted.color = {0.1f, 0.2f, 0.3f, 1};
     buttonObject.AddComponent<ButtonChildsColor>();
     scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(unlisted.color, (Color{0.1f, 0.2f, 0.3f, 1})) << "not when it starts";
     face.CrossFadeTint({0.5f, 0.5f, 0.5f, 1}, 0);
     scene.RunFrame(1.0f / 60);
     EXPECT_EQ(face.color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(unlisted.color, (Color{0.1f, 0.2f, 0.3f, 1})) << "nor when the tint changes";
 }
 
 // The label after `frames` frames at `framesPerSecond` of real time each.
@@ -169,6 +185,9 @@ TEST(FPSTest, ShowsTheRoundedFrameRateOfEachSecond) {
         {"a half goes to the even neighbour: 59.5", 59.5, 70, "FPS: 60"},
         {"and 60.5", 60.5, 70, "FPS: 60"},
         {"30 frames a second", 30, 70, "FPS: 30"},
+        {"64 frames in exactly one second", 64, 70, "FPS: 64"},
+        {"a real clock that stands still: no rate, not a division by nothing",
+         std::numeric_limits<double>::infinity(), 70, "FPS: 0"},
     };
     for (const auto& c : cases) EXPECT_EQ(FpsLabel(c.rate, c.frames), c.label) << c.what;
 }

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/GameComponents.h"
+#include "look/DayNightButton.h"
 #include "look/SoundButton.h"
 #include "look/SoundController.h"
 #include "look/SoundManager.h"
+#include "menu/ItemScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -413,6 +415,31 @@ TEST_F(ShippedSound, TheButtonSwitchesTheSettingTheMuteAndItsIconAndClicksOnlyWh
         EXPECT_EQ(Icon(), s.on ? button->SpriteSoundOn : button->SpriteSoundOff);
         for (AudioSource* source : Sources(manager)) EXPECT_EQ(source->Mute(), !s.on);
         EXPECT_TRUE(manager.ClickSource()->IsPlaying()) << "the click comes after the toggle";
+    }
+}
+
+// Audio time stands still between the presses, so a click once played would still be playing: each
+// press is seen to click on the click source stopped before it.
+TEST_F(ShippedSound, ATileAndTheStyleButtonClickOnEveryPress) {
+    SPlayerPrefs::SetInt(SaveKeys::Tutorial, 1);
+    Load();
+    Run(0.1f);
+    AudioSource& click = *Manager().ClickSource();
+    const auto* style = scene->FindComponent<DayNightButton>();
+    const auto* tile = scene->FindComponent<ItemScrollView>();
+    ASSERT_TRUE(style && tile);
+    const struct {
+        const char* what;
+        Button* button;
+    } cases[] = {{"the style button", style->Object().GetComponent<Button>()},
+                 {"a tile", tile->Object().GetComponent<Button>()}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.what;
+        for (int press = 1; press <= 2; ++press) {
+            click.Stop();
+            c.button->onClick.Invoke();
+            EXPECT_TRUE(click.IsPlaying()) << c.what << ", press " << press;
+        }
     }
 }
 

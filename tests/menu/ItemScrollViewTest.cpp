@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "save/SavedGame.h"
+#include "support/Gestures.h"
 
 namespace ts::menutest {
 namespace {
@@ -134,6 +135,7 @@ TEST_F(Tiles, TestTheBandAgainEveryFrameUntilTheyComeNear) {
 TEST_F(Tiles, LoadTheirPictureOnceAndKeepIt) {
     Solve({5});
     ItemScrollView& tile = LooseTile(0);
+    tile.image->color = {1, 1, 1, 1};  // a template whose picture shows: the tile itself must hide it
     const int before = Decodes();
     tile.ItemParam(5, 0, flow);
     ASSERT_TRUE(MenuTestPeer::LoadStarted(tile));
@@ -244,10 +246,7 @@ TEST_F(Headers, LeaveTheTilesAroundThemPressable) {
     Frame();
     Frame();
     const Vec2 at = Tile(0).Object().GetComponent<RectTransform>()->ScreenPosition();
-    backend->TouchDown(at);
-    Frame();
-    backend->TouchUp(at);
-    Frame();
+    test::Tap(*backend, at);
     EXPECT_EQ(flow->calls, std::vector<std::string>{"start 0"});
 }
 

@@ -19,6 +19,7 @@
 #include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/render/MeshGroupData.h"
 #include "platform/render/Renderer.h"
+#include "support/OffscreenGl.h"
 #include "support/TestFiles.h"
 
 namespace ts {
@@ -51,13 +52,11 @@ std::vector<std::filesystem::path> ProgramFiles(const std::filesystem::path& fol
 class ProgramCachePicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        ASSERT_EQ(window_->DrawableSize(), glm::ivec2(kWidth, kHeight));
+        if (!gl_.Open(kWidth, kHeight, test::OffscreenGl::With::WindowOnly))
+            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
+        ASSERT_EQ(gl_.Size(), glm::ivec2(kWidth, kHeight));
     }
-    void TearDown() override { window_.reset(); }
+    void TearDown() override { gl_.Close(); }
 
     // A renderer with programs from `folder`, which draws a green piece in the middle and a red sprite
     // in the bottom-left corner over a blue background; the frame must show all three.
@@ -92,7 +91,7 @@ protected:
     }
 
     testing::ScratchFolder folder;
-    std::unique_ptr<SdlWindow> window_;
+    test::OffscreenGl gl_;
 };
 
 TEST_F(ProgramCachePicture, ALaterRendererLinksTheProgramsFromTheFiles) {

@@ -15,7 +15,7 @@
 #include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/render/Renderer.h"
 #include "support/AllocationCounter.h"
-
+#include "support/OffscreenGl.h"
 
 namespace ts {
 namespace {
@@ -76,13 +76,9 @@ std::string PicturePath(const std::string& name) {
 class RenderPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        renderer_ = Renderer::Create(&error);
-        ASSERT_TRUE(renderer_) << error;
-        size_ = window_->DrawableSize();
+        if (!gl_.Open(kWidth, kHeight)) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
+        ASSERT_TRUE(gl_.renderer) << gl_.error;
+        size_ = gl_.window->DrawableSize();
         ASSERT_EQ(size_, glm::ivec2(kWidth, kHeight));
         camera_ = RenderCamera::Perspective({.position = {0, 0, -10},
                                        .fieldOfViewDegrees = 40.0f,
@@ -97,8 +93,7 @@ protected:
 
     void TearDown() override {
         checker_ = {};
-        renderer_.reset();  // before the context goes
-        window_.reset();
+        gl_.Close();
     }
 
     // The frame pixel where a world point lands.
@@ -107,8 +102,7 @@ protected:
         return frame.PixelAt(int(p.x), int(p.y));
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
+    test::OffscreenGl gl_;
     glm::ivec2 size_{0};
     RenderCamera camera_;
     GpuTexture checker_;
@@ -132,24 +126,25 @@ TEST_F(RenderPicture, PiecesShowTheirTextureCutOutAndSpritesBlendOverThem) {
     ASSERT_TRUE(glyphs);
 
     const glm::vec3 redCell = WorldToScreen(camera_, {-1.7f, 0.5f, 0}, glm::vec2(size_));
-    renderer_->BeginFrame(size_, camera_);
-    renderer_->DrawMeshGroup(group, {.texture = &checker_});
+    gl_.renderer->BeginFrame(size_, camera_);
+    gl_.renderer->DrawMeshGroup(group, {.texture = &checker_});
     // White texture, twice: one draw. Half-transparent blue over the red cell, opaque yellow in the
     // bottom-left corner.
-    renderer_->DrawSprite(nullptr, UiRect{redCell.x - 3, redCell.y - 3, 6, 6}, {}, {0, 0, 1, 0.5f});
-    renderer_->DrawSprite(nullptr, UiRect{0, 0, 20, 20}, {}, {1, 1, 0, 1});
+    gl_.renderer->DrawSprite(nullptr, UiRect{redCell.x - 3, redCell.y - 3, 6, 6}, {}, {0, 0, 1, 0.5f});
+    gl_.renderer->DrawSprite(nullptr, UiRect{0, 0, 20, 20}, {}, {1, 1, 0, 1});
     // The checker as a sprite in the top-right corner: one draw.
-    renderer_->DrawSprite(&checker_, UiRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {}, {1, 1, 1, 1});
+    gl_.renderer->DrawSprite(&checker_, UiRect{kWidth - 50.0f, kHeight - 50.0f, 40, 40}, {},
+                             {1, 1, 1, 1});
     // Glyph-style coverage tinted magenta: one draw.
-    renderer_->DrawSprite(&glyphs, UiRect{10, kHeight - 40.0f, 40, 20}, {}, {1, 0, 1, 1});
+    gl_.renderer->DrawSprite(&glyphs, UiRect{10, kHeight - 40.0f, 40, 20}, {}, {1, 0, 1, 1});
     // A green diamond (a rotated quad), white texture again: one more draw.
-    renderer_->DrawSprite(nullptr,
-                          {glm::vec2{220, 20}, glm::vec2{250, 50}, glm::vec2{220, 80}, glm::vec2{190, 50}},
-                          {}, {0, 1, 0, 1});
-    renderer_->EndFrame();
-    const CapturedFrame frame = renderer_->CaptureFrame();
-    EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 5u);
-    EXPECT_EQ(renderer_->LastFrameStats().spriteQuads, 5u);
+    gl_.renderer->DrawSprite(nullptr,
+                             {glm::vec2{220, 20}, glm::vec2{250, 50}, glm::vec2{220, 80}, glm::vec2{190, 50}},
+                             {}, {0, 1, 0, 1});
+    gl_.renderer->EndFrame();
+    const CapturedFrame frame = gl_.renderer->CaptureFrame();
+    EXPECT_EQ(gl_.renderer->LastFrameStats().drawCalls, 5u);
+    EXPECT_EQ(gl_.renderer->LastFrameStats().spriteQuads, 5u);
 
     ASSERT_TRUE(frame.WritePng(PicturePath("pieces_and_sprites.png")));
 
@@ -218,11 +213,11 @@ TEST_F(RenderPicture, BodyOfUpTo256PiecesIsOneDrawCall) {
         const std::size_t hidden = c.pieces - 2;
         body.SetPieceVisible(hidden, false);
 
-        renderer_->BeginFrame(size_, camera_);
-        renderer_->DrawMeshGroup(body, {.texture = nullptr, .colour = {1.0f, 0.5f, 0.0f, 1.0f}});
-        renderer_->EndFrame();
-        EXPECT_EQ(renderer_->LastFrameStats().drawCalls, c.drawCalls) << c.pieces << " pieces";
-        const CapturedFrame frame = renderer_->CaptureFrame();
+        gl_.renderer->BeginFrame(size_, camera_);
+        gl_.renderer->DrawMeshGroup(body, {.texture = nullptr, .colour = {1.0f, 0.5f, 0.0f, 1.0f}});
+        gl_.renderer->EndFrame();
+        EXPECT_EQ(gl_.renderer->LastFrameStats().drawCalls, c.drawCalls) << c.pieces << " pieces";
+        const CapturedFrame frame = gl_.renderer->CaptureFrame();
         if (c.pieces == 300) {
             ASSERT_TRUE(frame.WritePng(PicturePath("body_300_pieces.png")));
         }
@@ -243,10 +238,10 @@ TEST_F(RenderPicture, ChangedMatricesAndTexelsShowInTheNextFrame) {
     MeshGroup group = MeshGroup::Create(data);
     ASSERT_TRUE(group);
     auto draw = [&] {
-        renderer_->BeginFrame(size_, camera_);
-        renderer_->DrawMeshGroup(group, {.texture = &checker_});
-        renderer_->EndFrame();
-        return renderer_->CaptureFrame();
+        gl_.renderer->BeginFrame(size_, camera_);
+        gl_.renderer->DrawMeshGroup(group, {.texture = &checker_});
+        gl_.renderer->EndFrame();
+        return gl_.renderer->CaptureFrame();
     };
     const CapturedFrame before = draw();
     EXPECT_TRUE(Near(At(before, {-0.5f, 0.5f, 0}), kRed));
@@ -264,15 +259,15 @@ TEST_F(RenderPicture, ChangedMatricesAndTexelsShowInTheNextFrame) {
 }
 
 TEST_F(RenderPicture, DebugOverlayShowsInTheTopLeftCornerAsOneDrawCall) {
-    renderer_->SetOverlayVisible(true);
+    gl_.renderer->SetOverlayVisible(true);
     for (int frame = 0; frame < 3; ++frame) {
-        renderer_->BeginFrame(size_, camera_);
-        renderer_->DrawSprite(nullptr, UiRect{100, 100, 10, 10}, {}, {1, 1, 1, 1});
-        renderer_->EndFrame();
+        gl_.renderer->BeginFrame(size_, camera_);
+        gl_.renderer->DrawSprite(nullptr, UiRect{100, 100, 10, 10}, {}, {1, 1, 1, 1});
+        gl_.renderer->EndFrame();
     }
     // The overlay uses the white texture like the sprite before it, so the two share one draw.
-    EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 1u);
-    const CapturedFrame frame = renderer_->CaptureFrame();
+    EXPECT_EQ(gl_.renderer->LastFrameStats().drawCalls, 1u);
+    const CapturedFrame frame = gl_.renderer->CaptureFrame();
     ASSERT_TRUE(frame.WritePng(PicturePath("debug_overlay.png")));
     int changed = 0;
     for (int y = kHeight - 40; y < kHeight; ++y) {
@@ -281,11 +276,11 @@ TEST_F(RenderPicture, DebugOverlayShowsInTheTopLeftCornerAsOneDrawCall) {
     EXPECT_GT(changed, 400);
     EXPECT_TRUE(Near(frame.PixelAt(kWidth / 2, kHeight / 2), kBackgroundBytes));
 
-    renderer_->ToggleOverlay();
-    renderer_->BeginFrame(size_, camera_);
-    renderer_->EndFrame();
-    EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 0u);
-    EXPECT_TRUE(Near(renderer_->CaptureFrame().PixelAt(10, kHeight - 10), kBackgroundBytes));
+    gl_.renderer->ToggleOverlay();
+    gl_.renderer->BeginFrame(size_, camera_);
+    gl_.renderer->EndFrame();
+    EXPECT_EQ(gl_.renderer->LastFrameStats().drawCalls, 0u);
+    EXPECT_TRUE(Near(gl_.renderer->CaptureFrame().PixelAt(10, kHeight - 10), kBackgroundBytes));
 }
 
 TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
@@ -293,20 +288,20 @@ TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
     for (int i = 0; i < 120; ++i) AddSquare(data, 0.1f);
     MeshGroup body = MeshGroup::Create(data);
     ASSERT_TRUE(body);
-    renderer_->SetOverlayVisible(true);
+    gl_.renderer->SetOverlayVisible(true);
     auto frame = [&](int n) {
-        renderer_->BeginFrame(size_, camera_);
+        gl_.renderer->BeginFrame(size_, camera_);
         for (std::size_t i = 0; i < 120; ++i) {
             const glm::vec3 at(-2.0f + 0.3f * float(i % 12), 3.0f - 0.3f * float(i / 12), 0.0f);
             body.SetPieceMatrix(i,
                                 glm::rotate(glm::translate(glm::mat4(1), at), 0.01f * float(n), {0, 1, 0}));
         }
-        renderer_->DrawMeshGroup(body, {.texture = &checker_});
+        gl_.renderer->DrawMeshGroup(body, {.texture = &checker_});
         for (int s = 0; s < 50; ++s) {
-            renderer_->DrawSprite(s % 5 == 0 ? &checker_ : nullptr, UiRect{float(s * 5), 10, 4, 4}, {},
-                                  {1, 1, 1, 0.8f});
+            gl_.renderer->DrawSprite(s % 5 == 0 ? &checker_ : nullptr, UiRect{float(s * 5), 10, 4, 4}, {},
+                                     {1, 1, 1, 0.8f});
         }
-        renderer_->EndFrame();
+        gl_.renderer->EndFrame();
     };
     for (int n = 0; n < 3; ++n) frame(n);
     const long before = test::AllocationCount();

@@ -21,6 +21,8 @@
 #include "platform/render/CapturedFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
+#include "platform/core/UiRect.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::test {
 
@@ -67,14 +69,9 @@ protected:
     static constexpr Rgba kBackgroundBytes{26, 26, 38, 255};
 
     void SetUp() override {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        renderer_ = Renderer::Create(&error);
-        ASSERT_TRUE(renderer_) << error;
-        ASSERT_EQ(window_->DrawableSize(), glm::ivec2(kWidth, kHeight));
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+        if (!gl_.Open(kWidth, kHeight)) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
+        ASSERT_TRUE(gl_.renderer) << gl_.error;
+        ASSERT_EQ(gl_.Size(), glm::ivec2(kWidth, kHeight));
         scene_ = std::make_unique<Scene>(1);
         backend_ = std::make_unique<HeadlessBackend>(*scene_);
         backend_->SetScreen(kWidth, kHeight, 0);
@@ -85,9 +82,7 @@ protected:
         backend_.reset();
         scene_.reset();
         Singletons::ResetAll();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
+        gl_.Close();
     }
 
     Scene& GetScene() { return *scene_; }
@@ -104,14 +99,12 @@ protected:
     // One frame of the scene, drawn and read back.
     CapturedFrame Frame(float seconds = 1.0f / 60) {
         scene_->RunFrame(seconds);
-        drawer_->Draw(*scene_, {kWidth, kHeight});
-        return renderer_->CaptureFrame();
+        gl_.drawer->Draw(*scene_, {kWidth, kHeight});
+        return gl_.renderer->CaptureFrame();
     }
-    void Draw() { drawer_->Draw(*scene_, {kWidth, kHeight}); }
+    void Draw() { gl_.drawer->Draw(*scene_, {kWidth, kHeight}); }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    test::OffscreenGl gl_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessBackend> backend_;
 };

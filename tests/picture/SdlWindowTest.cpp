@@ -12,11 +12,16 @@
 #include "platform/backend/desktop/window/WindowFit.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "support/Events.h"
 
 namespace ts {
 namespace {
 
 using Kind = PlatformEvent::Kind;
+using test::FingerEvent;
+using test::KeyEvent;
+using test::NoticeEvent;
+using test::WheelEvent;
 
 // A window of 100 x 200 units on a screen of twice the density.
 constexpr glm::ivec2 kWindow{100, 200};
@@ -102,29 +107,6 @@ struct Step {
     std::optional<PlatformEvent> out;  // empty: dropped
 };
 
-PlatformEvent Pointer(Kind kind, std::int64_t finger, float x, float y) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.finger = finger;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
-// The wheel turned `notches` with the pointer at pixel (x, y).
-PlatformEvent WheelAt(float x, float y, float notches) {
-    PlatformEvent e = Pointer(Kind::Wheel, 0, x, y);
-    e.delta = notches;
-    return e;
-}
-
-PlatformEvent Notice(Kind kind, Key key = Key::Other) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.key = key;
-    return e;
-}
-
 void Translates(const std::vector<Step>& steps) {
     SdlEventTranslator translator;
     for (const Step& step : steps) {
@@ -142,16 +124,17 @@ void Translates(const std::vector<Step>& steps) {
 
 TEST(SdlEventTranslator, TouchesBecomeFingersInPixelsFromTheBottomLeft) {
     Translates({
-        {"down", Finger(SDL_FINGERDOWN, 40, 0.25f, 0.25f), Pointer(Kind::FingerDown, 1, 50, 300)},
-        {"second finger", Finger(SDL_FINGERDOWN, 41, 1.0f, 1.0f), Pointer(Kind::FingerDown, 2, 200, 0)},
-        {"move", Finger(SDL_FINGERMOTION, 40, 0.5f, 0.0f), Pointer(Kind::FingerMove, 1, 100, 400)},
-        {"first lifts", Finger(SDL_FINGERUP, 40, 0.5f, 0.5f), Pointer(Kind::FingerUp, 1, 100, 200)},
+        {"down", Finger(SDL_FINGERDOWN, 40, 0.25f, 0.25f), FingerEvent(Kind::FingerDown, {50, 300}, 1)},
+        {"second finger", Finger(SDL_FINGERDOWN, 41, 1.0f, 1.0f), FingerEvent(Kind::FingerDown, {200, 0}, 2)},
+        {"move", Finger(SDL_FINGERMOTION, 40, 0.5f, 0.0f), FingerEvent(Kind::FingerMove, {100, 400}, 1)},
+        {"first lifts", Finger(SDL_FINGERUP, 40, 0.5f, 0.5f), FingerEvent(Kind::FingerUp, {100, 200}, 1)},
         {"move after lifting", Finger(SDL_FINGERMOTION, 40, 0.5f, 0.5f), std::nullopt},
         {"new finger reuses the free id", Finger(SDL_FINGERDOWN, 99, 0, 0),
-         Pointer(Kind::FingerDown, 1, 0, 400)},
+         FingerEvent(Kind::FingerDown, {0, 400}, 1)},
         {"same finger id on another device", Finger(SDL_FINGERDOWN, 41, 0, 0, 8),
-         Pointer(Kind::FingerDown, 3, 0, 400)},
-        {"second finger still itself", Finger(SDL_FINGERUP, 41, 0, 0), Pointer(Kind::FingerUp, 2, 0, 400)},
+         FingerEvent(Kind::FingerDown, {0, 400}, 3)},
+        {"second finger still itself", Finger(SDL_FINGERUP, 41, 0, 0),
+         FingerEvent(Kind::FingerUp, {0, 400}, 2)},
         {"touch made up from the mouse", Finger(SDL_FINGERDOWN, 0, 0.1f, 0.1f, SDL_MOUSE_TOUCHID),
          std::nullopt},
         {"lift never seen going down", Finger(SDL_FINGERUP, 1234, 0, 0), std::nullopt},
@@ -161,10 +144,10 @@ TEST(SdlEventTranslator, TouchesBecomeFingersInPixelsFromTheBottomLeft) {
 TEST(SdlEventTranslator, LeftMouseButtonIsFingerZero) {
     Translates({
         {"hover", Motion(10, 10), std::nullopt},
-        {"press", Button(SDL_MOUSEBUTTONDOWN, 10, 20), Pointer(Kind::FingerDown, 0, 20, 360)},
-        {"drag", Motion(50, 200), Pointer(Kind::FingerMove, 0, 100, 0)},
+        {"press", Button(SDL_MOUSEBUTTONDOWN, 10, 20), FingerEvent(Kind::FingerDown, {20, 360})},
+        {"drag", Motion(50, 200), FingerEvent(Kind::FingerMove, {100, 0})},
         {"right button", Button(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), std::nullopt},
-        {"release", Button(SDL_MOUSEBUTTONUP, 0, 0), Pointer(Kind::FingerUp, 0, 0, 400)},
+        {"release", Button(SDL_MOUSEBUTTONUP, 0, 0), FingerEvent(Kind::FingerUp, {0, 400})},
         {"hover again", Motion(10, 10), std::nullopt},
         {"release again", Button(SDL_MOUSEBUTTONUP, 0, 0), std::nullopt},
         {"mouse made up from a touch",
@@ -217,51 +200,49 @@ TEST(SdlEventTranslator, AQuickReTapReachesTheGameAsAnEndAndThenABegin) {
 }
 
 TEST(SdlEventTranslator, KeysWheelAndWindowNotices) {
-    PlatformEvent resized = Notice(Kind::Resized);
-    resized.x = 200;
-    resized.y = 400;
+    const PlatformEvent resized = NoticeEvent(Kind::Resized, {200, 400});
     Translates({
-        {"escape", KeyDown(SDLK_ESCAPE), Notice(Kind::KeyDown, Key::Escape)},
-        {"back key", KeyDown(SDLK_AC_BACK), Notice(Kind::KeyDown, Key::Escape)},
-        {"backspace is the back key", KeyDown(SDLK_BACKSPACE), Notice(Kind::KeyDown, Key::Escape)},
+        {"escape", KeyDown(SDLK_ESCAPE), KeyEvent(Kind::KeyDown, Key::Escape)},
+        {"back key", KeyDown(SDLK_AC_BACK), KeyEvent(Kind::KeyDown, Key::Escape)},
+        {"backspace is the back key", KeyDown(SDLK_BACKSPACE), KeyEvent(Kind::KeyDown, Key::Escape)},
         {"held escape repeats", KeyDown(SDLK_ESCAPE, 1), std::nullopt},
-        {"f3", KeyDown(SDLK_F3), Notice(Kind::KeyDown, Key::F3)},
-        {"other", KeyDown(SDLK_a), Notice(Kind::KeyDown, Key::Other)},
+        {"f3", KeyDown(SDLK_F3), KeyEvent(Kind::KeyDown, Key::F3)},
+        {"other", KeyDown(SDLK_a), KeyEvent(Kind::KeyDown, Key::Other)},
         {"other released", KeyUp(SDLK_a), std::nullopt},
-        {"left", KeyDown(SDLK_LEFT), Notice(Kind::KeyDown, Key::Left)},
+        {"left", KeyDown(SDLK_LEFT), KeyEvent(Kind::KeyDown, Key::Left)},
         {"held left repeats", KeyDown(SDLK_LEFT, 1), std::nullopt},
-        {"right", KeyDown(SDLK_RIGHT), Notice(Kind::KeyDown, Key::Right)},
-        {"up", KeyDown(SDLK_UP), Notice(Kind::KeyDown, Key::Up)},
-        {"down", KeyDown(SDLK_DOWN), Notice(Kind::KeyDown, Key::Down)},
-        {"left released", KeyUp(SDLK_LEFT), Notice(Kind::KeyUp, Key::Left)},
-        {"down released", KeyUp(SDLK_DOWN), Notice(Kind::KeyUp, Key::Down)},
-        {"page up", KeyDown(SDLK_PAGEUP), Notice(Kind::KeyDown, Key::PageUp)},
-        {"page down", KeyDown(SDLK_PAGEDOWN), Notice(Kind::KeyDown, Key::PageDown)},
-        {"home", KeyDown(SDLK_HOME), Notice(Kind::KeyDown, Key::Home)},
-        {"end", KeyDown(SDLK_END), Notice(Kind::KeyDown, Key::End)},
-        {"enter", KeyDown(SDLK_RETURN), Notice(Kind::KeyDown, Key::Enter)},
-        {"keypad enter", KeyDown(SDLK_KP_ENTER), Notice(Kind::KeyDown, Key::Enter)},
-        {"space", KeyDown(SDLK_SPACE), Notice(Kind::KeyDown, Key::Space)},
-        {"tab", KeyDown(SDLK_TAB), Notice(Kind::KeyDown, Key::Tab)},
-        {"shift+tab", KeyDownWith(SDLK_TAB, KMOD_LSHIFT), Notice(Kind::KeyDown, Key::BackTab)},
-        {"right shift+tab", KeyDownWith(SDLK_TAB, KMOD_RSHIFT), Notice(Kind::KeyDown, Key::BackTab)},
-        {"ctrl+tab", KeyDownWith(SDLK_TAB, KMOD_LCTRL), Notice(Kind::KeyDown, Key::Tab)},
+        {"right", KeyDown(SDLK_RIGHT), KeyEvent(Kind::KeyDown, Key::Right)},
+        {"up", KeyDown(SDLK_UP), KeyEvent(Kind::KeyDown, Key::Up)},
+        {"down", KeyDown(SDLK_DOWN), KeyEvent(Kind::KeyDown, Key::Down)},
+        {"left released", KeyUp(SDLK_LEFT), KeyEvent(Kind::KeyUp, Key::Left)},
+        {"down released", KeyUp(SDLK_DOWN), KeyEvent(Kind::KeyUp, Key::Down)},
+        {"page up", KeyDown(SDLK_PAGEUP), KeyEvent(Kind::KeyDown, Key::PageUp)},
+        {"page down", KeyDown(SDLK_PAGEDOWN), KeyEvent(Kind::KeyDown, Key::PageDown)},
+        {"home", KeyDown(SDLK_HOME), KeyEvent(Kind::KeyDown, Key::Home)},
+        {"end", KeyDown(SDLK_END), KeyEvent(Kind::KeyDown, Key::End)},
+        {"enter", KeyDown(SDLK_RETURN), KeyEvent(Kind::KeyDown, Key::Enter)},
+        {"keypad enter", KeyDown(SDLK_KP_ENTER), KeyEvent(Kind::KeyDown, Key::Enter)},
+        {"space", KeyDown(SDLK_SPACE), KeyEvent(Kind::KeyDown, Key::Space)},
+        {"tab", KeyDown(SDLK_TAB), KeyEvent(Kind::KeyDown, Key::Tab)},
+        {"shift+tab", KeyDownWith(SDLK_TAB, KMOD_LSHIFT), KeyEvent(Kind::KeyDown, Key::BackTab)},
+        {"right shift+tab", KeyDownWith(SDLK_TAB, KMOD_RSHIFT), KeyEvent(Kind::KeyDown, Key::BackTab)},
+        {"ctrl+tab", KeyDownWith(SDLK_TAB, KMOD_LCTRL), KeyEvent(Kind::KeyDown, Key::Tab)},
         {"tab released", KeyUp(SDLK_TAB), std::nullopt},
         {"held page down repeats", KeyDown(SDLK_PAGEDOWN, 1), std::nullopt},
         {"page down released", KeyUp(SDLK_PAGEDOWN), std::nullopt},
-        {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), WheelAt(50, 300, 1.5f)},
-        {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50), WheelAt(50, 300, -1.0f)},
-        {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), Notice(Kind::FocusLost)},
-        {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), Notice(Kind::FocusGained)},
-        {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), Notice(Kind::Paused)},
+        {"wheel away", Wheel(1.5f, SDL_MOUSEWHEEL_NORMAL, 25, 50), WheelEvent({50, 300}, 1.5f)},
+        {"natural scrolling", Wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED, 25, 50), WheelEvent({50, 300}, -1.0f)},
+        {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), NoticeEvent(Kind::FocusLost)},
+        {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), NoticeEvent(Kind::FocusGained)},
+        {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), NoticeEvent(Kind::Paused)},
         {"sent to background too", Plain(SDL_APP_WILLENTERBACKGROUND), std::nullopt},
-        {"restored", Window(SDL_WINDOWEVENT_RESTORED), Notice(Kind::Resumed)},
+        {"restored", Window(SDL_WINDOWEVENT_RESTORED), NoticeEvent(Kind::Resumed)},
         {"restored from maximised", Window(SDL_WINDOWEVENT_RESTORED), std::nullopt},
-        {"background", Plain(SDL_APP_WILLENTERBACKGROUND), Notice(Kind::Paused)},
-        {"foreground", Plain(SDL_APP_DIDENTERFOREGROUND), Notice(Kind::Resumed)},
+        {"background", Plain(SDL_APP_WILLENTERBACKGROUND), NoticeEvent(Kind::Paused)},
+        {"foreground", Plain(SDL_APP_DIDENTERFOREGROUND), NoticeEvent(Kind::Resumed)},
         {"resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), resized},
         {"moved", Window(SDL_WINDOWEVENT_MOVED), std::nullopt},
-        {"quit", Plain(SDL_QUIT), Notice(Kind::Quit)},
+        {"quit", Plain(SDL_QUIT), NoticeEvent(Kind::Quit)},
     });
 }
 

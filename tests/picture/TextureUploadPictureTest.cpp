@@ -13,6 +13,7 @@
 #include "platform/graphics/Texture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
+#include "support/OffscreenGl.h"
 
 namespace ts {
 namespace {
@@ -35,33 +36,23 @@ std::shared_ptr<Texture> Checker() {
 class TextureUploadPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        window_ = SdlWindow::Open({.width = kSize, .height = kSize, .vsync = false, .offscreen = true}, &error);
-        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        renderer_ = Renderer::Create(&error);
-        ASSERT_TRUE(renderer_) << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+        if (!gl_.Open(kSize, kSize)) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
+        ASSERT_TRUE(gl_.renderer) << gl_.error;
     }
-    void TearDown() override {
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
-    }
+    void TearDown() override { gl_.Close(); }
 
     // The frame's pixel at the centre of `texture` drawn as a `side` × `side` sprite at the middle.
     std::array<std::uint8_t, 4> DrawnCentre(const Texture& texture, float side) {
-        const GpuTexture* gpu = drawer_->Upload(&texture);
+        const GpuTexture* gpu = gl_.drawer->Upload(&texture);
         EXPECT_NE(gpu, nullptr);
-        renderer_->BeginFrame({kSize, kSize}, RenderCamera{});
+        gl_.renderer->BeginFrame({kSize, kSize}, RenderCamera{});
         const float at = (kSize - side) / 2;
-        renderer_->DrawSprite(gpu, UiRect{at, at, side, side}, {}, {1, 1, 1, 1});
-        renderer_->EndFrame();
-        return renderer_->CaptureFrame().PixelAt(kSize / 2, kSize / 2);
+        gl_.renderer->DrawSprite(gpu, UiRect{at, at, side, side}, {}, {1, 1, 1, 1});
+        gl_.renderer->EndFrame();
+        return gl_.renderer->CaptureFrame().PixelAt(kSize / 2, kSize / 2);
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    test::OffscreenGl gl_;
 };
 
 TEST_F(TextureUploadPicture, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStillDraws) {
@@ -72,9 +63,9 @@ TEST_F(TextureUploadPicture, ADrawableOnlyPictureKeepsNoCopyOnceUploadedAndStill
     EXPECT_FALSE(picture->HasPixels());
     EXPECT_TRUE(picture->MipLevels().empty());
     // Nothing newer to upload: the same GPU copy draws the next frame.
-    const GpuTexture* first = drawer_->Upload(picture.get());
+    const GpuTexture* first = gl_.drawer->Upload(picture.get());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(drawer_->Upload(picture.get()), first);
+    EXPECT_EQ(gl_.drawer->Upload(picture.get()), first);
     EXPECT_EQ(DrawnCentre(*picture, 8), purple);
 }
 

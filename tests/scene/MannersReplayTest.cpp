@@ -23,9 +23,13 @@
 #include "platform/services/RecordingServices.h"
 #include "platform/services/Services.h"
 #include "platform/store/PreferencePlatform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SPlayerPrefs.h"
 #include "services/RateCard.h"
+#include "support/Events.h"
 
 namespace ts::scenetest {
 namespace {
@@ -260,14 +264,6 @@ TEST(MannersReplay, NotNowLetsTheNextStartAsk) {
     EXPECT_TRUE(When(later.shown, 0.5)) << "the fourth start asks again";
 }
 
-PlatformEvent Finger(PlatformEvent::Kind kind, Vec2 at) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.x = at.x;
-    e.y = at.y;
-    return e;
-}
-
 // The tutorial solved by a held Right arrow in a window of `width` x `height`, then Share pressed.
 TEST(MannersReplay, TheSavedMessageFitsItsBubbleClearOfShareAndNextAndADoublePressSharesOnce) {
     for (const auto& [width, height] : {std::pair{389, 691}, std::pair{1080, 1920}, std::pair{1000, 600}}) {
@@ -283,13 +279,9 @@ TEST(MannersReplay, TheSavedMessageFitsItsBubbleClearOfShareAndNextAndADoublePre
             for (double t = 0; t < seconds; t += kStep) scene.RunFrame(kStep);
         };
         run(1.5);
-        PlatformEvent right;
-        right.kind = PlatformEvent::Kind::KeyDown;
-        right.key = Key::Right;
-        scene.QueueEvent(right);
+        scene.QueueEvent(test::KeyEvent(PlatformEvent::Kind::KeyDown, Key::Right));
         for (int i = 0; i < 600 && !SavedGame::Shared().GetCompletePuzzle(0); ++i) scene.RunFrame(kStep);
-        right.kind = PlatformEvent::Kind::KeyUp;
-        scene.QueueEvent(right);
+        scene.QueueEvent(test::KeyEvent(PlatformEvent::Kind::KeyUp, Key::Right));
         ASSERT_TRUE(SavedGame::Shared().GetCompletePuzzle(0)) << "the arrow solved the tutorial";
         run(3);
         SceneObject* share = scene.Find("Canvas/Game/Share");
@@ -297,9 +289,9 @@ TEST(MannersReplay, TheSavedMessageFitsItsBubbleClearOfShareAndNextAndADoublePre
         const UiRect button = share->GetComponent<RectTransform>()->ScreenRect();
         const Vec2 centre{button.x + button.width / 2, button.y + button.height / 2};
         auto tap = [&] {
-            scene.QueueEvent(Finger(PlatformEvent::Kind::FingerDown, centre));
+            scene.QueueEvent(test::FingerEvent(PlatformEvent::Kind::FingerDown, centre));
             scene.RunFrame(kStep);
-            scene.QueueEvent(Finger(PlatformEvent::Kind::FingerUp, centre));
+            scene.QueueEvent(test::FingerEvent(PlatformEvent::Kind::FingerUp, centre));
             scene.RunFrame(kStep);
             scene.RunFrame(kStep);
         };

@@ -25,6 +25,7 @@
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
 namespace {
@@ -41,12 +42,8 @@ constexpr Style kStyles[] = {{"day", false}, {"night", true}};
 class MomentOfPlayPicture : public ::testing::Test {
 protected:
     void Open(int width, int height, bool night) {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = width, .height = height, .vsync = false, .offscreen = true}, &error);
-        if (window_) renderer_ = Renderer::Create(&error);
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+        if (!gl_.Open(width, height) || !gl_.Ready())
+            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
         width_ = width;
         height_ = height;
         game_ = std::make_unique<MainScene>();
@@ -59,9 +56,7 @@ protected:
     }
     void TearDown() override {
         game_.reset();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
+        gl_.Close();
     }
 
     Scene& GetScene() { return *game_->scene; }
@@ -77,8 +72,8 @@ protected:
         return GetScene().FindComponent<PuzzleObject>();
     }
     CapturedFrame Draw(const std::string& file) {
-        drawer_->Draw(GetScene(), {width_, height_});
-        CapturedFrame frame = renderer_->CaptureFrame();
+        gl_.drawer->Draw(GetScene(), {width_, height_});
+        CapturedFrame frame = gl_.renderer->CaptureFrame();
         const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(frame.WritePng((folder / file).string())) << file;
@@ -107,9 +102,7 @@ protected:
         return count > 0 ? sum / count : 0;
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    test::OffscreenGl gl_;
     std::unique_ptr<MainScene> game_;
     Color background_;
     int width_ = 0;

@@ -17,6 +17,7 @@
 #include "save/SPlayerPrefs.h"
 #include "scene/MainSceneKit.h"
 #include "services/RateCard.h"
+#include "support/Gestures.h"
 
 namespace ts::scenetest {
 namespace {
@@ -102,13 +103,7 @@ protected:
     PuzzleObject* Body() { return main.scene->FindComponent<PuzzleObject>(); }
     Vec3 Angles() { return Body()->GetTransform().EulerAngles(); }
     void Drag(Vec2 from, Vec2 to) {
-        backend.TouchDown(from);
-        backend.RunFrame(kStep);
-        for (int i = 1; i <= 10; ++i) {
-            backend.TouchMove(from + (to - from) * (float(i) / 10));
-            backend.RunFrame(kStep);
-        }
-        backend.TouchUp(to);
+        test::Drag(backend, from, to, 10, kStep);
         backend.RunFor(0.5f, kStep);
     }
     bool CardShown() { return main.scene->Find(kCard)->ActiveInHierarchy(); }

@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "save/SavedGame.h"
 #include "services/RateCard.h"
+#include "support/Gestures.h"
 #include "support/TestFiles.h"
 
 namespace ts::test {
@@ -114,13 +115,7 @@ protected:
     }
     // A finger down at `from`, moved to `to` over a few frames, and lifted there.
     void Drag(Vec2 from, Vec2 to) {
-        backend->TouchDown(from);
-        backend->RunFrame(kStep);
-        for (int i = 1; i <= 4; ++i) {
-            backend->TouchMove(from + (to - from) * (float(i) / 4));
-            backend->RunFrame(kStep);
-        }
-        backend->TouchUp(to);
+        test::Drag(*backend, from, to, 4, kStep);
         backend->RunFrame(kStep);
     }
     void Tap(const std::string& path) { Drag(Centre(path), Centre(path)); }

@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
+#include "support/Events.h"
 
 namespace ts::test {
 namespace {
@@ -51,12 +52,7 @@ protected:
         return at;
     }
     void Wheel(Vec2 at, float notches) {
-        PlatformEvent e;
-        e.kind = PlatformEvent::Kind::Wheel;
-        e.x = at.x;
-        e.y = at.y;
-        e.delta = notches;
-        scene.QueueEvent(e);
+        scene.QueueEvent(test::WheelEvent(at, notches));
         Frame();
     }
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Gestures.h"
 
 namespace ts::test {
 
@@ -60,12 +61,7 @@ protected:
 
     void Frame(float seconds = 1.0f / 60) { backend.RunFrame(seconds); }
     // A tap: down in one frame, up in the next.
-    void Tap(Vec2 at) {
-        backend.TouchDown(at);
-        Frame();
-        backend.TouchUp(at);
-        Frame();
-    }
+    void Tap(Vec2 at) { test::Tap(backend, at); }
     bool Selected() { return InputOf(scene).UiElementSelected(); }
 };
 
