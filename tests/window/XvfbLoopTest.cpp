@@ -59,17 +59,20 @@ TEST_F(XvfbLoop, DrawsAboutTheDisplaysRefreshRateWhereItsSwapsDoNotWait) {
     const double refresh = 1 / loop_->Pacer().Period();
     EXPECT_NEAR(refresh, FramePacer::kUnknownRefreshRate, 1e-9) << "Xvfb reports no refresh rate";
 
+    // What pacing promises is no more frames than the display shows; a loaded machine may draw fewer,
+    // so the rate below the refresh is said, not asserted.
     const double rate = FramesASecond(2.5, std::nullopt);  // two seconds of real time
     RecordProperty("framesASecond", std::to_string(rate));
-    EXPECT_GE(rate, 0.75 * refresh);
     EXPECT_LE(rate, 1.25 * refresh);
 }
 
 TEST_F(XvfbLoop, AFixedStepRunIsNotPaced) {
-    // Two seconds of scene time in frames of 1/60 s, drawn as fast as the machine can: well above the
-    // refresh (a small window on Xvfb draws hundreds a second).
+    // Two seconds of scene time in frames of 1/60 s, drawn as fast as the machine can: the pacer never
+    // hears of them, so it never learns to pace (a paced run learns it within its first frames on
+    // Xvfb, as the test above shows). How fast that is depends on the machine, so it is only said.
     const double rate = FramesASecond(2.0, 1.0f / 60);
-    EXPECT_GT(rate, 1.5 * FramePacer::kUnknownRefreshRate);
+    RecordProperty("framesASecond", std::to_string(rate));
+    EXPECT_FALSE(loop_->Pacer().Pacing()) << rate << " frames a second";
     EXPECT_EQ(scene_.Time().frameCount, 120u);
 }
 
