@@ -141,12 +141,7 @@ void OwnPuzzles::Reload() {
     menuStale = true;
 }
 
-bool OwnPuzzles::MenuShown() const {
-    return !entries.empty() || SPlayerPrefs::GetInt("OwnMenu", 0) == 1 || DayRecord::SolvedCount() > 0;
-}
-
 std::vector<ExtraPuzzleHooks::Stage> OwnPuzzles::MenuStages() const {
-    if (!MenuShown()) return {};
     const LocalizationManager& texts = LocalizationManager::Shared();
     ExtraPuzzleHooks::Stage today{texts.GetText("DayPuzzle"),
                                   texts.GetText("Streak") + " " + std::to_string(DayRecord::Streak(day.day)),
@@ -158,16 +153,10 @@ std::vector<ExtraPuzzleHooks::Stage> OwnPuzzles::MenuStages() const {
 
 void OwnPuzzles::ExplainAdding() {
     const OwnSettings& settings = OwnSettings::Shared();
+    if (settings.pickFile) return settings.pickFile();
     std::string text = LocalizationManager::Shared().GetText("AddPicture");
     if (settings.picturesFolder) text += " " + settings.picturesFolder->string();
     if (uiManager && uiManager->PopAlertView) uiManager->PopAlertView->ShowPop(text);
-}
-
-void OwnPuzzles::RememberMenu() {
-    if (SPlayerPrefs::GetInt("OwnMenu", 0) == 1) return;
-    SPlayerPrefs::SetInt("OwnMenu", 1);
-    SPlayerPrefs::Save();
-    menuStale = true;
 }
 
 bool OwnPuzzles::OwnSolved(int index) const {
@@ -331,6 +320,7 @@ void OwnPuzzles::OpenDayPuzzle() {
 }
 
 void OwnPuzzles::WaitForJobs() {
+    if (!OwnMakeJob::CanWait()) return;
     // Closing, the folder's pictures not started yet wait for the next start.
     while (!jobs.empty() || !keeps.empty() || (!closing && !imports.empty())) {
         if (!jobs.empty()) jobs.front().job->Wait();
@@ -421,7 +411,6 @@ void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
     resources.Mount(ModelPath(number), made.model, nullptr);
     resources.Mount(PuzzleController::PicturePath(number), nullptr, made.picture);
     mounted.push_back(number);
-    RememberMenu();
 }
 
 void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {

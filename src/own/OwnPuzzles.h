@@ -10,8 +10,8 @@
 // opening. The day's puzzle is cut from the date (DayPuzzle) when it is asked for.
 //
 // Numbers: the day's puzzle is kDayPuzzleNumber, own puzzle k (in the order added) is
-// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), and "OwnMenu" (1)
-// once the feature has been used, beside the shipped puzzles' keys, which do not change.
+// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), beside the shipped
+// puzzles' keys, which do not change.
 //
 // Runs that must play the same every time (Resources::LoadsAtOnce) wait for the maker in the frame of
 // the drop, so the puzzle opens in the same frame on every run.
@@ -45,6 +45,7 @@ struct OwnSettings {
     std::optional<std::filesystem::path> picturesFolder;  // none: no folder is watched
     std::optional<CivilDate> date;                        // none: today on this machine
     std::optional<int> pieces;                            // --pieces for added pictures
+    std::function<void()> pickFile;  // the platform's own file picker (a browser's); none: the "+" explains
 };
 
 class OwnPuzzles : public Component {
@@ -59,11 +60,9 @@ public:
     // Opens the data folder's puzzles and puts in the hooks the menu and the puzzle screen ask;
     // Awake does it, unless done before (InstallOwnPuzzles does, before the menu's first build).
     void Setup();
-    // The menu's extra stages: the day's puzzle and My pictures ("+" first, then the own puzzles in
-    // the order added). None until the feature has been used (a picture added, the day's puzzle
-    // opened or solved), so that a player who never does sees the menu as it always was.
+    // The menu's extra stages, from the first start: the day's puzzle and My pictures ("+" first,
+    // then the own puzzles in the order added), above the shipped stages, which keep theirs.
     std::vector<ExtraPuzzleHooks::Stage> MenuStages() const;
-    bool MenuShown() const;
 
     // Starts making a puzzle from a file; it opens once made (when `open`).
     void AddFile(const std::filesystem::path& file, bool open = true);
@@ -81,7 +80,7 @@ public:
     bool Working() const { return !jobs.empty() || !keeps.empty() || !imports.empty(); }
     // The message of the last file refused, for tests.
     const std::string& LastRefusal() const { return lastRefusal; }
-    // Waits for the maker's jobs (tests).
+    // Waits for the maker's jobs (tests; where nothing can wait, a browser's page, it returns).
     void WaitForJobs();
 
     void Describe(Fields& fields) override;
@@ -113,7 +112,6 @@ private:
     void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file, bool open);
     void AskRemove(int index);
     Ref<SceneObject> choice;  // the card showing, if any
-    void RememberMenu();  // the feature has been used: the menu shows its stages from now on
     bool setUp = false;
     bool menuStale = false;  // the menu's extra stages changed since it was built
     std::optional<OwnLibrary> library;

@@ -29,6 +29,7 @@
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
 #include "menu/MainScrollView.h"
+#include "own/web/WebOwnPage.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/WebPage.h"
@@ -329,6 +330,9 @@ int Start() {
         ts_page_says("Turnshard's files are damaged. Reload the page to fetch them again.");
         return 2;
     }
+
+    // The player's own puzzles and the day's, before the menu's first build asks for their stages.
+    InstallWebOwnPuzzles(*scene);
 
     const LocalizationManager& words = LocalizationManager::Shared();
     ts_page_speaks(words.GetLanguage() == SystemLanguage::Russian ? "ru" : "en",
