@@ -3,6 +3,7 @@
 // reads into the game's model and picture. Nothing here can block: Wait() returns at once.
 #include <emscripten/emscripten.h>
 
+#include "own/OwnLibrary.h"
 #include "own/OwnMaker.h"
 #include "own/web/MakerAnswer.h"
 #include "platform/graphics/Texture.h"
@@ -20,9 +21,10 @@ EM_JS(void, ts_maker_answer_take, (int id, std::uint8_t* into), {
     HEAPU8.set(new Uint8Array(Module.turnshardMakerAnswers.get(id)), into);
     Module.turnshardMakerAnswers.delete(id);
 });
-// Job `id` has been read back: the page keeps its time from the file to a puzzle ready to open.
-EM_JS(void, ts_maker_read_back, (int id), {
-    if (Module.turnshardMakerRead) Module.turnshardMakerRead(id);
+// Job `id` has been read back: the page keeps its time from the file to a puzzle ready to open, and
+// what the puzzle is (its identity, and a digest of its model: the same pieces, the same digest).
+EM_JS(void, ts_maker_read_back, (int id, const char* identity, const char* model), {
+    if (Module.turnshardMakerRead) Module.turnshardMakerRead(id, UTF8ToString(identity), UTF8ToString(model));
 });
 EM_JS(void, ts_maker_forget, (int id), {
     if (Module.turnshardMakerForget) Module.turnshardMakerForget(id);
@@ -118,8 +120,9 @@ MadePuzzle OwnMakeJob::Take() {
         return made;
     }
     OwnCut cut{std::move(answer->glb), answer->identity, {}};
+    const std::string model = OwnHash(Fnv64(cut.glb));
     MadePuzzle made = ReadBackCut(std::move(answer->file), std::move(answer->rgba), cut);
-    ts_maker_read_back(work_->id);
+    if (made.Made()) ts_maker_read_back(work_->id, OwnHash(made.identity).c_str(), model.c_str());
     return made;
 }
 

@@ -122,11 +122,11 @@ Module.turnshardTakeShared = function () {
     posted.set(id, {kind: kind, pieces: pieces, started: performance.now(), decodeMs: 0});
     worker.postMessage({id: id, kind: kind, bytes: bytes.buffer, pieces: pieces, name: name}, [bytes.buffer]);
   };
-  Module.turnshardMakerRead = function (id) {
+  Module.turnshardMakerRead = function (id, identity, model) {
     var job = posted.get(id);
     posted.delete(id);
     if (job) Module.turnshardMakerTimes.push({kind: job.kind, pieces: job.pieces, ms: performance.now() - job.started,
-                                              decodeMs: job.decodeMs});
+                                              decodeMs: job.decodeMs, identity: identity, model: model});
   };
   Module.turnshardMakerForget = function (id) {
     posted.delete(id);
