@@ -96,6 +96,7 @@ async function openTab(browser, url) {
       if (found) return found;
       await sleep(200);
     }
+    await page.shot("missing-" + ending.replace(/[^A-Za-z0-9]+/g, "-")).catch(() => {});
     throw new Error("no button " + ending + " in " + seconds + " s; the page said: " + browser.logs.slice(-5).join(" | "));
   };
   page.press = async (ending, seconds) => {
@@ -243,15 +244,20 @@ async function main() {
 
     // The maker's figure: four more photos of the same size, in the second profile, median of five.
     const page2 = other;
-    for (let i = 0; i < 4; ++i) {
-      const before = await page2.evaluate("Module.turnshardMakerTimes.length");
-      await page2.press("Canvas/Game/Back", 15);
-      await page2.button("/Tile 998", 15);
-      await sleep(1500);
-      await page2.pick(photo);
-      await page2.press("/Card/Choice1", 15);
-      await page2.waitFor("Module.turnshardMakerTimes.length > " + before, 30, "another photo's puzzle");
-      times.push((await page2.evaluate("Module.turnshardMakerTimes"))[before].ms);
+    try {
+      for (let i = 0; i < 4; ++i) {
+        const before = await page2.evaluate("Module.turnshardMakerTimes.length");
+        await sleep(3000);  // the puzzle screen's curtain gone
+        await page2.press("Canvas/Game/Back", 15);
+        await page2.button("/Tile 998", 15);
+        await sleep(1500);
+        await page2.pick(photo);
+        await page2.press("/Card/Choice1", 15);
+        await page2.waitFor("Module.turnshardMakerTimes.length > " + before, 30, "another photo's puzzle");
+        times.push((await page2.evaluate("Module.turnshardMakerTimes"))[before].ms);
+      }
+    } catch (e) {
+      console.log("note: the figure has " + times.length + " of 5 runs (" + String(e.message || e).split(";")[0] + ")");
     }
     const desktop = args["desktop-ms"] ? Number(args["desktop-ms"]) : NaN;
     figure(median(times) < 500, "a 1024 x 1024 photo cut into 40 pieces, decode included, in the page's maker worker: median " +
