@@ -24,7 +24,8 @@ std::unique_ptr<OwnMakeJob> Run(Make make) {
 OwnMakeJob::OwnMakeJob(std::unique_ptr<Work> work) : work_(std::move(work)) {}
 OwnMakeJob::~OwnMakeJob() = default;
 
-std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPicture(std::vector<std::uint8_t> bytes, int pieces, std::string name) {
+std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPicture(std::vector<std::uint8_t> bytes, int pieces,
+                                                    std::string name) {
     return Run([bytes = std::move(bytes), pieces, name = std::move(name)]() mutable {
         return MakeOwnPuzzle(bytes, pieces, std::move(name));
     });
@@ -42,12 +43,19 @@ std::unique_ptr<OwnMakeJob> OwnMakeJob::ToKeep(MadePuzzle made) {
     });
 }
 
+std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPlan(TurnshardPuzzle file, std::vector<std::uint8_t> rgba) {
+    return Run([file = std::move(file), rgba = std::move(rgba)]() mutable {
+        return CutPuzzle(std::move(file), std::move(rgba));
+    });
+}
+
 bool OwnMakeJob::CanWait() {
     return true;
 }
 
 bool OwnMakeJob::Done() const {
-    return work_->future.valid() && work_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return work_->future.valid() &&
+           work_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void OwnMakeJob::Wait() const {

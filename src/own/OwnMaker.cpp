@@ -28,7 +28,8 @@ MadePuzzle CutPuzzle(TurnshardPuzzle file, std::vector<std::uint8_t> rgba) {
 
 MadePuzzle ReadBackCut(TurnshardPuzzle file, std::vector<std::uint8_t> rgba, const OwnCut& cut) {
     if (cut.glb.empty()) return Failed(cut.error.empty() ? "the picture cannot become a puzzle" : cut.error);
-    if (rgba.size() != static_cast<std::size_t>(kOwnSide) * kOwnSide * 4) return Failed("the puzzle's picture is not whole");
+    if (rgba.size() != static_cast<std::size_t>(kOwnSide) * kOwnSide * 4)
+        return Failed("the puzzle's picture is not whole");
     MadePuzzle made;
     made.model = ModelTemplate::FromGlb(cut.glb, "own");
     if (!made.model) return Failed("the puzzle's model could not be read back");
@@ -49,8 +50,9 @@ MadePuzzle MakeOwnPuzzle(std::span<const std::uint8_t> pictureBytes, int pieces,
 
 std::vector<std::uint8_t> KeepablePicture(const MadePuzzle& made) {
     if (!made.picture || !made.picture->HasPixels()) return {};
-    const DecodedPicture picture{made.picture->Width(), made.picture->Height(),
-                                 std::vector<std::uint8_t>(made.picture->Pixels().begin(), made.picture->Pixels().end())};
+    const DecodedPicture picture{
+        made.picture->Width(), made.picture->Height(),
+        std::vector<std::uint8_t>(made.picture->Pixels().begin(), made.picture->Pixels().end())};
     return EncodePicturePng(picture);
 }
 

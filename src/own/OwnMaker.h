@@ -57,9 +57,12 @@ public:
     explicit OwnMakeJob(std::unique_ptr<Work> work);
     ~OwnMakeJob();
 
-    static std::unique_ptr<OwnMakeJob> FromPicture(std::vector<std::uint8_t> bytes, int pieces, std::string name);
+    static std::unique_ptr<OwnMakeJob> FromPicture(std::vector<std::uint8_t> bytes, int pieces,
+                                                   std::string name);
     static std::unique_ptr<OwnMakeJob> FromShared(std::vector<std::uint8_t> bytes);
     static std::unique_ptr<OwnMakeJob> ToKeep(MadePuzzle made);
+    // CutPuzzle: a picture already prepared, with its plan (the day's puzzle).
+    static std::unique_ptr<OwnMakeJob> FromPlan(TurnshardPuzzle file, std::vector<std::uint8_t> rgba);
 
     // True once the worker has finished (never blocks).
     bool Done() const;

@@ -66,7 +66,7 @@ public:
 
     // Starts making a puzzle from a file; it opens once made (when `open`).
     void AddFile(const std::filesystem::path& file, bool open = true);
-    // Cuts the day's puzzle (at once: a shipped picture, already decoded) and opens it.
+    // Cuts the day's puzzle (a shipped picture, on the maker's worker) and opens it once cut.
     void OpenDayPuzzle();
     // Opens own puzzle `index` (in List order), making it on the worker first.
     void OpenOwn(int index);
@@ -97,6 +97,7 @@ private:
         std::unique_ptr<OwnMakeJob> job;
         bool open = true;
         std::optional<int> index;  // an entry already kept, being made to be played
+        bool day = false;          // the day's puzzle
         std::string label;
     };
     void Finish(Job& job);
@@ -109,7 +110,8 @@ private:
     void ShowChoice(const std::string& title, const std::vector<std::string>& labels,
                     std::function<void(int)> chosen);
     void CloseChoice();
-    void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file, bool open);
+    void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file,
+                      bool open);
     void AskRemove(int index);
     Ref<SceneObject> choice;  // the card showing, if any
     bool setUp = false;
@@ -119,7 +121,8 @@ private:
     std::vector<std::string> hashes;  // per entry: the hash part of its id
     std::vector<Job> jobs;
     std::vector<std::unique_ptr<OwnMakeJob>> keeps;
-    std::vector<std::filesystem::path> imports;  // the pictures folder's new files, still to take  // made puzzles being encoded to be kept, oldest first
+    std::vector<std::filesystem::path> imports;  // the pictures folder's new files, still to take  // made
+                                                 // puzzles being encoded to be kept, oldest first
     std::vector<int> mounted;
     DayPlan day;
     std::string lastRefusal;

@@ -75,7 +75,8 @@ TEST_F(OwnPuzzlesInScene, SolvingTheDaysPuzzleOrAnOwnOneKeepsItBesideTheSavedGam
     OwnSettings::Shared().pieces = 16;
     const auto file = folder / "photo.jpg";
     const auto photo = Photo();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
     own.AddFile(file, false);
     own.WaitForJobs();
     ASSERT_EQ(own.Entries().size(), 1u) << own.LastRefusal();
@@ -101,6 +102,7 @@ TEST_F(OwnPuzzlesInScene, SolvingTheDaysPuzzleOrAnOwnOneKeepsItBesideTheSavedGam
 TEST_F(OwnPuzzlesInScene, TheDaysPuzzleIsCutFromTheDateAndMountedForThePuzzleScreen) {
     OwnPuzzles& own = Make();
     own.OpenDayPuzzle();
+    own.WaitForJobs();  // cut on the maker's worker
     const auto model = Resources::Shared().LoadTemplate("Objects/" + std::to_string(kDayPuzzleNumber));
     ASSERT_TRUE(model) << own.LastRefusal();
     const auto picture = Resources::Shared().LoadTexture("Textures/" + std::to_string(kDayPuzzleNumber));

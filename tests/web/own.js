@@ -138,8 +138,8 @@ async function playToMenu(page) {
 // An own puzzle played to its solution: Hint (7 s after the body), Help (10 s later) turns the body to
 // 45 degrees from its solution about the vertical, then swings to the right until it is solved.
 async function solve(page) {
-  await page.press("Canvas/Game/Hint", 20);
-  await page.press("Canvas/Game/Help", 20);
+  await page.press("Canvas/Game/Hint", 40);
+  await page.press("Canvas/Game/Help", 40);
   await sleep(1800);
   for (let swing = 0; swing < 12; ++swing) {
     await page.drag([kWidth * 0.3, kHeight * 0.5], [kWidth * 0.3 + 14, kHeight * 0.5], 4, 30);
@@ -226,6 +226,15 @@ async function main() {
     await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame after the reload");
     const again = await page.button("/Tile 1000", 15).catch(() => null);
     check(!!again, "after a reload My pictures holds the photo's tile");
+    // The day's tile: its puzzle is cut by the maker worker too, and opens.
+    await sleep(1500);
+    await page.press("/Tile 999");
+    await page.waitFor("Module.turnshardMakerTimes.some((t) => t.kind === 'plan')", 30, "the day's puzzle");
+    const dayMade = (await page.evaluate("Module.turnshardMakerTimes")).find((t) => t.kind === "plan");
+    const dayBack = await page.button("Canvas/Game/Back", 15).catch(() => null);
+    check(dayMade.pieces >= 20 && dayMade.pieces <= 124 && !!dayBack,
+          "the day's tile opens the day's puzzle, cut in the maker worker (" + dayMade.pieces + " pieces, " + dayMade.ms.toFixed(0) + " ms)");
+    await page.shot("own-day");
 
     // A second player: a fresh profile opens the shared file through the file picker.
     second = await startBrowser();

@@ -40,7 +40,8 @@ struct Reader {
             ok = false;
             return;
         }
-        into.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        into.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
         at += size;
     }
 };
@@ -75,7 +76,8 @@ std::optional<MakerAnswer> DecodeMakerAnswer(std::span<const std::uint8_t> bytes
     in.Take(answer.rgba);
     in.Take(answer.file.png);
     if (!in.ok || in.at != bytes.size()) return std::nullopt;
-    if (!answer.rgba.empty() && answer.rgba.size() != static_cast<std::size_t>(kOwnSide) * kOwnSide * 4) return std::nullopt;
+    if (!answer.rgba.empty() && answer.rgba.size() != static_cast<std::size_t>(kOwnSide) * kOwnSide * 4)
+        return std::nullopt;
     if (answer.file.pieces < 0 || answer.file.pieces > kMaxPieces || answer.file.name.size() > kMaxNameBytes)
         return std::nullopt;
     return answer;

@@ -51,11 +51,12 @@ EMSCRIPTEN_KEEPALIVE const char* ts_maker_refusal(const std::uint8_t* bytes, int
 }
 
 // A decoded picture (RGBA rows top first, `opaque` when every alpha is 255) cut into `pieces`.
-EMSCRIPTEN_KEEPALIVE void ts_maker_picture(const std::uint8_t* rgba, int width, int height, int pieces, const char* name) {
+EMSCRIPTEN_KEEPALIVE void ts_maker_picture(const std::uint8_t* rgba, int width, int height, int pieces,
+                                           const char* name) {
     if (width <= 0 || height <= 0 || width > ts::kMaxOutsideSide || height > ts::kMaxOutsideSide)
         return Refuse("the picture is larger than " + std::to_string(ts::kMaxOutsideSide) + " pixels a side");
-    ts::DecodedPicture picture{width, height,
-                               std::vector<std::uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)};
+    ts::DecodedPicture picture{
+        width, height, std::vector<std::uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)};
     bool opaque = true;
     for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
         if (picture.rgba[i] != 255) {
@@ -70,19 +71,33 @@ EMSCRIPTEN_KEEPALIVE void ts_maker_picture(const std::uint8_t* rgba, int width, 
 // A .turnshard file's bytes: its picture, pieces and seed.
 EMSCRIPTEN_KEEPALIVE void ts_maker_shared(const std::uint8_t* bytes, int size) {
     std::string why;
-    std::optional<ts::TurnshardPuzzle> file = ts::ParseTurnshard({bytes, static_cast<std::size_t>(size)}, &why);
+    std::optional<ts::TurnshardPuzzle> file =
+        ts::ParseTurnshard({bytes, static_cast<std::size_t>(size)}, &why);
     if (!file) return Refuse(why);
     std::optional<ts::DecodedPicture> picture = ts::DecodePicture(file->png);
     if (!picture) return Refuse("the .turnshard file's picture does not decode");
     if (picture->width != ts::kOwnSide || picture->height != ts::kOwnSide)
-        return Refuse("the .turnshard file's picture is not " + std::to_string(ts::kOwnSide) + " pixels square");
+        return Refuse("the .turnshard file's picture is not " + std::to_string(ts::kOwnSide) +
+                      " pixels square");
     Cut(std::move(*file), std::move(picture->rgba));
+}
+
+// A prepared picture (kOwnSide square RGBA) cut with the pieces and seed given: the day's puzzle.
+EMSCRIPTEN_KEEPALIVE void ts_maker_plan(const std::uint8_t* rgba, int size, int pieces, unsigned seed,
+                                        const char* name) {
+    if (size != ts::kOwnSide * ts::kOwnSide * 4) return Refuse("the picture to cut is not whole");
+    ts::TurnshardPuzzle file;
+    file.pieces = pieces;
+    file.seed = seed;
+    file.name = name ? std::string(name).substr(0, ts::kMaxNameBytes) : std::string();
+    Cut(std::move(file), std::vector<std::uint8_t>(rgba, rgba + size));
 }
 
 // The PNG of a made puzzle's picture (kOwnSide square RGBA), for the file that keeps it.
 EMSCRIPTEN_KEEPALIVE void ts_maker_keep(const std::uint8_t* rgba, int size) {
     if (size != ts::kOwnSide * ts::kOwnSide * 4) return Refuse("the picture to keep is not whole");
-    const ts::DecodedPicture picture{ts::kOwnSide, ts::kOwnSide, std::vector<std::uint8_t>(rgba, rgba + size)};
+    const ts::DecodedPicture picture{ts::kOwnSide, ts::kOwnSide,
+                                     std::vector<std::uint8_t>(rgba, rgba + size)};
     ts::MakerAnswer answer;
     answer.file.png = ts::EncodePicturePng(picture);
     if (answer.file.png.empty()) answer.error = "the picture could not be encoded to be kept";

@@ -9,8 +9,8 @@
 #include "platform/graphics/Texture.h"
 
 // clang-format off
-EM_JS(void, ts_maker_post, (int id, const char* kind, const std::uint8_t* bytes, int size, int pieces, const char* name), {
-    Module.turnshardMake(id, UTF8ToString(kind), HEAPU8.slice(bytes, bytes + size), pieces, UTF8ToString(name));
+EM_JS(void, ts_maker_post, (int id, const char* kind, const std::uint8_t* bytes, int size, int pieces, unsigned seed, const char* name), {
+    Module.turnshardMake(id, UTF8ToString(kind), HEAPU8.slice(bytes, bytes + size), pieces, seed >>> 0, UTF8ToString(name));
 });
 // The size of job `id`'s answer, -1 while it is on its way.
 EM_JS(int, ts_maker_answer_size, (int id), {
@@ -45,10 +45,11 @@ namespace {
 
 int nextId = 1;
 
-std::unique_ptr<OwnMakeJob> Post(const char* kind, std::span<const std::uint8_t> bytes, int pieces, const std::string& name) {
+std::unique_ptr<OwnMakeJob> Post(const char* kind, std::span<const std::uint8_t> bytes, int pieces,
+                                 const std::string& name, std::uint32_t seed = 0) {
     auto work = std::make_unique<OwnMakeJob::Work>();
     work->id = nextId++;
-    ts_maker_post(work->id, kind, bytes.data(), static_cast<int>(bytes.size()), pieces, name.c_str());
+    ts_maker_post(work->id, kind, bytes.data(), static_cast<int>(bytes.size()), pieces, seed, name.c_str());
     return std::make_unique<OwnMakeJob>(std::move(work));
 }
 
@@ -66,7 +67,8 @@ OwnMakeJob::~OwnMakeJob() {
     if (work_ && !work_->taken) ts_maker_forget(work_->id);
 }
 
-std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPicture(std::vector<std::uint8_t> bytes, int pieces, std::string name) {
+std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPicture(std::vector<std::uint8_t> bytes, int pieces,
+                                                    std::string name) {
     return Post("picture", bytes, pieces, name);
 }
 
@@ -85,6 +87,10 @@ std::unique_ptr<OwnMakeJob> OwnMakeJob::ToKeep(MadePuzzle made) {
     job->work_->keep = true;
     job->work_->keeping = std::move(made);
     return job;
+}
+
+std::unique_ptr<OwnMakeJob> OwnMakeJob::FromPlan(TurnshardPuzzle file, std::vector<std::uint8_t> rgba) {
+    return Post("plan", rgba, file.pieces, file.name, file.seed);
 }
 
 bool OwnMakeJob::CanWait() {

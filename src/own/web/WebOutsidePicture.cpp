@@ -39,7 +39,8 @@ bool JpegSize(std::span<const std::uint8_t> bytes, std::uint32_t& width, std::ui
         if (marker == 0xD9 || marker == 0xDA) return false;  // the end, or the data, before any frame
         const std::size_t length = BigEndian(bytes, at + 2, 2);
         if (length < 2 || at + 2 + length > bytes.size()) return false;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (length < 7) return false;
             height = BigEndian(bytes, at + 5, 2);
@@ -59,15 +60,18 @@ std::string OutsidePictureRefusal(std::span<const std::uint8_t> bytes) {
         return "the file is larger than " + std::to_string(kMaxOutsideFileBytes >> 20) + " MB";
     if (IsJpeg(bytes)) {
         std::uint32_t width = 0, height = 0;
-        if (!JpegSize(bytes, width, height) || width == 0 || height == 0) return "not a JPEG picture that can be read";
-        if (width > static_cast<std::uint32_t>(kMaxOutsideSide) || height > static_cast<std::uint32_t>(kMaxOutsideSide))
+        if (!JpegSize(bytes, width, height) || width == 0 || height == 0)
+            return "not a JPEG picture that can be read";
+        if (width > static_cast<std::uint32_t>(kMaxOutsideSide) ||
+            height > static_cast<std::uint32_t>(kMaxOutsideSide))
             return "the picture is larger than " + std::to_string(kMaxOutsideSide) + " pixels a side";
         return {};
     }
     if (!HasPngSignature(bytes)) return "the file is neither a PNG nor a JPEG picture";
     if (bytes.size() < 24) return "the PNG picture is cut short";
     const std::uint32_t width = BigEndian(bytes, 16, 4), height = BigEndian(bytes, 20, 4);
-    if (width > static_cast<std::uint32_t>(kMaxPictureSide) || height > static_cast<std::uint32_t>(kMaxPictureSide))
+    if (width > static_cast<std::uint32_t>(kMaxPictureSide) ||
+        height > static_cast<std::uint32_t>(kMaxPictureSide))
         return "the PNG picture is larger than " + std::to_string(kMaxPictureSide) + " pixels a side";
     return {};
 }

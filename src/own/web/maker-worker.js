@@ -1,8 +1,9 @@
 // The maker worker's side of the page (after MakerWorker.cpp's program, in the same file): each
-// message is one job, {id, kind, bytes, pieces, name}, answered by {id, answer, decodeMs} with the
+// message is one job, {id, kind, bytes, pieces, seed, name}, answered by {id, answer, decodeMs} with the
 // answer's block (MakerAnswer) as a transferred buffer. Kinds: "picture" (a PNG or JPEG file, decoded
 // here by the browser's own decoder, its EXIF orientation applied), "shared" (a .turnshard file),
-// "keep" (a made puzzle's pixels to encode as PNG). Jobs run one at a time, in the order they came.
+// "plan" (a prepared picture cut with the pieces and seed given: the day's puzzle), "keep" (a made
+// puzzle's pixels to encode as PNG). Jobs run one at a time, in the order they came.
 "use strict";
 var turnshardMakerReady = new Promise(function (resolve) { Module["onRuntimeInitialized"] = resolve; });
 // Past this, a decoded photo is scaled down by the decoder itself to this shorter side (the desktop's
@@ -82,8 +83,17 @@ async function turnshardJob(job) {
     _free(at);
   } else {
     var at2 = turnshardCopyIn(bytes);
-    if (job.kind === "shared") _ts_maker_shared(at2, bytes.length);
-    else _ts_maker_keep(at2, bytes.length);
+    if (job.kind === "shared") {
+      _ts_maker_shared(at2, bytes.length);
+    } else if (job.kind === "plan") {
+      var plan = job.name || "";
+      var planAt = _malloc(lengthBytesUTF8(plan) + 1);
+      stringToUTF8(plan, planAt, lengthBytesUTF8(plan) + 1);
+      _ts_maker_plan(at2, bytes.length, job.pieces, job.seed, planAt);
+      _free(planAt);
+    } else {
+      _ts_maker_keep(at2, bytes.length);
+    }
     _free(at2);
   }
   return {answer: turnshardTakeAnswer(), decodeMs: decodeMs};

@@ -108,7 +108,7 @@ Module.turnshardTakeShared = function () {
   var posted = new Map();
   Module.turnshardMakerAnswers = new Map();
   Module.turnshardMakerTimes = [];
-  Module.turnshardMake = function (id, kind, bytes, pieces, name) {
+  Module.turnshardMake = function (id, kind, bytes, pieces, seed, name) {
     if (!worker) {
       worker = new Worker(Module.locateFile("turnshard-maker.js"));
       worker.onmessage = function (event) {
@@ -120,7 +120,7 @@ Module.turnshardTakeShared = function () {
       worker.onerror = function (event) { console.warn("turnshard: the maker stopped (" + (event.message || event) + ")"); };
     }
     posted.set(id, {kind: kind, pieces: pieces, started: performance.now(), decodeMs: 0});
-    worker.postMessage({id: id, kind: kind, bytes: bytes.buffer, pieces: pieces, name: name}, [bytes.buffer]);
+    worker.postMessage({id: id, kind: kind, bytes: bytes.buffer, pieces: pieces, seed: seed, name: name}, [bytes.buffer]);
   };
   Module.turnshardMakerRead = function (id, identity, model) {
     var job = posted.get(id);
