@@ -4,7 +4,8 @@
 // solution (Hint, Help, one swing), shares it and takes the .turnshard file the share hands over; a
 // second browser with a fresh profile opens that file through its own file picker and gets the same
 // puzzle (the same identity and the same model). Then the photo's files are in the page's IndexedDB
-// and come back after a reload. The maker's time from the file to a puzzle ready to open, decode
+// and come back after a reload, the day's tile opens its puzzle, and a photo shared into the app (its
+// share target, through the service worker) becomes a puzzle too. The maker's time from the file to a puzzle ready to open, decode
 // included, is said as a figure beside the desktop benchmark's (--desktop-ms). Exits 0 when every
 // check holds, 1 when one fails, 77 when Chromium cannot start here.
 "use strict";
@@ -235,6 +236,29 @@ async function main() {
     check(dayMade.pieces >= 20 && dayMade.pieces <= 124 && !!dayBack,
           "the day's tile opens the day's puzzle, cut in the maker worker (" + dayMade.pieces + " pieces, " + dayMade.ms.toFixed(0) + " ms)");
     await page.shot("own-day");
+
+    // The installed app as a share target: a photo posted to it (as a phone's gallery shares one) is
+    // kept by the service worker, which opens the game on "?shared"; the page takes it as a picked file.
+    await page.waitFor("!!(navigator.serviceWorker && navigator.serviceWorker.controller)", 30, "the service worker");
+    const posted = await page.evaluate(`(async () => {
+      const bytes = Uint8Array.from(atob(${JSON.stringify(jpeg)}), (c) => c.charCodeAt(0));
+      const form = new FormData();
+      form.append("pictures", new File([bytes], "gallery photo.jpg", {type: "image/jpeg"}));
+      const answer = await fetch("share-target", {method: "POST", body: form});
+      const kept = await (await caches.open("turnshard-shared")).keys();
+      return {status: answer.status, redirected: answer.redirected, url: answer.url, kept: kept.map((r) => r.url)};
+    })()`);
+    // (The redirect to "?shared" is followed to the cached page, which the service worker answers for.)
+    check(posted.status === 200 && posted.kept.length === 1 && /\/shared\/1-gallery%20photo\.jpg$/.test(posted.kept[0]),
+          "the service worker keeps a file shared into the app and answers with the game (" + JSON.stringify(posted) + ")");
+    await page.call("Page.navigate", { url: url + "?shared" });
+    await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the game opened by the share");
+    await page.press("/Card/Choice2", 20);  // 80 pieces
+    await page.waitFor("Module.turnshardMakerTimes.some((t) => t.kind === 'picture')", 30, "the shared photo's puzzle");
+    const sharedIn = (await page.evaluate("Module.turnshardMakerTimes")).find((t) => t.kind === "picture");
+    const left = await page.evaluate("caches.open('turnshard-shared').then((c) => c.keys()).then((k) => k.length)");
+    check(sharedIn.pieces === 80 && left === 0 && (await page.evaluate("location.search")) === "",
+          "a photo shared into the app asks how many pieces and becomes a puzzle; the share is taken once (" + sharedIn.pieces + " pieces, " + left + " left)");
 
     // A second player: a fresh profile opens the shared file through the file picker.
     second = await startBrowser();
