@@ -226,7 +226,8 @@ async function main() {
     await page.call("Page.reload", { ignoreCache: false });
     await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame after the reload");
     const again = await page.button("/Tile 1000", 15).catch(() => null);
-    check(!!again, "after a reload My pictures holds the photo's tile");
+    const listed = await page.evaluate("(() => { try { return FS.readdir('/turnshard/own'); } catch (e) { return String(e); } })()");
+    check(!!again, "after a reload My pictures holds the photo's tile (the folder read back: " + JSON.stringify(listed) + ")");
     // The day's tile: its puzzle is cut by the maker worker too, and opens.
     await sleep(1500);
     await page.press("/Tile 999");
@@ -264,6 +265,15 @@ async function main() {
     second = await startBrowser();
     const other = await openTab(second, url);
     await playToMenu(other);
+    // A file that is no picture is refused in one line, in the desktop's words.
+    const notes = path.join(out, "notes.txt");
+    fs.writeFileSync(notes, "no picture here\n");
+    await other.pick(notes);
+    await other.waitFor("(Module.turnshardLayout() || []).some((e) => e.text && e.text.includes('neither a PNG nor a JPEG'))", 15, "the refusal");
+    const refusal = ((await other.layout()) || []).find((e) => e.text && e.text.includes("neither a PNG nor a JPEG"));
+    check(refusal && !refusal.text.includes("\n") && refusal.text.startsWith("notes.txt: "),
+          "a file that is no picture is refused in one line (" + JSON.stringify(refusal && refusal.text) + ")");
+    await sleep(3500);  // the alert gone
     await other.pick(turnshard);
     await other.waitFor("Module.turnshardMakerTimes.length > 0", 30, "the shared puzzle");
     const opened = (await other.evaluate("Module.turnshardMakerTimes"))[0];

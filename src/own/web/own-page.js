@@ -58,9 +58,13 @@ Module.turnshardTakeFiles = function (files) {
     return before.then(function () {
       return file.slice(0, kTurnshardMostBytes + 1).arrayBuffer();
     }).then(function (buffer) {
+      // Each file in a folder of its own, under its own name (the puzzle's name, and the refusal's).
+      var folder = "/tmp/incoming/" + (++turnshardIncoming);
       try { FS.mkdir("/tmp/incoming"); } catch (e) {}
-      var name = String(file.name || "picture").replace(/[^A-Za-z0-9._-]+/g, "_").slice(-80) || "picture";
-      var path = "/tmp/incoming/" + (++turnshardIncoming) + "-" + name;
+      FS.mkdir(folder);
+      var name = String(file.name || "picture").replace(/[\/\0]+/g, "_").slice(-80) || "picture";
+      if (name === "." || name === "..") name = "picture";
+      var path = folder + "/" + name;
       FS.writeFile(path, new Uint8Array(buffer));
       var size = lengthBytesUTF8(path) + 1, at = _malloc(size);
       stringToUTF8(path, at, size);
