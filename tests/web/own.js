@@ -223,8 +223,10 @@ async function main() {
       open.onerror = () => resolve([]); })`);
     check(stored.some((k) => k.endsWith(".turnshard")) && stored.some((k) => k.endsWith(".png")),
           "the own puzzle's files are in the page's IndexedDB (" + stored.filter((k) => k.includes("/own/")).length + " entries), not its local storage");
+    await page.evaluate("window.turnshardOldPage = true");  // told apart from the reloaded page
     await page.call("Page.reload", { ignoreCache: false });
-    await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame after the reload");
+    await page.waitFor("!window.turnshardOldPage && typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60,
+                       "the first frame after the reload");
     const again = await page.button("/Tile 1000", 15).catch(() => null);
     const listed = await page.evaluate("(() => { try { return FS.readdir('/turnshard/own'); } catch (e) { return String(e); } })()");
     check(!!again, "after a reload My pictures holds the photo's tile (the folder read back: " + JSON.stringify(listed) + ")");
@@ -252,8 +254,10 @@ async function main() {
     // (The redirect to "?shared" is followed to the cached page, which the service worker answers for.)
     check(posted.status === 200 && posted.kept.length === 1 && /\/shared\/1-gallery%20photo\.jpg$/.test(posted.kept[0]),
           "the service worker keeps a file shared into the app and answers with the game (" + JSON.stringify(posted) + ")");
+    await page.evaluate("window.turnshardOldPage = true");
     await page.call("Page.navigate", { url: url + "?shared" });
-    await page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the game opened by the share");
+    await page.waitFor("!window.turnshardOldPage && typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60,
+                       "the game opened by the share");
     await page.press("/Card/Choice2", 20);  // 80 pieces
     await page.waitFor("Module.turnshardMakerTimes.some((t) => t.kind === 'picture')", 30, "the shared photo's puzzle");
     const sharedIn = (await page.evaluate("Module.turnshardMakerTimes")).find((t) => t.kind === "picture");
