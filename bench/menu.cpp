@@ -9,7 +9,9 @@
 //                       the 10,000 tiles tests its picture band that frame (those near the screen loaded
 //                       during the warm-up). Baselines: the same frame with no puzzle solved (no tile
 //                       tests anything: the difference is the band tests' share), and one frame of an
-//                       empty scene.
+//                       empty scene. Frame10000TilesAnd100OwnPictures: the same frame with a stage of
+//                       a hundred own pictures above the tiles (the own puzzles' goal: a hundred of them
+//                       keep the menu's frame goal).
 //   BandTests10000      only the tiles' per-frame work: each tile's update (the band test) for all
 //                       10,000 tiles. Target, with the frame's scroll: under 1 ms. Baseline: a plain loop
 //                       over the same tiles projecting their world positions with the main camera, as
@@ -37,6 +39,7 @@
 #include "platform/store/PreferencePlatform.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "puzzle/ExtraPuzzles.h"
 #include "save/SavedGame.h"
 #include "support/AllocationCounter.h"
 
@@ -147,8 +150,23 @@ struct Scroller {
     }
 };
 
-void Frame(benchmark::State& state, bool solved) {
+// A stage of `count` own pictures above the menu's tiles (numbers 1000 up), each tile showing a
+// picture mounted for it, as the own puzzles put them in.
+void AddOwnPictures(int count) {
+    ExtraPuzzleHooks::Stage own{"My pictures", std::to_string(count), {}};
+    for (int k = 0; k < count; ++k) {
+        own.tiles.push_back(1000 + k);
+        Resources::Shared().MountFile("Textures/" + std::to_string(1000 + k),
+                                      Resources::Shared().Root() / "UI/Icons/plus.png");
+    }
+    ExtraPuzzleHooks& hooks = ExtraPuzzleHooks::Shared();
+    hooks.menuStages = [own] { return std::vector<ExtraPuzzleHooks::Stage>{own}; };
+    hooks.showsPicture = [](int) { return true; };
+}
+
+void Frame(benchmark::State& state, bool solved, int ownPictures = 0) {
     MenuRun run(kTiles, solved);
+    if (ownPictures > 0) AddOwnPictures(ownPictures);
     Scroller scroll;
     for (int i = 0; i < 240; ++i) {
         scroll.Step(run);
@@ -175,6 +193,10 @@ void Frame10000Tiles(benchmark::State& state) {
 }
 void Frame10000TilesNoneSolved(benchmark::State& state) {
     Frame(state, false);
+}
+// The same frame with a hundred own pictures in a stage above the tiles. Baseline: Frame10000Tiles.
+void Frame10000TilesAnd100OwnPictures(benchmark::State& state) {
+    Frame(state, true, 100);
 }
 // The band tests' share of a whole frame: two menus with every puzzle solved, alike but for the tiles
 // of the second being marked as loading already (they test nothing), scrolled alike, their frames
@@ -264,6 +286,7 @@ BENCHMARK(Build10000Tiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BuildNoTiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Frame10000Tiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Frame10000TilesNoneSolved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame10000TilesAnd100OwnPictures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BandShareOfFrame10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameEmptyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BandTests10000)->Unit(benchmark::kMicrosecond);

@@ -15,9 +15,9 @@
 #include "own/OwnMaker.h"
 #include "own/OwnPicture.h"
 #include "platform/core/ReplacedFile.h"
+#include "platform/core/UserFolders.h"
 #include "platform/graphics/Texture.h"
 #include "platform/services/OutsidePicture.h"
-#include "platform/backend/desktop/store/DataFolder.h"
 
 namespace ts {
 
@@ -147,6 +147,7 @@ std::optional<OwnEntry> OwnLibrary::Add(const MadePuzzle& made, std::string* why
         std::filesystem::remove(entry.thumbnail, ec);
         return fail("the puzzle could not be kept (" + reason + ")");
     }
+    if (Written()) Written()();
     return entry;
 }
 
@@ -155,7 +156,13 @@ bool OwnLibrary::Remove(const std::string& id) {
     std::error_code ec;
     const bool removed = std::filesystem::remove(folder_ / (id + ".turnshard"), ec);
     std::filesystem::remove(folder_ / (id + ".png"), ec);
+    if (Written()) Written()();
     return removed;
+}
+
+std::function<void()>& OwnLibrary::Written() {
+    static std::function<void()> written;
+    return written;
 }
 
 std::optional<std::vector<std::uint8_t>> OwnLibrary::Read(const OwnEntry& entry) const {
@@ -208,13 +215,7 @@ void OwnLibrary::MarkTaken(const std::filesystem::path& picture) {
     for (const std::string& kept : taken) record += kept + "\n";
     if (!CreatePrivateFolder(folder_)) return;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-    WritePrivateFile(takenFile, bytes, nullptr);
-}
-
-std::optional<std::filesystem::path> OwnPicturesFolder() {
-    const auto data = UserDataFolder();
-    if (!data) return std::nullopt;
-    return *data / "pictures";
+    if (WritePrivateFile(takenFile, bytes, nullptr) && Written()) Written()();
 }
 
 }  // namespace ts

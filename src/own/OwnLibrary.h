@@ -10,6 +10,7 @@
 // a line), so a picture removed from the game is not taken again.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +53,10 @@ public:
     // Remembers a file of the pictures folder as taken (also one that was refused: it is not tried
     // again at every start).
     void MarkTaken(const std::filesystem::path& picture);
+
+    // Called after every change written to a library's files (the browser writes its folder back to
+    // the page's IndexedDB then); none unless set.
+    static std::function<void()>& Written();
 
 private:
     std::filesystem::path folder_;

@@ -4,15 +4,16 @@
 //
 // MakeOwnPuzzle does the whole job on the calling thread: decode (with the outside-file caps),
 // prepare (OwnPicture), cut, and the model read back through the game's own model loader, so that an
-// own puzzle is built exactly like a shipped one. OwnMakeJob runs it on a worker thread, so a frame
-// never waits for it; the main thread polls Done() once a frame.
+// own puzzle is built exactly like a shipped one. OwnMakeJob runs it away from the frames, so a frame
+// never waits for it: on a worker thread on the desktop (OwnMakeJob.cpp), in the page's maker worker
+// in the browser (own/web); the main thread polls Done() once a frame.
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "own/OwnCut.h"
 #include "own/TurnshardFile.h"
 
 namespace ts {
@@ -44,29 +45,36 @@ std::vector<std::uint8_t> KeepablePicture(const MadePuzzle& made);
 MadePuzzle MakeSharedPuzzle(std::span<const std::uint8_t> turnshardBytes);
 // From a picture already in memory (the day's puzzle: a shipped picture, pieces and seed from the date).
 MadePuzzle CutPuzzle(TurnshardPuzzle file, std::vector<std::uint8_t> rgba);
+// A cut read back into the game's model (the second half of CutPuzzle; the browser's maker worker
+// does the first).
+MadePuzzle ReadBackCut(TurnshardPuzzle file, std::vector<std::uint8_t> rgba, const OwnCut& cut);
 
-// Either of the two above on a worker thread; or the PNG for keeping a made puzzle (KeepablePicture),
+// Either of the two above away from the frames; or the PNG for keeping a made puzzle (KeepablePicture),
 // whose outcome is the puzzle with its file's PNG filled in.
 class OwnMakeJob {
 public:
-    static std::unique_ptr<OwnMakeJob> FromPicture(std::vector<std::uint8_t> bytes, int pieces, std::string name);
+    struct Work;  // the platform's: a thread's future, or a message to the page's worker
+    explicit OwnMakeJob(std::unique_ptr<Work> work);
+    ~OwnMakeJob();
+
+    static std::unique_ptr<OwnMakeJob> FromPicture(std::vector<std::uint8_t> bytes, int pieces,
+                                                   std::string name);
     static std::unique_ptr<OwnMakeJob> FromShared(std::vector<std::uint8_t> bytes);
     static std::unique_ptr<OwnMakeJob> ToKeep(MadePuzzle made);
+    // CutPuzzle: a picture already prepared, with its plan (the day's puzzle).
+    static std::unique_ptr<OwnMakeJob> FromPlan(TurnshardPuzzle file, std::vector<std::uint8_t> rgba);
 
     // True once the worker has finished (never blocks).
     bool Done() const;
-    // Blocks until finished: for tests, tools and runs that must play the same every time.
+    // Blocks until finished: for tests, tools and runs that must play the same every time. Where
+    // nothing can block (a browser's page), it returns at once: see CanWait.
     void Wait() const;
+    static bool CanWait();
     // The outcome; only after Done(), once.
     MadePuzzle Take();
 
 private:
-    explicit OwnMakeJob(std::future<MadePuzzle> future) : future_(std::move(future)) {}
-    std::future<MadePuzzle> future_;
+    std::unique_ptr<Work> work_;
 };
-
-// FNV-1a over bytes: the seeds and the file names of own puzzles.
-std::uint32_t Fnv32(std::span<const std::uint8_t> bytes);
-std::uint64_t Fnv64(std::span<const std::uint8_t> bytes);
 
 }  // namespace ts

@@ -17,10 +17,10 @@
 #include "platform/core/Shared.h"
 #include "platform/graphics/Texture.h"
 #include "platform/input/DroppedFiles.h"
+#include "platform/services/OutsidePicture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/services/OutsidePicture.h"
 #include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleController.h"
 #include "save/SPlayerPrefs.h"
@@ -141,33 +141,23 @@ void OwnPuzzles::Reload() {
     menuStale = true;
 }
 
-bool OwnPuzzles::MenuShown() const {
-    return !entries.empty() || SPlayerPrefs::GetInt("OwnMenu", 0) == 1 || DayRecord::SolvedCount() > 0;
-}
-
 std::vector<ExtraPuzzleHooks::Stage> OwnPuzzles::MenuStages() const {
-    if (!MenuShown()) return {};
     const LocalizationManager& texts = LocalizationManager::Shared();
     ExtraPuzzleHooks::Stage today{texts.GetText("DayPuzzle"),
                                   texts.GetText("Streak") + " " + std::to_string(DayRecord::Streak(day.day)),
                                   {kDayPuzzleNumber}};
     ExtraPuzzleHooks::Stage own{texts.GetText("MyPictures"), std::to_string(entries.size()), {kPlusTile}};
-    for (std::size_t i = 0; i < entries.size(); ++i) own.tiles.push_back(kFirstOwnPuzzle + static_cast<int>(i));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        own.tiles.push_back(kFirstOwnPuzzle + static_cast<int>(i));
     return {today, own};
 }
 
 void OwnPuzzles::ExplainAdding() {
     const OwnSettings& settings = OwnSettings::Shared();
+    if (settings.pickFile) return settings.pickFile();
     std::string text = LocalizationManager::Shared().GetText("AddPicture");
     if (settings.picturesFolder) text += " " + settings.picturesFolder->string();
     if (uiManager && uiManager->PopAlertView) uiManager->PopAlertView->ShowPop(text);
-}
-
-void OwnPuzzles::RememberMenu() {
-    if (SPlayerPrefs::GetInt("OwnMenu", 0) == 1) return;
-    SPlayerPrefs::SetInt("OwnMenu", 1);
-    SPlayerPrefs::Save();
-    menuStale = true;
 }
 
 bool OwnPuzzles::OwnSolved(int index) const {
@@ -190,16 +180,18 @@ void OwnPuzzles::AddFile(const std::filesystem::path& file, bool open) {
         return;
     }
     // A file that is surely no picture is refused before anything is asked.
-    if (const std::string refusal = OutsidePictureRefusal(*bytes); !refusal.empty()) return Refuse(label, refusal);
+    if (const std::string refusal = OutsidePictureRefusal(*bytes); !refusal.empty())
+        return Refuse(label, refusal);
     // A picture from the folder takes the default; one the player brings asks how hard it should be.
     if (const auto pieces = OwnSettings::Shared().pieces; pieces || !open)
         return StartPicture(std::move(*bytes), pieces.value_or(Pieces), file, open);
     std::vector<std::string> labels;
     for (const int pieces : kOwnDifficulties) labels.push_back(std::to_string(pieces));
     auto held = std::make_shared<std::vector<std::uint8_t>>(std::move(*bytes));
-    ShowChoice(LocalizationManager::Shared().GetText("HowManyPieces"), labels, [this, held, file](int chosen) {
-        StartPicture(std::move(*held), kOwnDifficulties[chosen], file, true);
-    });
+    ShowChoice(LocalizationManager::Shared().GetText("HowManyPieces"), labels,
+               [this, held, file](int chosen) {
+                   StartPicture(std::move(*held), kOwnDifficulties[chosen], file, true);
+               });
 }
 
 void OwnPuzzles::StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file,
@@ -215,7 +207,8 @@ void OwnPuzzles::StartPicture(std::vector<std::uint8_t> bytes, int pieces, const
 void OwnPuzzles::ShowChoice(const std::string& title, const std::vector<std::string>& labels,
                             std::function<void(int)> chosen) {
     CloseChoice();
-    SceneObject* canvas = uiManager && uiManager->PopAlertView ? uiManager->PopAlertView->Object().Parent() : nullptr;
+    SceneObject* canvas =
+        uiManager && uiManager->PopAlertView ? uiManager->PopAlertView->Object().Parent() : nullptr;
     const auto made = canvas ? Resources::Shared().LoadTemplate(ChoiceTemplate) : nullptr;
     if (!made) {
         // No card to show: the first choice is taken.
@@ -239,7 +232,8 @@ void OwnPuzzles::ShowChoice(const std::string& title, const std::vector<std::str
             if (Text* text = label->GetComponent<Text>()) text->text = labels[static_cast<std::size_t>(i)];
         if (RectTransform* rect = button->GetComponent<RectTransform>()) {
             const Vec2 at = rect->AnchoredPosition();
-            rect->SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * 220.0f, at.y});
+            rect->SetAnchoredPosition(
+                {(static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * 220.0f, at.y});
         }
         if (Button* press = button->GetComponent<Button>()) {
             Ref<OwnPuzzles> self(this);
@@ -261,7 +255,8 @@ void OwnPuzzles::CloseChoice() {
 
 void OwnPuzzles::PressOwn(int index) {
     const LocalizationManager& texts = LocalizationManager::Shared();
-    ShowChoice(texts.GetText("OwnPicture"), {texts.GetText("Play"), texts.GetText("Remove"), texts.GetText("Cancel")},
+    ShowChoice(texts.GetText("OwnPicture"),
+               {texts.GetText("Play"), texts.GetText("Remove"), texts.GetText("Cancel")},
                [this, index](int chosen) {
                    if (chosen == 0) OpenOwn(index);
                    if (chosen == 1) AskRemove(index);
@@ -270,13 +265,14 @@ void OwnPuzzles::PressOwn(int index) {
 
 void OwnPuzzles::AskRemove(int index) {
     const LocalizationManager& texts = LocalizationManager::Shared();
-    ShowChoice(texts.GetText("RemoveQuestion"), {texts.GetText("Remove"), texts.GetText("Keep")}, [this, index](int chosen) {
-        if (chosen == 0 && RemoveOwn(index) && uiManager)
-            if (MainScrollView* menu = uiManager->ScrollView.Get()) {
-                menuStale = false;
-                menu->Rebuild();
-            }
-    });
+    ShowChoice(texts.GetText("RemoveQuestion"), {texts.GetText("Remove"), texts.GetText("Keep")},
+               [this, index](int chosen) {
+                   if (chosen == 0 && RemoveOwn(index) && uiManager)
+                       if (MainScrollView* menu = uiManager->ScrollView.Get()) {
+                           menuStale = false;
+                           menu->Rebuild();
+                       }
+               });
 }
 
 void OwnPuzzles::OpenOwn(int index) {
@@ -313,24 +309,30 @@ bool OwnPuzzles::RemoveOwn(int index) {
 
 void OwnPuzzles::OpenDayPuzzle() {
     const int number = kDayPuzzleNumber;
-    if (std::find(mounted.begin(), mounted.end(), number) == mounted.end()) {
-        const auto picture = Resources::Shared().LoadTexture(PuzzleController::PicturePath(day.picture));
-        if (!picture || !picture->HasPixels()) return Refuse("the day's puzzle", "its picture is missing");
-        DecodedPicture pixels{picture->Width(), picture->Height(),
-                              std::vector<std::uint8_t>(picture->Pixels().begin(), picture->Pixels().end())};
-        maker::Picture prepared = PrepareOwnPicture(pixels, false);
-        TurnshardPuzzle file;
-        file.pieces = day.pieces;
-        file.seed = day.seed;
-        file.name = "day " + std::to_string(day.day);
-        MadePuzzle made = CutPuzzle(std::move(file), std::move(prepared.rgba));
-        if (!made.Made()) return Refuse("the day's puzzle", made.error);
-        Mount(number, made);
+    if (std::find(mounted.begin(), mounted.end(), number) != mounted.end()) {
+        if (uiManager) uiManager->OpenPuzzleNow(number);
+        return;
     }
-    if (uiManager) uiManager->OpenPuzzleNow(number);
+    if (std::any_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.day; })) return;  // on its way
+    const auto picture = Resources::Shared().LoadTexture(PuzzleController::PicturePath(day.picture));
+    if (!picture || !picture->HasPixels()) return Refuse("the day's puzzle", "its picture is missing");
+    DecodedPicture pixels{picture->Width(), picture->Height(),
+                          std::vector<std::uint8_t>(picture->Pixels().begin(), picture->Pixels().end())};
+    maker::Picture prepared = PrepareOwnPicture(pixels, false);
+    TurnshardPuzzle file;
+    file.pieces = day.pieces;
+    file.seed = day.seed;
+    file.name = "day " + std::to_string(day.day);
+    Job job;
+    job.job = OwnMakeJob::FromPlan(std::move(file), std::move(prepared.rgba));
+    job.day = true;
+    job.label = "the day's puzzle";
+    jobs.push_back(std::move(job));
+    if (Resources::Shared().LoadsAtOnce()) Update();
 }
 
 void OwnPuzzles::WaitForJobs() {
+    if (!OwnMakeJob::CanWait()) return;
     // Closing, the folder's pictures not started yet wait for the next start.
     while (!jobs.empty() || !keeps.empty() || (!closing && !imports.empty())) {
         if (!jobs.empty()) jobs.front().job->Wait();
@@ -385,6 +387,12 @@ void OwnPuzzles::Update() {
 void OwnPuzzles::Finish(Job& job) {
     MadePuzzle made = job.job->Take();
     if (!made.Made()) return Refuse(job.label, made.error);
+    if (job.day) {
+        if (closing) return;
+        Mount(kDayPuzzleNumber, made);
+        if (job.open && uiManager) uiManager->OpenPuzzleNow(kDayPuzzleNumber);
+        return;
+    }
     if (closing && !job.index) {
         if (library) keeps.push_back(OwnMakeJob::ToKeep(std::move(made)));
         return;
@@ -399,7 +407,8 @@ void OwnPuzzles::Finish(Job& job) {
         index = static_cast<int>(same - hashes.begin());
         if (same == hashes.end()) {
             if (static_cast<int>(entries.size()) >= OwnLibrary::kMaxOwnPuzzles)
-                return Refuse(job.label, "there are " + std::to_string(OwnLibrary::kMaxOwnPuzzles) + " own puzzles already");
+                return Refuse(job.label, "there are " + std::to_string(OwnLibrary::kMaxOwnPuzzles) +
+                                             " own puzzles already");
             entries.push_back(OwnEntry{"000000-" + hash, {}, {}});
             hashes.push_back(hash);
             keeps.push_back(OwnMakeJob::ToKeep(made));
@@ -421,7 +430,6 @@ void OwnPuzzles::Mount(int number, const MadePuzzle& made) {
     resources.Mount(ModelPath(number), made.model, nullptr);
     resources.Mount(PuzzleController::PicturePath(number), nullptr, made.picture);
     mounted.push_back(number);
-    RememberMenu();
 }
 
 void OwnPuzzles::Refuse(const std::string& label, const std::string& why) {

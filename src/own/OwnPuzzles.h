@@ -10,8 +10,8 @@
 // opening. The day's puzzle is cut from the date (DayPuzzle) when it is asked for.
 //
 // Numbers: the day's puzzle is kDayPuzzleNumber, own puzzle k (in the order added) is
-// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), and "OwnMenu" (1)
-// once the feature has been used, beside the shipped puzzles' keys, which do not change.
+// kFirstOwnPuzzle + k. Solved own puzzles are kept under "OwnSolved_<hash>" (1), beside the shipped
+// puzzles' keys, which do not change.
 //
 // Runs that must play the same every time (Resources::LoadsAtOnce) wait for the maker in the frame of
 // the drop, so the puzzle opens in the same frame on every run.
@@ -45,6 +45,7 @@ struct OwnSettings {
     std::optional<std::filesystem::path> picturesFolder;  // none: no folder is watched
     std::optional<CivilDate> date;                        // none: today on this machine
     std::optional<int> pieces;                            // --pieces for added pictures
+    std::function<void()> pickFile;  // the platform's own file picker (a browser's); none: the "+" explains
 };
 
 class OwnPuzzles : public Component {
@@ -59,15 +60,13 @@ public:
     // Opens the data folder's puzzles and puts in the hooks the menu and the puzzle screen ask;
     // Awake does it, unless done before (InstallOwnPuzzles does, before the menu's first build).
     void Setup();
-    // The menu's extra stages: the day's puzzle and My pictures ("+" first, then the own puzzles in
-    // the order added). None until the feature has been used (a picture added, the day's puzzle
-    // opened or solved), so that a player who never does sees the menu as it always was.
+    // The menu's extra stages, from the first start: the day's puzzle and My pictures ("+" first,
+    // then the own puzzles in the order added), above the shipped stages, which keep theirs.
     std::vector<ExtraPuzzleHooks::Stage> MenuStages() const;
-    bool MenuShown() const;
 
     // Starts making a puzzle from a file; it opens once made (when `open`).
     void AddFile(const std::filesystem::path& file, bool open = true);
-    // Cuts the day's puzzle (at once: a shipped picture, already decoded) and opens it.
+    // Cuts the day's puzzle (a shipped picture, on the maker's worker) and opens it once cut.
     void OpenDayPuzzle();
     // Opens own puzzle `index` (in List order), making it on the worker first.
     void OpenOwn(int index);
@@ -81,7 +80,7 @@ public:
     bool Working() const { return !jobs.empty() || !keeps.empty() || !imports.empty(); }
     // The message of the last file refused, for tests.
     const std::string& LastRefusal() const { return lastRefusal; }
-    // Waits for the maker's jobs (tests).
+    // Waits for the maker's jobs (tests; where nothing can wait, a browser's page, it returns).
     void WaitForJobs();
 
     void Describe(Fields& fields) override;
@@ -98,6 +97,7 @@ private:
         std::unique_ptr<OwnMakeJob> job;
         bool open = true;
         std::optional<int> index;  // an entry already kept, being made to be played
+        bool day = false;          // the day's puzzle
         std::string label;
     };
     void Finish(Job& job);
@@ -110,10 +110,10 @@ private:
     void ShowChoice(const std::string& title, const std::vector<std::string>& labels,
                     std::function<void(int)> chosen);
     void CloseChoice();
-    void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file, bool open);
+    void StartPicture(std::vector<std::uint8_t> bytes, int pieces, const std::filesystem::path& file,
+                      bool open);
     void AskRemove(int index);
     Ref<SceneObject> choice;  // the card showing, if any
-    void RememberMenu();  // the feature has been used: the menu shows its stages from now on
     bool setUp = false;
     bool menuStale = false;  // the menu's extra stages changed since it was built
     std::optional<OwnLibrary> library;
@@ -121,7 +121,8 @@ private:
     std::vector<std::string> hashes;  // per entry: the hash part of its id
     std::vector<Job> jobs;
     std::vector<std::unique_ptr<OwnMakeJob>> keeps;
-    std::vector<std::filesystem::path> imports;  // the pictures folder's new files, still to take  // made puzzles being encoded to be kept, oldest first
+    std::vector<std::filesystem::path> imports;  // the pictures folder's new files, still to take  // made
+                                                 // puzzles being encoded to be kept, oldest first
     std::vector<int> mounted;
     DayPlan day;
     std::string lastRefusal;

@@ -169,7 +169,7 @@ TEST_F(OwnGamePicture, TheDaysPuzzleIsTheSameOnOneDateAndAnotherTheNextDay) {
     EXPECT_EQ(bad.code, 2);
 }
 
-TEST_F(OwnGamePicture, TheMenuShowsMyPicturesOnceUsedAndRemovesAPictureOnlyWhenConfirmed) {
+TEST_F(OwnGamePicture, TheMenuShowsMyPicturesFromTheStartAndRemovesAPictureOnlyWhenConfirmed) {
     const auto data = (folder / "data").string();
     const std::string setTutorial =
         ShellQuoted(TURNSHARD_PREFS_TOOL) + " --data " + ShellQuoted(data) + " set Tutorial 1";
@@ -189,9 +189,14 @@ TEST_F(OwnGamePicture, TheMenuShowsMyPicturesOnceUsedAndRemovesAPictureOnlyWhenC
     };
     const std::string content = "Canvas/Menu/Viewport/Content/";
 
-    // Never used: the menu as it always was.
+    // Never used: the day's tile and the "+" above the shipped stages, no own tile yet.
     const auto before = run("before", "", 2);
-    EXPECT_TRUE(Object(before, content + "Extra header 0").is_null());
+    EXPECT_EQ(Object(before, content + "Extra header 0/Stage")["text"], "Puzzle of the day");
+    EXPECT_EQ(Object(before, content + "Extra header 1/Stage")["text"], "My pictures");
+    EXPECT_EQ(Object(before, content + "Extra header 1/Progress")["text"], "0");
+    EXPECT_FALSE(Object(before, content + "Tile 999").is_null());
+    EXPECT_FALSE(Object(before, content + "Tile 998").is_null());
+    EXPECT_TRUE(Object(before, content + "Tile 1000").is_null());
     EXPECT_FALSE(Object(before, content + "Tile 0").is_null());
 
     ASSERT_EQ(Run(Headless(data, {"--quit-at", "2", "--pieces", "16", Photo("photo.jpg").string()}), false).code, 0);

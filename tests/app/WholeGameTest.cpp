@@ -494,6 +494,13 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
                 EXPECT_TRUE(text.starts_with(said("Picture0")) || text.starts_with(said("Picture1"))) << at << ": " << text;
                 EXPECT_NE(text.find(" " + said("OfPuzzles") + " 60"), std::string::npos) << at << ": " << text;
                 seen.insert(path);
+            } else if (path.starts_with(kContent + "Extra header ") && path.ends_with("/Stage")) {
+                // The day's puzzle and My pictures, above the shipped stages.
+                EXPECT_TRUE(text == said("DayPuzzle") || text == said("MyPictures")) << at << ": " << text;
+                seen.insert(text);
+            } else if (path.starts_with(kContent + "Extra header ") && path.ends_with("/Progress")) {
+                const std::string count = text.starts_with(said("Streak") + " ") ? text.substr(said("Streak").size() + 1) : text;
+                EXPECT_TRUE(!count.empty() && count.find_first_not_of("0123456789") == std::string::npos) << at << ": " << text;
             } else if (path.starts_with(kContent + "Header ") && path.ends_with("/Stage")) {
                 const int header = std::stoi(path.substr(kContent.size() + 7));
                 EXPECT_EQ(text, said("Stage") + " " + std::to_string(header + 1)) << at;
@@ -535,6 +542,7 @@ TEST_F(WholeGame, InRussianEveryLabelOfEveryScreenReadsTheRussianText) {
     }
     EXPECT_TRUE(seen.count("alert: saved"));
     EXPECT_TRUE(seen.count("alert: closed stage"));
+    EXPECT_TRUE(seen.count(said("DayPuzzle")) && seen.count(said("MyPictures"))) << "the menu's first two stages";
 
     // The Russian screens are drawn: the solved screen's two button labels, the longest words on a
     // button, stay inside their label rectangles, clear of the icon and of the pill's rounded end

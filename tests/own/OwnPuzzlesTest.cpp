@@ -45,12 +45,29 @@ protected:
     Scene scene{1};
 };
 
-TEST_F(OwnPuzzlesInScene, UnusedItAddsNoStageAndTouchesNoKey) {
+TEST_F(OwnPuzzlesInScene, UnusedItOffersTheDaysTileAndThePlusTileAndTouchesNoKey) {
     OwnPuzzles& own = Make();
-    EXPECT_TRUE(own.MenuStages().empty());
     ASSERT_TRUE(ExtraPuzzleHooks::Shared().menuStages);
-    EXPECT_TRUE(ExtraPuzzleHooks::Shared().menuStages().empty());
+    const auto stages = ExtraPuzzleHooks::Shared().menuStages();
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0].tiles, std::vector<int>{kDayPuzzleNumber});
+    EXPECT_EQ(stages[1].tiles, std::vector<int>{kPlusTile});
+    EXPECT_EQ(stages[1].progress, "0");
+    EXPECT_EQ(own.MenuStages().size(), 2u);
+    EXPECT_FALSE(ExtraPuzzleHooks::Shared().showsPicture(kDayPuzzleNumber));  // unsolved: a question mark
+    EXPECT_TRUE(ExtraPuzzleHooks::Shared().showsPicture(kPlusTile));
     EXPECT_FALSE(SPlayerPrefs::HasKey("OwnMenu"));
+    EXPECT_FALSE(SPlayerPrefs::HasKey("DayStreak"));
+}
+
+TEST_F(OwnPuzzlesInScene, ThePlusTileOpensThePlatformsPickerWhereThereIsOne) {
+    OwnPuzzles& own = Make();
+    int picked = 0;
+    OwnSettings::Shared().pickFile = [&picked] { ++picked; };
+    ExtraPuzzleHooks::Shared().press(kPlusTile);
+    OwnSettings::Shared().pickFile = nullptr;
+    EXPECT_EQ(picked, 1);
+    EXPECT_TRUE(own.LastRefusal().empty());
 }
 
 TEST_F(OwnPuzzlesInScene, SolvingTheDaysPuzzleOrAnOwnOneKeepsItBesideTheSavedGame) {
@@ -58,7 +75,8 @@ TEST_F(OwnPuzzlesInScene, SolvingTheDaysPuzzleOrAnOwnOneKeepsItBesideTheSavedGam
     OwnSettings::Shared().pieces = 16;
     const auto file = folder / "photo.jpg";
     const auto photo = Photo();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
     own.AddFile(file, false);
     own.WaitForJobs();
     ASSERT_EQ(own.Entries().size(), 1u) << own.LastRefusal();
@@ -84,12 +102,12 @@ TEST_F(OwnPuzzlesInScene, SolvingTheDaysPuzzleOrAnOwnOneKeepsItBesideTheSavedGam
 TEST_F(OwnPuzzlesInScene, TheDaysPuzzleIsCutFromTheDateAndMountedForThePuzzleScreen) {
     OwnPuzzles& own = Make();
     own.OpenDayPuzzle();
+    own.WaitForJobs();  // cut on the maker's worker
     const auto model = Resources::Shared().LoadTemplate("Objects/" + std::to_string(kDayPuzzleNumber));
     ASSERT_TRUE(model) << own.LastRefusal();
     const auto picture = Resources::Shared().LoadTexture("Textures/" + std::to_string(kDayPuzzleNumber));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Width(), 1024);
-    EXPECT_TRUE(own.MenuShown());  // opened once, the stages show from now on
 }
 
 }  // namespace

@@ -432,9 +432,20 @@ cases.tabs = async (url) => {
       for (const [name, value] of ${JSON.stringify(entries(args.tutorial))}) localStorage.setItem("turnshard.prefs/" + name, value); })()`);
     await first.open(url);
     await sleep(2500);
-    const tiles = (await first.buttons()).filter((e) => e.kind === "button" && e.path.includes("/Viewport/Content/") && e.y > 0 && e.y + e.height < 844)
-                                         .sort((a, b) => a.y - b.y || a.x - b.x);
-    const tile = tiles[1];
+    // The menu opens on the day's tile and My pictures: a drag held still brings puzzle 1's tile up.
+    const below = (await first.buttons()).find((e) => e.path.endsWith("/Viewport/Content/Tile 1"));
+    if (below) {
+      const lift = Math.max(0, below.y - 300);
+      await first.touch("touchStart", [[195, 700]]);
+      for (let i = 1; i <= 30; ++i) {
+        await sleep(16);
+        await first.touch("touchMove", [[195, 700 - lift * i / 30]]);
+      }
+      await sleep(300);
+      await first.touch("touchEnd", []);
+      await sleep(800);
+    }
+    const tile = (await first.buttons()).find((e) => e.path.endsWith("/Viewport/Content/Tile 1") && e.y > 0 && e.y + e.height < 844);
     const questionMarks = (image) => {
       let n = 0;
       for (let y = Math.round(tile.y * 3); y < (tile.y + tile.height) * 3; y += 2)

@@ -2,7 +2,9 @@
 // the number texts of the saved game (the browser's C++ library lacks the floating-point from_chars
 // and to_chars; cmake/web-include/charconv gives them), the preference store on the page's storage
 // (tests/web/fake-storage.js stands in for it), the Web Audio mixer's decoding of the game's sounds,
-// and that a damaged scene file is one error, as on the desktop (the loader's exceptions are caught).
+// that a damaged scene file is one error, as on the desktop (the loader's exceptions are caught), the
+// page's quick look at a player's picture before its decoder runs (the desktop's caps and words, a
+// JPEG's size from its frame header) and the maker worker's answers read back whole or not at all.
 // One line per failed case; the exit code is the number of failures.
 #include <emscripten/emscripten.h>
 
@@ -14,12 +16,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/audio/MixerBackend.h"
+#include "own/OwnPicture.h"
+#include "own/web/MakerAnswer.h"
 #include "platform/backend/web/store/WebPreferenceStore.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/OutsidePicture.h"
 #include "save/PrefsText.h"
 
 namespace {
@@ -171,8 +177,89 @@ void DamagedScene() {
 
 }  // namespace
 
+using Bytes = std::vector<std::uint8_t>;
+
+// A JPEG's first bytes: the start, an APP0 segment, the segments given, then the scan's start.
+Bytes Jpeg(const Bytes& segments) {
+    Bytes out{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
+    out.resize(out.size() + 14, 0);
+    out.insert(out.end(), segments.begin(), segments.end());
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0, 0, 0x3F, 0});
+    return out;
+}
+Bytes Frame(std::uint8_t marker, int width, int height) {
+    Bytes out{0xFF, marker, 0x00, 0x11, 8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+              static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 3};
+    out.resize(out.size() + 9, 1);
+    return out;
+}
+Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (const std::uint32_t v : {width, height})
+        for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return out;
+}
+
+void OwnFiles() {
+    Bytes huffman{0xFF, 0xC4, 0x00, 0x05, 0, 0, 0};
+    Bytes beforeFrame = huffman;
+    const Bytes big = Frame(0xC0, 4000, 3000);
+    beforeFrame.insert(beforeFrame.end(), big.begin(), big.end());
+    const Bytes shortPng = PngHeader(1, 1);
+    Bytes runsPast = Jpeg({0xFF, 0xE1, 0x40, 0x00, 1, 2, 3});
+    runsPast.resize(40);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string refusal;
+    } cases[] = {
+        {"a JPEG photo", Jpeg(Frame(0xC0, 640, 480)), ""},
+        {"a progressive JPEG", Jpeg(Frame(0xC2, 100, 100)), ""},
+        {"a JPEG whose tables come before its frame", Jpeg(beforeFrame), ""},
+        {"a JPEG too wide", Jpeg(Frame(0xC0, 20000, 100)), "the picture is larger than 16384 pixels a side"},
+        {"a JPEG without a frame", Jpeg({}), "not a JPEG picture that can be read"},
+        {"a JPEG of no pixels", Jpeg(Frame(0xC0, 0, 480)), "not a JPEG picture that can be read"},
+        {"a JPEG segment running past the end", runsPast, "not a JPEG picture that can be read"},
+        {"a PNG too tall", PngHeader(10, 5000), "the PNG picture is larger than 4096 pixels a side"},
+        {"a PNG cut short", Bytes(shortPng.begin(), shortPng.begin() + 12), "the PNG picture is cut short"},
+        {"a GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "the file is neither a PNG nor a JPEG picture"},
+        {"nothing", Bytes{}, "the file is empty"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = ts::OutsidePictureRefusal(c.bytes);
+        Expect(got == c.refusal, std::string("own picture, ") + c.name + ": \"" + got + "\"");
+    }
+    Expect(ts::OutsidePictureRefusal(Bytes(ts::kMaxOutsideFileBytes + 1, 0xFF)) == "the file is larger than 32 MB",
+           "own picture: a file over the cap");
+
+    ts::MakerAnswer answer;
+    answer.file.pieces = 40;
+    answer.file.seed = 0xDEADBEEF;
+    answer.file.name = "photo";
+    answer.file.png = {1, 2, 3};
+    answer.identity = 0x0123456789ABCDEFull;
+    answer.glb = Bytes(100, 7);
+    answer.rgba = Bytes(static_cast<std::size_t>(ts::kOwnSide) * ts::kOwnSide * 4, 9);
+    const Bytes block = ts::EncodeMakerAnswer(answer);
+    const auto back = ts::DecodeMakerAnswer(block);
+    Expect(back && back->file == answer.file && back->identity == answer.identity && back->glb == answer.glb &&
+               back->rgba == answer.rgba && back->error.empty(),
+           "maker answer: read back as written");
+    bool cut = false;
+    for (std::size_t size = 0; size < block.size(); size += 1 + size / 7)
+        cut = cut || ts::DecodeMakerAnswer({block.data(), size}).has_value();
+    Expect(!cut, "maker answer: a block cut short is refused");
+    Bytes longer = block;
+    longer.push_back(0);
+    Expect(!ts::DecodeMakerAnswer(longer), "maker answer: a byte past its end is refused");
+    ts::MakerAnswer crooked = answer;
+    crooked.rgba.pop_back();
+    Expect(!ts::DecodeMakerAnswer(ts::EncodeMakerAnswer(crooked)), "maker answer: a picture not whole is refused");
+}
+
 int main() {
     NumberTexts();
+    OwnFiles();
     Store();
     Sounds();
     DamagedScene();

@@ -100,7 +100,11 @@ async function main() {
       (await page.call("Runtime.evaluate", { expression, returnByValue: true })).result.value;
     const waitFor = async (expression, seconds, what) => {
       for (let waited = 0; waited < seconds * 1000; waited += 100) {
-        if (await evaluate(expression)) return true;
+        try {
+          if (await evaluate(expression)) return true;
+        } catch (e) {
+          if (!/navigated|context/i.test(String(e.message || e))) throw e;  // the page is between documents
+        }
         await sleep(100);
       }
       throw new Error("waited " + seconds + " s for " + what + "; the page said: " + logs.slice(-5).join(" | "));
@@ -268,6 +272,22 @@ async function main() {
     await sleep(2500);
     const reloaded = await shot("reloaded");
 
+    // The menu opens at its top, on the day's tile and My pictures: a slow drag up by their height
+    // (1304 pixels), held still before the finger lifts, brings the first stage into view.
+    const toFirstStage = async () => {
+      await touch("touchStart", [[540, 300]]);
+      for (let y = 300; y <= 1604; y += 8) {
+        await sleep(16);
+        await touch("touchMove", [[540, Math.min(y, 1604)]]);
+      }
+      await touch("touchMove", [[540, 1604]]);
+      await sleep(300);
+      await touch("touchEnd", []);
+      await sleep(800);
+    };
+    await toFirstStage();
+    const firstStage = await shot("menu-first-stage");
+
     // A saved game with all 60 puzzles solved, made by the desktop's tool (tests/web/run): its names and
     // values put in the page's storage as they stand, beside the device id it was made for, open on a
     // menu of pictures.
@@ -281,9 +301,10 @@ async function main() {
       })()`);
       await load();
       await sleep(2500);
+      await toFirstStage();
       const solvedMenu = await shot("menu-all-solved");
-      check(entries.length >= 61 && rowsDifference(solvedMenu, menu, ...kTopBar) < 1 &&
-            rowsDifference(solvedMenu, menu, ...kTiles) > 20,
+      check(entries.length >= 61 && rowsDifference(solvedMenu, firstStage, ...kTopBar) < 1 &&
+            rowsDifference(solvedMenu, firstStage, ...kTiles) > 20,
             "the desktop's saved game of 60 solved puzzles (" + entries.length + " entries) reads in the browser: pictures where the question marks were");
     }
 

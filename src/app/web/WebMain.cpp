@@ -31,6 +31,7 @@
 #include "app/StoreFailureNotice.h"
 #include "look/LocalizationManager.h"
 #include "menu/MainScrollView.h"
+#include "own/web/WebOwnPage.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/web/window/WebAccess.h"
@@ -441,6 +442,8 @@ int Start() {
         return 2;
     }
 
+    // The player's own puzzles and the day's, before the menu's first build asks for their stages.
+    InstallWebOwnPuzzles(*scene);
     SetSystemReducedMotion(ts_page_reduced_motion() != 0);
     char address[512];
     ts_page_address(address, sizeof address);

@@ -38,7 +38,7 @@ def put(name, data):
 # The program and the asset packages, by content.
 names = {}
 for original in ("turnshard.js", "turnshard.wasm", "turnshard.data", "turnshard-stage0.js", "turnshard-stage0.data",
-                 "turnshard-more.js", "turnshard-more.data", "music.ogg"):
+                 "turnshard-more.js", "turnshard-more.data", "music.ogg", "turnshard-maker.js"):
     path = out / original
     if not path.is_file():
         sys.exit(f"finish-site: {path} is missing")

@@ -11,6 +11,9 @@
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "turnshard-" + VERSION;
+// Files shared into the installed game (the manifest's share target), until the page takes them.
+const SHARED = "turnshard-shared";
+const kMostSharedFiles = 8;
 const hashed = (name) => /\.[0-9a-f]{16}\.[a-z]+$/.test(name);
 
 self.addEventListener("install", (event) => {
@@ -36,13 +39,32 @@ self.addEventListener("message", (event) => {
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     caches.keys()
-      .then((names) => Promise.all(names.filter((name) => name.startsWith("turnshard-") && name !== CACHE)
+      .then((names) => Promise.all(names.filter((name) => name.startsWith("turnshard-") && name !== CACHE && name !== SHARED)
                                         .map((name) => caches.delete(name))))
       .then(() => self.clients.claim()));
 });
 
+// A picture (or a .turnshard file) shared into the installed game from another app, as the
+// manifest's share target posts it: kept in the SHARED cache, and the game opened on "./?shared",
+// where the page takes it (own-page.js) as if the player had picked it.
+async function takeShared(request) {
+  const data = await request.formData();
+  const cache = await caches.open(SHARED);
+  let count = 0;
+  for (const file of data.getAll("pictures")) {
+    if (typeof file === "string" || count >= kMostSharedFiles) continue;
+    const name = (++count) + "-" + encodeURIComponent(file.name || "picture");
+    await cache.put(new Request(new URL("shared/" + name, self.registration.scope).href), new Response(file));
+  }
+  return Response.redirect(new URL("./?shared", self.registration.scope).href, 303);
+}
+
 // The game's own files from this version's cache first; anything else, and a miss, from the network.
 self.addEventListener("fetch", (event) => {
+  if (event.request.method === "POST" && new URL(event.request.url).pathname.endsWith("/share-target")) {
+    event.respondWith(takeShared(event.request));
+    return;
+  }
   if (event.request.method !== "GET") return;
   event.respondWith(
     caches.open(CACHE).then((cache) =>

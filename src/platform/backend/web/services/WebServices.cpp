@@ -20,29 +20,33 @@
 #include "platform/services/ShareSheet.h"
 
 // clang-format off
-// Hands the bytes to the browser's share sheet when it takes files, else downloads them under
-// `name`. Returns at once; the share sheet answers later, and nothing of it comes back.
-EM_JS(void, ts_share_file, (const std::uint8_t* bytes, int size, const char* name, const char* type), {
-    const fileName = UTF8ToString(name);
-    const mime = UTF8ToString(type);
-    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: mime});
-    const download = () => {
+// Gathers one file of a share (the picture first, then an own puzzle's .turnshard file).
+EM_JS(void, ts_share_add, (const std::uint8_t* bytes, int size, const char* name, const char* type), {
+    const files = Module.turnshardSharing || (Module.turnshardSharing = []);
+    files.push({name: UTF8ToString(name), type: UTF8ToString(type), blob: new Blob([HEAPU8.slice(bytes, bytes + size)], {type: UTF8ToString(type)})});
+});
+// Hands the gathered files to the browser's share sheet when it takes them, else downloads each
+// under its name. Returns at once; the share sheet answers later, and nothing of it comes back.
+EM_JS(void, ts_share_send, (), {
+    const gathered = Module.turnshardSharing || [];
+    Module.turnshardSharing = [];
+    const download = (item) => {
         const link = document.createElement("a");
-        link.href = URL.createObjectURL(blob);
-        link.download = fileName;
+        link.href = URL.createObjectURL(item.blob);
+        link.download = item.name;
         document.body.appendChild(link);
         link.click();
         link.remove();
         setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     };
-    let file = null;
-    try { file = new File([blob], fileName, {type: mime}); } catch (e) {}
-    if (file && navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
-        navigator.share({files: [file]}).catch((e) => { if (e && e.name !== "AbortError") download(); });
+    let files = null;
+    try { files = gathered.map((item) => new File([item.blob], item.name, {type: item.type})); } catch (e) {}
+    if (files && navigator.canShare && navigator.share && navigator.canShare({files})) {
+        navigator.share({files}).catch((e) => { if (e && e.name !== "AbortError") gathered.forEach(download); });
     } else {
-        download();
+        gathered.forEach(download);
     }
-    if (Module.onShared) Module.onShared(fileName, size);
+    for (const item of gathered) if (Module.onShared) Module.onShared(item.name, item.blob.size, item.blob);
 });
 // A short buzz where the device has a vibration motor (phones); elsewhere nothing.
 EM_JS(void, ts_vibrate, (int milliseconds), {
@@ -59,16 +63,23 @@ class WebShareSheet final : public ShareSheet {
 public:
     std::optional<std::string> Share(const ShareRequest& request) override {
         if (request.Files().empty()) return std::nullopt;
-        const ShareRequest::File& file = request.Files().front();
-        std::error_code error;
-        const auto size = std::filesystem::file_size(file.path, error);
-        if (error || size == 0 || size > kMaxSharedBytes) return std::nullopt;
-        std::ifstream in(file.path, std::ios::binary);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-            return std::nullopt;
-        ts_share_file(bytes.data(), static_cast<int>(bytes.size()), "sharedimg.jpg",
-                      file.mimeType.value_or("image/jpeg").c_str());
+        bool first = true;
+        for (const ShareRequest::File& file : request.Files()) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(file.path, error);
+            std::vector<std::uint8_t> bytes(error || size > kMaxSharedBytes ? 0 : static_cast<std::size_t>(size));
+            std::ifstream in(file.path, std::ios::binary);
+            if (bytes.empty() || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+                if (first) return std::nullopt;
+                break;  // the picture goes without what could not be read
+            }
+            // The picture goes as it always went; a file beside it (an own puzzle's) under its own name.
+            const std::string name = first ? "sharedimg.jpg" : std::filesystem::path(file.path).filename().string();
+            const std::string type = file.mimeType.value_or(first ? "image/jpeg" : "application/octet-stream");
+            ts_share_add(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), type.c_str());
+            first = false;
+        }
+        ts_share_send();
         return std::nullopt;  // the browser's sheet (or its download bar) shows the rest
     }
 };
