@@ -667,3 +667,45 @@ TEST_F(SmoothEdgesPicture, ThePicturesOutlineIsAntiAliased) {
 
 }  // namespace
 }  // namespace ts::scenetest
+
+namespace ts::scenetest {
+namespace {
+
+// Multisampling is for the 3D pass's edges: a frame of sprites alone (the menu) is drawn straight into
+// the window's frame, which spares the software rasteriser the resolve's shaders on the start's first
+// frame; the first frame with the body is multisampled again, and looks as the first frame with it did.
+class MultisampledFrames : public SolvedFixture<int> {
+protected:
+    void SetUp() override { OpenWindow(540, 960); }
+};
+
+TEST_F(MultisampledFrames, OnlyFramesThatDrawTheBodyAreMultisampled) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    SavedGame::Shared().SetTutorial();
+    scene.RunFrame(kStep);
+    drawer_->Draw(scene, {540, 960});
+    EXPECT_LT(renderer_->FrameSamples(), 2) << "the menu: sprites alone";
+    const CapturedFrame menu = renderer_->CaptureFrame();
+    ASSERT_TRUE(OpenPuzzle(scene, 1));
+    for (float t = 0; t < 1.05f; t += kStep) scene.RunFrame(kStep);
+    auto* controller = scene.FindComponent<PuzzleController>();
+    ASSERT_TRUE(controller);
+    for (float t = 0; t < controller->TimeCreate + 0.1f; t += kStep) scene.RunFrame(kStep);
+    drawer_->Draw(scene, {540, 960});
+    const CapturedFrame once = renderer_->CaptureFrame();
+    if (renderer_->FrameSamples() < 2) GTEST_SKIP() << "no multisampling on this driver";
+    // Drawn again, resolved as it was: the same pixels, and something else than the menu's.
+    drawer_->Draw(scene, {540, 960});
+    const CapturedFrame again = renderer_->CaptureFrame();
+    EXPECT_EQ(once.rgba, again.rgba);
+    EXPECT_NE(once.rgba, menu.rgba);
+    std::size_t bodyPixels = 0;
+    for (std::size_t i = 0; i + 3 < once.rgba.size(); i += 4)
+        bodyPixels += once.rgba[i] != menu.rgba[i] || once.rgba[i + 1] != menu.rgba[i + 1];
+    EXPECT_GT(bodyPixels, once.rgba.size() / 4 / 20) << "the body covers a good part of the frame";
+}
+
+}  // namespace
+}  // namespace ts::scenetest

@@ -51,7 +51,7 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
         view.projection = camera->ProjectionMatrix(aspect);
         view.background = {b.r, b.g, b.b, b.a};
     }
-    renderer_.BeginFrame(size, view);
+    renderer_.BeginFrame(size, view, DrawsMeshes(scene));
     Canvas::Collect(scene, canvases_);
     DrawCanvases(true);  // a backdrop, drawn now so that the meshes lie over it; nothing without one
     renderer_.DrawQueuedSprites();
@@ -76,6 +76,21 @@ void SceneDrawer::Gather(SceneObject& object, const SceneObject& root) {
     if (!object.ActiveInHierarchy() && &object == &root) return;  // a hidden body draws nothing
     if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh) scratch_.push_back(r);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) Gather(object.Child(i), root);
+}
+
+bool SceneDrawer::DrawsMeshes(Scene& scene) {
+    const auto shows = [](const auto& self, SceneObject& object) -> bool {
+        if (!object.ActiveInHierarchy()) return false;
+        if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh && r->IsActiveAndEnabled()) return true;
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            if (self(self, object.Child(i))) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        SceneObject& root = scene.Root(i);
+        if (!root.GetComponent<Canvas>() && shows(shows, root)) return true;
+    }
+    return false;
 }
 
 void SceneDrawer::DrawMeshes(Scene& scene) {
