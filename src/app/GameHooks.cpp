@@ -12,6 +12,7 @@
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleItem.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
 
@@ -70,7 +71,20 @@ bool SceneMoves(Scene& scene) {
 
 bool ShowsPuzzleBody(const Scene& scene) {
     const auto* body = scene.FindComponent<PuzzleObject>();
-    return body && body->IsActiveAndEnabled() && !body->Items().empty();
+    if (!body || !body->IsActiveAndEnabled()) return false;
+    // The pieces appear one by one as the body is built: shown once the first of them is.
+    for (const auto& item : body->Items()) {
+        const PuzzleItem* piece = item.Get();
+        if (piece && piece->Object().ChildCount() > 0 && piece->Object().Child(0).ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
+bool ShowPuzzleAtStart(Scene& scene, int puzzle) {
+    auto* flow = scene.FindComponent<UIManager>();
+    if (!flow) return false;
+    flow->ShowAtStart(puzzle);
+    return true;
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> language) {
