@@ -12,8 +12,9 @@
 //
 // Opening a puzzle, GPU work included (each iteration from a cold picture cache): OpenPuzzleFirstFrame
 // is CreatePuzzleObject(59) and the first frame that shows it, the picture decoded, its mip chain made
-// and uploaded; its baseline BarePictureFirstFrame decodes the same picture, uploads it bare (one level,
-// no mip chain) and draws it once as a sprite. OpenPuzzlePart shows the opening piece by piece, on this
+// and uploaded (its pieces appear over the frames after, so that frame draws none of them yet, and is
+// not multisampled); its baseline BarePictureFirstFrame decodes the same picture, uploads it bare (one
+// level, no mip chain) and draws it once as a sprite, in a frame of sprites alone as the game draws one. OpenPuzzlePart shows the opening piece by piece, on this
 // thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache), 3 widening the
 // 120 pieces, 4 the body made again with model and picture cached and its first frame drawn (the
 // instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU already).
@@ -169,7 +170,7 @@ void BarePictureFirstFrame(benchmark::State& state) {
         }
         const GpuTexture texture =
             GpuTexture::Create(TextureFormat::Rgba, picture->width, picture->height, picture->rgba);
-        gpu.renderer->BeginFrame(kScreen, RenderCamera{});
+        gpu.renderer->BeginFrame(kScreen, RenderCamera{}, /*withMeshes=*/false);  // as the game draws sprites alone
         gpu.renderer->DrawSprite(&texture, ScreenRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
         gpu.renderer->EndFrame();
         gpu.renderer->Finish();
