@@ -18,6 +18,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/Renderer.h"
 #include "menu/MainScrollView.h"
@@ -197,6 +198,29 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLi
     EXPECT_EQ(line.rfind("turnshard: first frame shown ", 0), 0u) << line;
     EXPECT_NE(line.find(" ms after start-up\n"), std::string::npos) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
+// The decodes a start holds back go to the workers once its first frame is shown, unless the run ends
+// with that frame (a start-up measurement's): then nothing would ever show them.
+TEST_F(OffscreenLoop, TheHeldDecodesGoOnAfterTheFirstFrameUnlessTheRunEndsWithIt) {
+    for (const bool measured : {false, true}) {
+        if (measured) ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "1", 1);
+        Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+        ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+        if (!loop_) return;
+        {
+            MainScene game;
+            ASSERT_TRUE(game.LoadMain(90, 160, 0));
+            Resources::Shared().HoldAsyncLoads();
+            FrameLoop frames(*game.scene, {.quitAt = 0.05, .screenshots = {{0, Folder() / "held.png"}}});
+            std::ostringstream err;
+            EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
+            EXPECT_EQ(loop_->FramesDrawn(), 1);
+            EXPECT_EQ(Resources::Shared().HoldsAsyncLoads(), measured) << (measured ? "measured" : "a run that goes on");
+            Resources::Shared().ReleaseAsyncLoads();
+        }
+        loop_.reset();
+    }
 }
 
 // With "body" it waits for the first shown frame with the puzzle's body: a start with --puzzle shows the
