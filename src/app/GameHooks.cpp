@@ -9,6 +9,7 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
@@ -72,10 +73,12 @@ bool SceneMoves(Scene& scene) {
 bool ShowsPuzzleBody(const Scene& scene) {
     const auto* body = scene.FindComponent<PuzzleObject>();
     if (!body || !body->IsActiveAndEnabled()) return false;
-    // The pieces appear one by one as the body is built: shown once the first of them is.
+    // The pieces appear one by one as the body is built: shown once the first of them is drawn.
     for (const auto& item : body->Items()) {
         const PuzzleItem* piece = item.Get();
-        if (piece && piece->Object().ChildCount() > 0 && piece->Object().Child(0).ActiveInHierarchy()) return true;
+        if (!piece || piece->Object().ChildCount() == 0) continue;
+        const auto* drawn = piece->Object().Child(0).GetComponent<MeshRenderer>();
+        if (drawn && drawn->IsActiveAndEnabled()) return true;
     }
     return false;
 }

@@ -679,6 +679,27 @@ protected:
     void SetUp() override { OpenWindow(540, 960); }
 };
 
+// A first run's first frame holds the tutorial's body, none of whose pieces shows yet: nothing of it goes
+// to the GPU until one does.
+TEST_F(MultisampledFrames, ABodyIsUploadedWithTheFirstFrameThatShowsOneOfItsPieces) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    ASSERT_TRUE(SavedGame::Shared().GetTutorial());
+    scene.RunFrame(kStep);
+    ASSERT_TRUE(scene.FindComponent<PuzzleObject>()) << "the tutorial's body is made in the first frame";
+    ASSERT_FALSE(ShowsPuzzleBody(scene)) << "its pieces appear only after it";
+    drawer_->Draw(scene, {540, 960});
+    EXPECT_EQ(drawer_->MeshGroupCount(), 0u);
+    EXPECT_LT(renderer_->FrameSamples(), 2);
+    auto* controller = scene.FindComponent<PuzzleController>();
+    ASSERT_TRUE(controller);
+    for (float t = 0; t < controller->TimeCreate + 0.1f && !ShowsPuzzleBody(scene); t += kStep) scene.RunFrame(kStep);
+    ASSERT_TRUE(ShowsPuzzleBody(scene));
+    drawer_->Draw(scene, {540, 960});
+    EXPECT_EQ(drawer_->MeshGroupCount(), 1u);
+}
+
 TEST_F(MultisampledFrames, OnlyFramesThatDrawTheBodyAreMultisampled) {
     MainScene game;
     ASSERT_TRUE(game.LoadMain(540, 960, 0));

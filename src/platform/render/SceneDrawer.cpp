@@ -51,11 +51,18 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
         view.projection = camera->ProjectionMatrix(aspect);
         view.background = {b.r, b.g, b.b, b.a};
     }
-    renderer_.BeginFrame(size, view, DrawsMeshes(scene));
+    const bool meshes = DrawsMeshes(scene);
+    renderer_.BeginFrame(size, view, meshes);
     Canvas::Collect(scene, canvases_);
     DrawCanvases(true);  // a backdrop, drawn now so that the meshes lie over it; nothing without one
     renderer_.DrawQueuedSprites();
-    DrawMeshes(scene);
+    // Where no piece shows (a body still to appear, or none), nothing of the 3D pass is uploaded or
+    // drawn: its meshes and picture go to the GPU with the first frame that shows one of its pieces.
+    if (meshes) {
+        DrawMeshes(scene);
+    } else {
+        bodies_.clear();
+    }
     if (camera) DrawParticles(scene, view, size);
     DrawCanvases(false);
     renderer_.EndFrame();
