@@ -14,10 +14,11 @@
 // is CreatePuzzleObject(59) and the frames up to the first that draws one of its pieces (they appear one
 // by one), the picture decoded, its mip chain made and uploaded with the meshes; its baseline
 // BarePictureFirstFrame decodes the same picture, uploads it bare (one level, no mip chain) and draws it
-// once as a sprite, in a frame of sprites alone as the game draws one. OpenPuzzlePart shows the opening piece by piece, on this
-// thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache), 3 widening the
-// 120 pieces, 4 the body made again with model and picture cached, to its first frame with a piece drawn
-// (the instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU already).
+// once as a sprite, in a frame of sprites alone as the game draws one. OpenPuzzlePart shows the opening piece
+// by piece, on this thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache),
+// 3 widening the 120 pieces, 4 the body made again with model and picture cached, to its first frame with a
+// piece drawn (the instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU
+// already).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,7 +171,8 @@ void BarePictureFirstFrame(benchmark::State& state) {
         }
         const GpuTexture texture =
             GpuTexture::Create(TextureFormat::Rgba, picture->width, picture->height, picture->rgba);
-        gpu.renderer->BeginFrame(kScreen, RenderCamera{}, /*withMeshes=*/false);  // as the game draws sprites alone
+        gpu.renderer->BeginFrame(kScreen, RenderCamera{},
+                                 /*withMeshes=*/false);  // as the game draws sprites alone
         gpu.renderer->DrawSprite(&texture, ScreenRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
         gpu.renderer->EndFrame();
         gpu.renderer->Finish();

@@ -165,7 +165,8 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         window_->SwapBuffers();
         // A start-up measurement's run ends with this frame: nothing it holds back is wanted any more.
         const bool ends = quitAfterFirstFrame_ && (!quitAfterFirstBody_ || ShowsPuzzleBody(scene));
-        if (framesDrawn_ == 1 && !ends) Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
+        if (framesDrawn_ == 1 && !ends)
+            Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
             if (!quitAfterFirstFrame_) {

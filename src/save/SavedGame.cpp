@@ -37,7 +37,8 @@ void SavedGame::SaveGame() {
     // Only what the store does not hold yet: every key costs a pass through the cipher, and the game
     // saves each time it loses focus and as it ends. Once the store may have changed since it was last
     // read or written here, every solved puzzle is written again.
-    const bool known = storedRevision == PreferencePlatform::Revision() && storedPuzzle.size() == completePuzzle.size();
+    const bool known =
+        storedRevision == PreferencePlatform::Revision() && storedPuzzle.size() == completePuzzle.size();
     bool due = false;
     for (std::size_t n = 0; n < completePuzzle.size() && !due; ++n)
         due = completePuzzle[n] && !(known && storedPuzzle[n]);

@@ -125,9 +125,9 @@ TEST(AppOptions, FaultsGiveOneLineNamingTheArgument) {
 
 TEST(AppOptions, UsageNamesEveryOption) {
     const std::string usage = AppUsage();
-    for (const char* option :
-         {"--data", "--assets", "--size", "--dpi", "--lang", "--seed", "--fixed-dt", "--puzzle", "--show-puzzle", "--scene",
-          "--replay", "--record", "--screenshot", "--dump-scene", "--quit-at", "--headless", "--help"})
+    for (const char* option : {"--data", "--assets", "--size", "--dpi", "--lang", "--seed", "--fixed-dt",
+                               "--puzzle", "--show-puzzle", "--scene", "--replay", "--record", "--screenshot",
+                               "--dump-scene", "--quit-at", "--headless", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -196,7 +196,8 @@ TEST_F(SavedGameTest, SaveGameWritesOnlyWhatTheStoreDoesNotHoldYet) {
     // Another store installed: everything is written into it.
     PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId);
     game.SaveGame();
-    for (const char* key : {"Puzzle_0", "Puzzle_2", "Puzzle_3"}) EXPECT_EQ(SPlayerPrefs::GetInt(key), 1) << key;
+    for (const char* key : {"Puzzle_0", "Puzzle_2", "Puzzle_3"})
+        EXPECT_EQ(SPlayerPrefs::GetInt(key), 1) << key;
     EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_1"));
 }
 

@@ -18,10 +18,10 @@
 #include "app/FrameLoop.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "menu/MainScrollView.h"
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/Renderer.h"
-#include "menu/MainScrollView.h"
 #include "puzzle/PuzzleObject.h"
 
 namespace ts::scenetest {
@@ -216,7 +216,8 @@ TEST_F(OffscreenLoop, TheHeldDecodesGoOnAfterTheFirstFrameUnlessTheRunEndsWithIt
             std::ostringstream err;
             EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
             EXPECT_EQ(loop_->FramesDrawn(), 1);
-            EXPECT_EQ(Resources::Shared().HoldsAsyncLoads(), measured) << (measured ? "measured" : "a run that goes on");
+            EXPECT_EQ(Resources::Shared().HoldsAsyncLoads(), measured)
+                << (measured ? "measured" : "a run that goes on");
             Resources::Shared().ReleaseAsyncLoads();
         }
         loop_.reset();

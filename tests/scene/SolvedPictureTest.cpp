@@ -694,7 +694,8 @@ TEST_F(MultisampledFrames, ABodyIsUploadedWithTheFirstFrameThatShowsOneOfItsPiec
     EXPECT_LT(renderer_->FrameSamples(), 2);
     auto* controller = scene.FindComponent<PuzzleController>();
     ASSERT_TRUE(controller);
-    for (float t = 0; t < controller->TimeCreate + 0.1f && !ShowsPuzzleBody(scene); t += kStep) scene.RunFrame(kStep);
+    for (float t = 0; t < controller->TimeCreate + 0.1f && !ShowsPuzzleBody(scene); t += kStep)
+        scene.RunFrame(kStep);
     ASSERT_TRUE(ShowsPuzzleBody(scene));
     drawer_->Draw(scene, {540, 960});
     EXPECT_EQ(drawer_->MeshGroupCount(), 1u);

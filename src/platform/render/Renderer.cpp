@@ -297,15 +297,18 @@ void Renderer::EndFrame() {
                 while (glGetError() != GL_NO_ERROR) {
                 }
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
             if (resolvesAtOnce_ < 0) resolvesAtOnce_ = glGetError() == GL_NO_ERROR ? 1 : 0;
         }
         if (resolvesAtOnce_ == 0) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrame_.Name());
-            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFrame_.Name());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -339,8 +342,8 @@ void Renderer::EnsureMultisampledFrame(bool wanted) {
         ownDepth_ = gl::CreateRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, ownColour_.Name());
         // In the window's format, so that the driver may resolve straight into it.
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8, size_.x,
-                                         size_.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8,
+                                         size_.x, size_.y);
         glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_.Name());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_DEPTH_COMPONENT24, size_.x, size_.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);

@@ -131,9 +131,10 @@ private:
     // end. Asked of the driver once.
     void EnsureMultisampledFrame(bool wanted);
     bool multisampleAsked_ = false;
-    bool drawingOwn_ = false;   // the frame being drawn is in our multisampled frame
-    bool windowAlpha_ = true;   // the window's frame has alpha; our frames are made in its format
-    int resolvesAtOnce_ = -1;   // the driver resolves our frame straight into the window's: 1, 0, -1 not yet tried
+    bool drawingOwn_ = false;  // the frame being drawn is in our multisampled frame
+    bool windowAlpha_ = true;  // the window's frame has alpha; our frames are made in its format
+    int resolvesAtOnce_ =
+        -1;  // the driver resolves our frame straight into the window's: 1, 0, -1 not yet tried
     int windowSamples_ = 0;     // of the window's frame (a browser's antialiased canvas has some)
     int ownSamples_ = 0;        // of our own frame; 0: none to be had
     int samples_ = 0;           // of the frame drawn into this frame

@@ -88,7 +88,8 @@ void SceneDrawer::Gather(SceneObject& object, const SceneObject& root) {
 bool SceneDrawer::DrawsMeshes(Scene& scene) {
     const auto shows = [](const auto& self, SceneObject& object) -> bool {
         if (!object.ActiveInHierarchy()) return false;
-        if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh && r->IsActiveAndEnabled()) return true;
+        if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh && r->IsActiveAndEnabled())
+            return true;
         for (std::size_t i = 0; i < object.ChildCount(); ++i)
             if (self(self, object.Child(i))) return true;
         return false;
