@@ -11,12 +11,14 @@
 // PuzzleTurningUpdateOnly: its scene frame without the drawing.
 //
 // Opening a puzzle, GPU work included (each iteration from a cold picture cache): OpenPuzzleFirstFrame
-// is CreatePuzzleObject(59) and the first frame that shows it, the picture decoded, its mip chain made
-// and uploaded; its baseline BarePictureFirstFrame decodes the same picture, uploads it bare (one level,
-// no mip chain) and draws it once as a sprite. OpenPuzzlePart shows the opening piece by piece, on this
-// thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache), 3 widening the
-// 120 pieces, 4 the body made again with model and picture cached and its first frame drawn (the
-// instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU already).
+// is CreatePuzzleObject(59) and the frames up to the first that draws one of its pieces (they appear one
+// by one), the picture decoded, its mip chain made and uploaded with the meshes; its baseline
+// BarePictureFirstFrame decodes the same picture, uploads it bare (one level, no mip chain) and draws it
+// once as a sprite, in a frame of sprites alone as the game draws one. OpenPuzzlePart shows the opening piece
+// by piece, on this thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache),
+// 3 widening the 120 pieces, 4 the body made again with model and picture cached, to its first frame with a
+// piece drawn (the instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU
+// already).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,7 +172,8 @@ void BarePictureFirstFrame(benchmark::State& state) {
         }
         const GpuTexture texture =
             GpuTexture::Create(TextureFormat::Rgba, picture->width, picture->height, picture->rgba);
-        gpu.renderer->BeginFrame(kScreen, RenderCamera{});
+        gpu.renderer->BeginFrame(kScreen, RenderCamera{},
+                                 /*withMeshes=*/false);  // as the game draws sprites alone
         gpu.renderer->DrawSprite(&texture, UiRect{0, 0, 1080, 1080}, {}, {1, 1, 1, 1});
         gpu.renderer->EndFrame();
         gpu.renderer->Finish();
@@ -193,6 +196,16 @@ std::unique_ptr<Scene> OpenPuzzle59(benchmark::State& state, Gpu& gpu) {
     return scene;
 }
 
+// The frames from a body's making to the first that draws one of its pieces (they appear one by one,
+// the first a frame or two after it is made), each run and drawn: the body goes to the GPU with that one.
+void FramesToFirstPiece(Scene& scene, SceneDrawer& drawer) {
+    for (int frame = 0; frame < 120; ++frame) {
+        scene.RunFrame(kStep);
+        drawer.Draw(scene, kScreen);
+        if (ShowsPuzzleBody(scene)) return;
+    }
+}
+
 void OpenPuzzleFirstFrame(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     auto scene = OpenPuzzle59(state, gpu);
@@ -207,8 +220,7 @@ void OpenPuzzleFirstFrame(benchmark::State& state) {
         gpu.renderer->Finish();
         const auto start = std::chrono::steady_clock::now();
         controller->CreatePuzzleObject(59);
-        scene->RunFrame(kStep);
-        drawer.Draw(*scene, kScreen);
+        FramesToFirstPiece(*scene, drawer);
         gpu.renderer->Finish();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -274,8 +286,7 @@ void OpenPuzzlePart(benchmark::State& state) {
         gpu.renderer->Finish();
         state.ResumeTiming();
         controller->CreatePuzzleObject(59);
-        scene->RunFrame(kStep);
-        drawer.Draw(*scene, kScreen);
+        FramesToFirstPiece(*scene, drawer);
         gpu.renderer->Finish();
     }
     scene->Shutdown();

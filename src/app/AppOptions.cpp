@@ -131,6 +131,14 @@ const std::vector<OptionRule>& Rules() {
              o.puzzle = *puzzle;
              return std::nullopt;
          }},
+        {"show-puzzle", true, false,
+         [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto puzzle = ParseNumber<int>(v);
+             if (!puzzle || *puzzle < 0) return "expected a puzzle number, 0 or more";
+             o.puzzle = *puzzle;
+             o.puzzleAtStart = true;
+             return std::nullopt;
+         }},
         {"pieces", true, false,
          [](AppOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto pieces = ParseNumber<int>(v);
@@ -264,6 +272,7 @@ Turnshard, a picture puzzle: turn the body of shards until its picture lines up.
   --fixed-dt S         advance every frame by S seconds (0.0001 to 1) instead of the real time
   --text-scale F       text size, 1 to 1.5 (default: TURNSHARD_TEXT_SCALE, or the desktop's)
   --puzzle N           open puzzle N right after the first frame
+  --show-puzzle N      puzzle N on screen from the first frame, with no menu and no curtain before it
   --pieces N           pieces of a picture added as a puzzle, 4 to 200 (default 40)
   --day                open the puzzle of the day right after the first frame
   --date YYYY-MM-DD    the day of the puzzle of the day, instead of today

@@ -49,6 +49,8 @@ struct AppOptions {
     std::optional<float> fixedDt{};
     // --puzzle: opened right after the first frame.
     std::optional<int> puzzle{};
+    // --show-puzzle: the puzzle is on screen from the first frame instead (the flow's start shows it).
+    bool puzzleAtStart = false;
     // --scene: assets/Scenes/NAME.json.
     std::string scene = "main";
     // --replay: events to feed, each in the first frame that reaches its time.

@@ -9,9 +9,11 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/input/DeviceLocale.h"
 #include "platform/input/SystemLocale.h"
 #include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleItem.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
 
@@ -70,7 +72,22 @@ bool SceneMoves(Scene& scene) {
 
 bool ShowsPuzzleBody(const Scene& scene) {
     const auto* body = scene.FindComponent<PuzzleObject>();
-    return body && body->IsActiveAndEnabled() && !body->Items().empty();
+    if (!body || !body->IsActiveAndEnabled()) return false;
+    // The pieces appear one by one as the body is built: shown once the first of them is drawn.
+    for (const auto& item : body->Items()) {
+        const PuzzleItem* piece = item.Get();
+        if (!piece || piece->Object().ChildCount() == 0) continue;
+        const auto* drawn = piece->Object().Child(0).GetComponent<MeshRenderer>();
+        if (drawn && drawn->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+bool ShowPuzzleAtStart(Scene& scene, int puzzle) {
+    auto* flow = scene.FindComponent<UIManager>();
+    if (!flow) return false;
+    flow->ShowAtStart(puzzle);
+    return true;
 }
 
 void UseDeviceLanguage(std::optional<DeviceLanguage> language) {

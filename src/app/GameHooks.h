@@ -35,9 +35,15 @@ std::shared_ptr<const void> PreloadFirstFrame(const Scene& scene);
 // are checked by the loop itself.
 bool SceneMoves(Scene& scene);
 
-// Whether the frame just run shows a puzzle's body: a live puzzle object with its pieces. What a start-up
-// measurement of a puzzle on screen waits for.
+// Whether the frame just run shows a puzzle's body: a live puzzle object with at least one of its pieces
+// shown (they appear one by one as it is built). What a start-up measurement of a puzzle on screen
+// waits for.
 bool ShowsPuzzleBody(const Scene& scene);
+
+// --show-puzzle: the scene's flow, not yet started, is asked to show puzzle `puzzle` from its first
+// frame (UIManager::ShowAtStart). False for a scene without a flow, which opens it after its first
+// frame as --puzzle does.
+bool ShowPuzzleAtStart(Scene& scene, int puzzle);
 
 // Sets the device language the game reads (DeviceLocale) to `language` (--lang); nothing: the
 // system's first preferred locale (on Linux from LANG and LANGUAGE), headless or not. Call it before

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "flow/FadeAnimation.h"
 #include "flow/FitPath.h"
@@ -94,7 +95,10 @@ void UIManager::Start() {
     if (hintController) hintController->Hide();
     SetShown(_360Object.Get(), false);
 
-    if (SavedGame::Shared().GetTutorial()) {
+    if (startPuzzle) {
+        if (StartAppPanel) StartAppPanel->FadeOut();
+        ShowPuzzle(*std::exchange(startPuzzle, std::nullopt));
+    } else if (SavedGame::Shared().GetTutorial()) {
         StartPuzzleTutorial();
     } else {
         SetShown(ScrollView, true);
@@ -163,12 +167,16 @@ void UIManager::OpenPuzzleNow(int num) {
 
 Routine UIManager::StartPuzzleDelay(int num) {
     co_await Seconds(kCurtainSeconds);
+    ShowPuzzle(num);
+    if (MenuToGamePanel) MenuToGamePanel->FadeOut();
+}
+
+void UIManager::ShowPuzzle(int num) {
     SetShown(ScrollView, false);
     SetShown(Back, true);
     SetShown(_360Object.Get(), true);
     if (Controller) Controller->CreatePuzzleObject(num);
     if (hintController) hintController->SetImage(num);
-    if (MenuToGamePanel) MenuToGamePanel->FadeOut();
     if (!enumeratorDelayShowHintButton)
         enumeratorDelayShowHintButton = StartRoutine(DelayShowHintButton(DelayHintButton));
 }

@@ -62,6 +62,9 @@ public:
     // The command line's --puzzle: whatever shows (the tutorial, a puzzle) goes, and puzzle `num`
     // opens behind the curtain as from its tile.
     void OpenPuzzleNow(int num);
+    // The command line's --show-puzzle, asked before the flow starts: its start shows puzzle `num` in
+    // place of the menu or the tutorial, in the first frame, with no curtain before it.
+    void ShowAtStart(int num) { startPuzzle = num; }
     // Back and Next, and the device back key on the puzzle screen: to the menu behind the curtain.
     void PressBack();
     void PressHint();
@@ -102,6 +105,8 @@ private:
     // screen's buttons where it would cover one of them.
     void KeepAlertOffButtons(bool keepOff);
     Routine StartPuzzleDelay(int num);
+    // The puzzle screen with puzzle `num` built: what the curtain opens on.
+    void ShowPuzzle(int num);
     Routine DelayBack();
     Routine DelayShowHintButton(float delay);
     Routine DelayShowHelpButton(float delay);
@@ -114,6 +119,7 @@ private:
     int timerPressAndroidBack = 0;      // frames left for a second press: 0 to 60
     std::optional<float> alertRestY;    // the alert's own height, once it has been lifted
     bool quitNoticeShowing = false;     // the pop alert shows "press back again" for that window
+    std::optional<int> startPuzzle;     // ShowAtStart's, until Start takes it
 };
 
 }  // namespace ts

@@ -28,17 +28,36 @@ void SavedGame::LoadGame(std::int32_t countItems) {
     for (std::int32_t n = 0; n < countItems; ++n) {
         completePuzzle.push_back(SPlayerPrefs::GetInt(SaveKeys::Puzzle(n), 0) == 1);
     }
+    storedPuzzle = completePuzzle;
+    storedRevision = PreferencePlatform::Revision();
     ToCountCompletePuzzle();
 }
 
 void SavedGame::SaveGame() {
+    // Only what the store does not hold yet: every key costs a pass through the cipher, and the game
+    // saves each time it loses focus and as it ends. Once the store may have changed since it was last
+    // read or written here, every solved puzzle is written again.
+    const bool known =
+        storedRevision == PreferencePlatform::Revision() && storedPuzzle.size() == completePuzzle.size();
+    bool due = false;
+    for (std::size_t n = 0; n < completePuzzle.size() && !due; ++n)
+        due = completePuzzle[n] && !(known && storedPuzzle[n]);
+    if (!due) return;
     // One transaction: one wait for a lock held elsewhere, not one per puzzle, and all or nothing.
-    PreferencePlatform::Store().WriteTogether([this] {
+    const bool lasted = PreferencePlatform::Store().WriteTogether([this, known] {
         for (std::size_t n = 0; n < completePuzzle.size(); ++n) {
-            if (completePuzzle[n]) SPlayerPrefs::SetInt(SaveKeys::Puzzle(static_cast<std::int32_t>(n)), 1);
+            if (completePuzzle[n] && !(known && storedPuzzle[n]))
+                SPlayerPrefs::SetInt(SaveKeys::Puzzle(static_cast<std::int32_t>(n)), 1);
         }
         return true;
     });
+    if (lasted) {
+        storedPuzzle = completePuzzle;
+        storedRevision = PreferencePlatform::Revision();
+    } else {
+        storedRevision = 0;  // unknown now: the next save writes everything
+        storedPuzzle.clear();
+    }
 }
 
 bool SavedGame::GetCompletePuzzle(std::int32_t puzzle) const {

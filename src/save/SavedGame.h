@@ -40,7 +40,9 @@ public:
     // Nothing for countItems <= 0. Called once per run, before any puzzle's entry is asked for.
     void LoadGame(std::int32_t countItems);
     // Writes 1 under the key of every solved puzzle, in ascending order, in one transaction; unsolved
-    // ones are not written.
+    // ones are not written. Puzzles the store is known to hold solved already (read at LoadGame or
+    // written at an earlier SaveGame, with no change of the store since: PreferencePlatform::Revision)
+    // are left out, and with nothing left no transaction is begun.
     void SaveGame();
 
     // False for a puzzle number outside the loaded range.
@@ -74,6 +76,9 @@ private:
     // The single instance is held by Singletons (it stands for the static `staticObj`).
     std::vector<bool> completePuzzle;  // index = puzzle number
     std::int32_t countCompletePuzzle = 0;
+    // What the store held of the puzzles when last read or written here, and its revision then.
+    std::vector<bool> storedPuzzle;
+    std::uint64_t storedRevision = 0;
     // The tutorial flag as last read, and the store's revision it was read at.
     mutable std::optional<bool> tutorial;
     mutable std::uint64_t tutorialRevision = 0;

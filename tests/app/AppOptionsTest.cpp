@@ -30,6 +30,7 @@ TEST(AppOptions, ReadsEveryOption) {
         {{"--seed", "18446744073709551615"}, {.seed = 18446744073709551615ull}},
         {{"--fixed-dt", "0.0166667", "--quit-at", "12.5"}, {.fixedDt = 0.0166667f, .quitAt = 12.5}},
         {{"--puzzle", "0", "--scene", "tutorial"}, {.puzzle = 0, .scene = "tutorial"}},
+        {{"--show-puzzle", "59"}, {.puzzle = 59, .puzzleAtStart = true}},
         {{"--replay", "in.txt", "--record", "out.txt"}, {.replay = "in.txt", .record = "out.txt"}},
         {{"--screenshot", "2.5:menu.png", "--screenshot=0:first frame.png"},
          {.screenshots = {{2.5, "menu.png"}, {0, "first frame.png"}}}},
@@ -124,9 +125,9 @@ TEST(AppOptions, FaultsGiveOneLineNamingTheArgument) {
 
 TEST(AppOptions, UsageNamesEveryOption) {
     const std::string usage = AppUsage();
-    for (const char* option :
-         {"--data", "--assets", "--size", "--dpi", "--lang", "--seed", "--fixed-dt", "--puzzle", "--scene",
-          "--replay", "--record", "--screenshot", "--dump-scene", "--quit-at", "--headless", "--help"})
+    for (const char* option : {"--data", "--assets", "--size", "--dpi", "--lang", "--seed", "--fixed-dt",
+                               "--puzzle", "--show-puzzle", "--scene", "--replay", "--record", "--screenshot",
+                               "--dump-scene", "--quit-at", "--headless", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

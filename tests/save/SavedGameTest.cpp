@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/PreferencePlatform.h"
 #include "save/PrefsFixture.h"
 #include "save/SPlayerPrefs.h"
@@ -113,6 +116,89 @@ TEST_F(SavedGameTest, SaveGameWritesOneForEverySolvedPuzzleAndNothingElse) {
     EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_0"));
     game.SaveGame();  // written again, still two entries
     EXPECT_EQ(store->Entries().size(), 2u);
+}
+
+// A memory store that counts its writes and transactions, and can refuse the next transaction.
+class CountingStore final : public PreferenceStore {
+public:
+    bool SetText(std::string_view name, std::string_view value) override {
+        ++writes;
+        return inner.SetText(name, value);
+    }
+    std::optional<std::string> Find(std::string_view name) override { return inner.Find(name); }
+    bool Has(std::string_view name) override { return inner.Has(name); }
+    bool Delete(std::string_view name) override { return inner.Delete(name); }
+    bool DeleteAll() override { return inner.DeleteAll(); }
+    bool Save() override { return inner.Save(); }
+    std::vector<PreferenceEntry> Entries() override { return inner.Entries(); }
+    bool WriteTogether(const std::function<bool()>& body) override {
+        ++transactions;
+        if (std::exchange(refuseNext, false)) {
+            inner.WriteTogether([&] {
+                body();
+                return false;  // nothing lasts
+            });
+            return false;
+        }
+        return inner.WriteTogether(body);
+    }
+
+    MemoryPreferenceStore inner;
+    int writes = 0;
+    int transactions = 0;
+    bool refuseNext = false;
+};
+
+// A save costs a pass through the cipher per key, and the game saves on every loss of focus and at its
+// end: only what the store does not hold yet is written, unless the store may have changed since.
+TEST_F(SavedGameTest, SaveGameWritesOnlyWhatTheStoreDoesNotHoldYet) {
+    auto owned = std::make_unique<CountingStore>();
+    CountingStore& counting = *owned;
+    store = nullptr;
+    PreferencePlatform::Install(std::move(owned), test::kDeviceId);
+    SPlayerPrefs::SetInt("Puzzle_0", 1);
+    SavedGame& game = SavedGame::Shared();
+    game.LoadGame(4);
+    auto since = [&counting, last = std::pair{counting.writes, counting.transactions}]() mutable {
+        const std::pair now{counting.writes, counting.transactions};
+        const std::pair made{now.first - last.first, now.second - last.second};
+        last = now;
+        return made;
+    };
+    since();
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(0, 0)) << "puzzle 0 was read solved: nothing to write, no transaction";
+
+    game.SetCompletePuzzle(2);
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(1, 1)) << "only the newly solved puzzle";
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(0, 0)) << "written already";
+
+    // Any change of the store through the facade: every solved puzzle again, as before.
+    SPlayerPrefs::DeleteKey("Puzzle_0");
+    since();
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(2, 1));
+    EXPECT_EQ(SPlayerPrefs::GetInt("Puzzle_0"), 1) << "the deleted key is written back";
+
+    // A transaction that did not last leaves nothing known: the next save writes everything.
+    game.SetCompletePuzzle(3);
+    counting.refuseNext = true;
+    since();
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(1, 1));
+    EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_3"));
+    game.SaveGame();
+    EXPECT_EQ(since(), std::pair(3, 1));
+    EXPECT_EQ(SPlayerPrefs::GetInt("Puzzle_3"), 1);
+
+    // Another store installed: everything is written into it.
+    PreferencePlatform::Install(std::make_unique<MemoryPreferenceStore>(), test::kDeviceId);
+    game.SaveGame();
+    for (const char* key : {"Puzzle_0", "Puzzle_2", "Puzzle_3"})
+        EXPECT_EQ(SPlayerPrefs::GetInt(key), 1) << key;
+    EXPECT_FALSE(SPlayerPrefs::HasKey("Puzzle_1"));
 }
 
 TEST_F(SavedGameTest, LoadingTwiceDoesNotShiftPuzzleNumbers) {

@@ -18,6 +18,8 @@
 #include "app/FrameLoop.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
+#include "menu/MainScrollView.h"
+#include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/Renderer.h"
 #include "puzzle/PuzzleObject.h"
@@ -198,6 +200,30 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLi
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
 }
 
+// The decodes a start holds back go to the workers once its first frame is shown, unless the run ends
+// with that frame (a start-up measurement's): then nothing would ever show them.
+TEST_F(OffscreenLoop, TheHeldDecodesGoOnAfterTheFirstFrameUnlessTheRunEndsWithIt) {
+    for (const bool measured : {false, true}) {
+        if (measured) ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "1", 1);
+        Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+        ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+        if (!loop_) return;
+        {
+            MainScene game;
+            ASSERT_TRUE(game.LoadMain(90, 160, 0));
+            Resources::Shared().HoldAsyncLoads();
+            FrameLoop frames(*game.scene, {.quitAt = 0.05, .screenshots = {{0, Folder() / "held.png"}}});
+            std::ostringstream err;
+            EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
+            EXPECT_EQ(loop_->FramesDrawn(), 1);
+            EXPECT_EQ(Resources::Shared().HoldsAsyncLoads(), measured)
+                << (measured ? "measured" : "a run that goes on");
+            Resources::Shared().ReleaseAsyncLoads();
+        }
+        loop_.reset();
+    }
+}
+
 // With "body" it waits for the first shown frame with the puzzle's body: a start with --puzzle shows the
 // menu's frame first, and the body only once the curtain has closed and opened again.
 TEST_F(OffscreenLoop, TheStartUpMeasurementOfAPuzzleEndsAtTheFirstFrameWithItsBody) {
@@ -220,6 +246,35 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementOfAPuzzleEndsAtTheFirstFrameWithItsBo
     const std::string line = err.str();
     EXPECT_EQ(line.rfind("turnshard: first frame with the puzzle's body shown ", 0), 0u) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
+// --show-puzzle: the flow's start shows the puzzle, so its body is built in the first frame, under the
+// launch panel, with no menu and no curtain before it; its first pieces appear in the frames right after.
+TEST_F(OffscreenLoop, APuzzleShownAtStartIsOnScreenWithinItsFirstFrames) {
+    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "body", 1);
+    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    if (!loop_) return;
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(90, 160, 0));
+    SavedGame::Shared().SetTutorial();  // past the tutorial: the menu would show first
+    ASSERT_TRUE(ShowPuzzleAtStart(*game.scene, 3));
+    FramePlan plan{.quitAt = 10};
+    for (int frame = 0; frame < 30; ++frame)  // offscreen, only frames with a screenshot due are drawn
+        plan.screenshots.push_back({frame / 60.0, Folder() / ("start-" + std::to_string(frame) + ".png")});
+    FrameLoop frames(*game.scene, plan);
+    std::ostringstream err;
+    EXPECT_EQ(loop_->Run(*game.scene, frames, 1.0f / 60, err), 0);
+    ASSERT_TRUE(ShowsPuzzleBody(*game.scene));
+    EXPECT_LE(loop_->FramesDrawn(), 10) << "not after the menu and a curtain's second";
+    const auto* body = game.scene->FindComponent<PuzzleObject>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Object().Name(), "3");
+    const auto* menu = game.scene->FindComponent<MainScrollView>();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->Object().ActiveInHierarchy()) << "no menu under the puzzle";
+    const std::string line = err.str();
+    EXPECT_EQ(line.rfind("turnshard: first frame with the puzzle's body shown ", 0), 0u) << line;
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "SolvedPictureKit.h"
+#include "app/GameHooks.h"
+#include "puzzle/PuzzleController.h"
+#include "puzzle/PuzzleObject.h"
+#include "save/SavedGame.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
 
@@ -150,6 +154,70 @@ TEST_F(SmoothEdgesPicture, ThePicturesOutlineIsAntiAliased) {
     if (gl_.renderer->FrameSamples() < 2) GTEST_SKIP() << "no multisampling on this driver";
     EXPECT_GT(smoothBlends * 2, smoothEdges) << "most outline rows blend";
     EXPECT_GT(smoothBlends, 2 * plainBlends) << "far more than without multisampling";
+}
+
+}  // namespace
+}  // namespace ts::scenetest
+
+namespace ts::scenetest {
+namespace {
+
+// Multisampling is for the 3D pass's edges: a frame of sprites alone (the menu) is drawn straight into
+// the window's frame, which spares the software rasteriser the resolve's shaders on the start's first
+// frame; the first frame with the body is multisampled again, and looks as the first frame with it did.
+class MultisampledFramesPicture : public SolvedFixture<int> {
+protected:
+    void SetUp() override { OpenWindow(540, 960); }
+};
+
+// A first run's first frame holds the tutorial's body, none of whose pieces shows yet: nothing of it goes
+// to the GPU until one does.
+TEST_F(MultisampledFramesPicture, ABodyIsUploadedWithTheFirstFrameThatShowsOneOfItsPieces) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    ASSERT_TRUE(SavedGame::Shared().GetTutorial());
+    scene.RunFrame(kStep);
+    ASSERT_TRUE(scene.FindComponent<PuzzleObject>()) << "the tutorial's body is made in the first frame";
+    ASSERT_FALSE(ShowsPuzzleBody(scene)) << "its pieces appear only after it";
+    gl_.drawer->Draw(scene, {540, 960});
+    EXPECT_EQ(gl_.drawer->MeshGroupCount(), 0u);
+    EXPECT_LT(gl_.renderer->FrameSamples(), 2);
+    auto* controller = scene.FindComponent<PuzzleController>();
+    ASSERT_TRUE(controller);
+    for (float t = 0; t < controller->TimeCreate + 0.1f && !ShowsPuzzleBody(scene); t += kStep)
+        scene.RunFrame(kStep);
+    ASSERT_TRUE(ShowsPuzzleBody(scene));
+    gl_.drawer->Draw(scene, {540, 960});
+    EXPECT_EQ(gl_.drawer->MeshGroupCount(), 1u);
+}
+
+TEST_F(MultisampledFramesPicture, OnlyFramesThatDrawTheBodyAreMultisampled) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    SavedGame::Shared().SetTutorial();
+    scene.RunFrame(kStep);
+    gl_.drawer->Draw(scene, {540, 960});
+    EXPECT_LT(gl_.renderer->FrameSamples(), 2) << "the menu: sprites alone";
+    const CapturedFrame menu = gl_.renderer->CaptureFrame();
+    ASSERT_TRUE(OpenPuzzle(scene, 1));
+    for (float t = 0; t < 1.05f; t += kStep) scene.RunFrame(kStep);
+    auto* controller = scene.FindComponent<PuzzleController>();
+    ASSERT_TRUE(controller);
+    for (float t = 0; t < controller->TimeCreate + 0.1f; t += kStep) scene.RunFrame(kStep);
+    gl_.drawer->Draw(scene, {540, 960});
+    const CapturedFrame once = gl_.renderer->CaptureFrame();
+    if (gl_.renderer->FrameSamples() < 2) GTEST_SKIP() << "no multisampling on this driver";
+    // Drawn again, resolved as it was: the same pixels, and something else than the menu's.
+    gl_.drawer->Draw(scene, {540, 960});
+    const CapturedFrame again = gl_.renderer->CaptureFrame();
+    EXPECT_EQ(once.rgba, again.rgba);
+    EXPECT_NE(once.rgba, menu.rgba);
+    std::size_t bodyPixels = 0;
+    for (std::size_t i = 0; i + 3 < once.rgba.size(); i += 4)
+        bodyPixels += once.rgba[i] != menu.rgba[i] || once.rgba[i + 1] != menu.rgba[i + 1];
+    EXPECT_GT(bodyPixels, once.rgba.size() / 4 / 20) << "the body covers a good part of the frame";
 }
 
 }  // namespace

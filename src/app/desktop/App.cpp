@@ -427,6 +427,9 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     if (options.file) DroppedFiles::Shared().Push(*options.file);
     std::optional<int> openFirst = options.puzzle;
     if (options.day && !openFirst) openFirst = kDayPuzzleNumber;
+    // --show-puzzle: the flow's start shows it in the first frame; nothing opens after it.
+    if (options.puzzleAtStart && options.puzzle && ShowPuzzleAtStart(scene, *options.puzzle))
+        openFirst.reset();
 
     FrameLoop loop(scene, FramePlan{.quitAt = options.quitAt,
                                     .puzzle = openFirst,

@@ -164,7 +164,10 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         // A screenshot that could not be written ends the run: its purpose is gone, and one line says so.
         if (code != 0) break;
         window_->SwapBuffers();
-        if (framesDrawn_ == 1) Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
+        // A start-up measurement's run ends with this frame: nothing it holds back is wanted any more.
+        const bool ends = quitAfterFirstFrame_ && (!quitAfterFirstBody_ || ShowsPuzzleBody(scene));
+        if (framesDrawn_ == 1 && !ends)
+            Resources::Shared().ReleaseAsyncLoads();  // held until now by the start
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
             if (!quitAfterFirstFrame_) {
@@ -172,7 +175,7 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
                 AudioSystem::Shared().Open();
             }
         }
-        if (quitAfterFirstFrame_ && (!quitAfterFirstBody_ || ShowsPuzzleBody(scene))) {
+        if (ends) {
             char line[96];
             std::snprintf(line, sizeof line, "turnshard: first frame%s shown %.1f ms after start-up\n",
                           quitAfterFirstBody_ ? " with the puzzle's body" : "",

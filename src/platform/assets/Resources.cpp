@@ -381,6 +381,10 @@ void Resources::ReleaseAsyncLoads() {
     cache_->Release();
 }
 
+bool Resources::HoldsAsyncLoads() const {
+    return cache_->holding;
+}
+
 int Resources::RunQueuedDecodes(std::chrono::microseconds budget) {
     return cache_->pool.RunQueued(budget);
 }

@@ -95,6 +95,7 @@ public:
     // wants one of them now takes it over as ever. Not held by default.
     void HoldAsyncLoads();
     void ReleaseAsyncLoads();
+    bool HoldsAsyncLoads() const;
     bool LoadsAtOnce() const { return loadsAtOnce_; }
     // Decodes pictures waiting for the decode pool on this thread for about `budget`: what a build
     // without threads (DecodePool::kHasWorkers false) calls once a frame. The number decoded.

@@ -177,7 +177,7 @@ bool Renderer::Init(std::string* error, const std::filesystem::path& programFold
     return true;
 }
 
-void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera) {
+void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, bool withMeshes) {
     assert(!inFrame_ && "BeginFrame without EndFrame");
     inFrame_ = true;
     const auto now = std::chrono::steady_clock::now();
@@ -195,8 +195,11 @@ void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera) {
     camera_ = camera;
     viewProjection_ = camera.projection * camera.view;
 
-    EnsureMultisampledFrame();
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 && ownSamples_ > 1 ? ownFrame_.Name() : 0);
+    // Multisampling smooths the 3D pass's edges; a sprite's edges are its picture's. A frame without a
+    // 3D pass is drawn straight into the window's frame, and spares the resolve at its end.
+    EnsureMultisampledFrame(withMeshes);
+    drawingOwn_ = samples_ > 1 && ownSamples_ > 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawingOwn_ ? ownFrame_.Name() : 0);
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -283,42 +286,64 @@ void Renderer::EndFrame() {
         DebugOverlay::Draw(sprites_, white_.Name(), glm::vec2(size_), frameMilliseconds_, last_.drawCalls);
     }
     FlushSprites();
-    if (samples_ > 1 && ownSamples_ > 1) {
-        // Resolved into the window's frame, which is what shows and what a capture reads.
+    if (drawingOwn_) {
+        // Resolved into the window's frame, which is what shows and what a capture reads: at once where
+        // the driver takes that (our frame made in the window's format), else through a frame of
+        // one sample a pixel in ours. Each blit costs the software rasteriser a shader of its own the
+        // first time, so the first frame with a 3D pass is spared one where it can be.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFrame_.Name());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrame_.Name());
-        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFrame_.Name());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (resolvesAtOnce_ != 0) {
+            if (resolvesAtOnce_ < 0)
+                while (glGetError() != GL_NO_ERROR) {
+                }
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            if (resolvesAtOnce_ < 0) resolvesAtOnce_ = glGetError() == GL_NO_ERROR ? 1 : 0;
+        }
+        if (resolvesAtOnce_ == 0) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrame_.Name());
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFrame_.Name());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     last_ = current_;
     inFrame_ = false;
 }
 
-void Renderer::EnsureMultisampledFrame() {
+void Renderer::EnsureMultisampledFrame(bool wanted) {
     if (!multisampleAsked_) {
         multisampleAsked_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         GLint window = 0;
         GLint most = 0;
+        GLint alpha = 0;
         glGetIntegerv(GL_SAMPLES, &window);
         glGetIntegerv(GL_MAX_SAMPLES, &most);
+        glGetIntegerv(GL_ALPHA_BITS, &alpha);
         windowSamples_ = window;
+        windowAlpha_ = alpha > 0;
+        resolvesAtOnce_ = -1;
         // A window that multisamples itself needs no frame of ours (and could not take its resolve).
         ownSamples_ = window > 1 ? 0 : std::min<GLint>(mostSamples_, most);
         if (ownSamples_ < 2) ownSamples_ = 0;
     }
     samples_ = windowSamples_;
-    if (ownSamples_ < 2) return;
+    if (ownSamples_ < 2 || !wanted) return;
     if (ownSize_ != size_) {
         ownSize_ = size_;
         if (!ownFrame_) ownFrame_ = gl::CreateFramebuffer();
         ownColour_ = gl::CreateRenderbuffer();
         ownDepth_ = gl::CreateRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, ownColour_.Name());
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_RGBA8, size_.x, size_.y);
+        // In the window's format, so that the driver may resolve straight into it.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8,
+                                         size_.x, size_.y);
         glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_.Name());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_DEPTH_COMPONENT24, size_.x, size_.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -329,7 +354,7 @@ void Renderer::EnsureMultisampledFrame() {
         if (!resolveFrame_) resolveFrame_ = gl::CreateFramebuffer();
         resolveColour_ = gl::CreateRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_.Name());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
+        glRenderbufferStorage(GL_RENDERBUFFER, windowAlpha_ ? GL_RGBA8 : GL_RGB8, size_.x, size_.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFrame_.Name());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_.Name());

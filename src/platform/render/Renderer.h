@@ -60,8 +60,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Starts a frame on the window's back buffer of `drawableSize` pixels: clears colour and depth to
-    // the camera's background and makes it the camera of the 3D pass.
-    void BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera);
+    // the camera's background and makes it the camera of the 3D pass. `withMeshes` false: the frame
+    // draws sprites alone, and is drawn without multisampling (which smooths the 3D pass's edges only).
+    void BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, bool withMeshes = true);
 
     // Draws every visible piece of `group` with its piece matrices, one draw call per 256 pieces.
     // Uploads the matrices that changed since the group was last drawn.
@@ -127,8 +128,12 @@ private:
     // Multisampling, so that the shards' edges are smooth: where the window's own frame has none,
     // each frame is drawn into a multisampled frame of our own and resolved into the window's at its
     // end. Asked of the driver once.
-    void EnsureMultisampledFrame();
+    void EnsureMultisampledFrame(bool wanted);
     bool multisampleAsked_ = false;
+    bool drawingOwn_ = false;  // the frame being drawn is in our multisampled frame
+    bool windowAlpha_ = true;  // the window's frame has alpha; our frames are made in its format
+    int resolvesAtOnce_ =
+        -1;  // the driver resolves our frame straight into the window's: 1, 0, -1 not yet tried
     int windowSamples_ = 0;     // of the window's frame (a browser's antialiased canvas has some)
     int ownSamples_ = 0;        // of our own frame; 0: none to be had
     int samples_ = 0;           // of the frame drawn into this frame

@@ -51,11 +51,18 @@ void SceneDrawer::Draw(Scene& scene, glm::ivec2 size) {
         view.projection = camera->ProjectionMatrix(aspect);
         view.background = {b.r, b.g, b.b, b.a};
     }
-    renderer_.BeginFrame(size, view);
+    const bool meshes = DrawsMeshes(scene);
+    renderer_.BeginFrame(size, view, meshes);
     Canvas::Collect(scene, canvases_);
     DrawCanvases(true);  // a backdrop, drawn now so that the meshes lie over it; nothing without one
     renderer_.DrawQueuedSprites();
-    DrawMeshes(scene);
+    // Where no piece shows (a body still to appear, or none), nothing of the 3D pass is uploaded or
+    // drawn: its meshes and picture go to the GPU with the first frame that shows one of its pieces.
+    if (meshes) {
+        DrawMeshes(scene);
+    } else {
+        bodies_.clear();
+    }
     if (camera) DrawParticles(scene, view, size);
     DrawCanvases(false);
     renderer_.EndFrame();
@@ -76,6 +83,22 @@ void SceneDrawer::Gather(SceneObject& object, const SceneObject& root) {
     if (!object.ActiveInHierarchy() && &object == &root) return;  // a hidden body draws nothing
     if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh) scratch_.push_back(r);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) Gather(object.Child(i), root);
+}
+
+bool SceneDrawer::DrawsMeshes(Scene& scene) {
+    const auto shows = [](const auto& self, SceneObject& object) -> bool {
+        if (!object.ActiveInHierarchy()) return false;
+        if (auto* r = object.GetComponent<MeshRenderer>(); r && r->mesh && r->IsActiveAndEnabled())
+            return true;
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            if (self(self, object.Child(i))) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        SceneObject& root = scene.Root(i);
+        if (!root.GetComponent<Canvas>() && shows(shows, root)) return true;
+    }
+    return false;
 }
 
 void SceneDrawer::DrawMeshes(Scene& scene) {

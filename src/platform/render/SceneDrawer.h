@@ -64,6 +64,9 @@ private:
         bool seen = false;
     };
 
+    // Whether a visible mesh renderer outside the canvases will be drawn: a frame without one needs
+    // no multisampling.
+    static bool DrawsMeshes(Scene& scene);
     void DrawMeshes(Scene& scene);
     void DrawBody(Body& body);
     void Gather(SceneObject& object, const SceneObject& root);
