@@ -18,14 +18,12 @@
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "flow/HintController.h"
-#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SceneDrawer.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
 namespace {
@@ -96,8 +94,7 @@ void WriteSeen(const CapturedFrame& frame, const Matrix& m, const std::string& f
             for (std::size_t c = 0; c < 3; ++c)
                 seen.rgba[i + c] = static_cast<std::uint8_t>(std::lround(ToSrgb(s[c]) * 255));
         }
-    const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-    EXPECT_TRUE(seen.WritePng((folder / file).string())) << file;
+    EXPECT_TRUE(seen.WritePng(test::PicturePath(file))) << file;
 }
 
 // The cue's contrast against what lies behind it, as a vision sees it: over the pixels that the cue
@@ -138,12 +135,8 @@ std::vector<bool> Changed(const CapturedFrame& a, const CapturedFrame& b, int to
 class ColourVisionPicture : public ::testing::Test {
 protected:
     void Open(bool night) {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (window_) renderer_ = Renderer::Create(&error);
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+        if (!gl_.Open(kWidth, kHeight) || !gl_.Ready())
+            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
         game_ = std::make_unique<MainScene>();
         SavedGame::Shared().SetTutorial();
         if (night) SavedGame::Shared().SetStyle();
@@ -152,9 +145,7 @@ protected:
     }
     void TearDown() override {
         game_.reset();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
+        gl_.Close();
     }
     Scene& GetScene() { return *game_->scene; }
     void Run(float seconds) {
@@ -166,10 +157,7 @@ protected:
         Run(GetScene().FindComponent<PuzzleController>()->TimeCreate + 0.1f);
         return GetScene().FindComponent<PuzzleObject>();
     }
-    CapturedFrame Draw() {
-        drawer_->Draw(GetScene(), {kWidth, kHeight});
-        return renderer_->CaptureFrame();
-    }
+    CapturedFrame Draw() { return gl_.Draw(GetScene(), {kWidth, kHeight}); }
     // Checks the cue in every view; `name` names the frames written.
     void Expect(const CapturedFrame& with, const CapturedFrame& without, const std::string& name) {
         int count = 0;
@@ -187,9 +175,7 @@ protected:
         }
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    test::OffscreenGl gl_;
     std::unique_ptr<MainScene> game_;
 };
 

@@ -72,11 +72,8 @@ protected:
         return GetScene().FindComponent<PuzzleObject>();
     }
     CapturedFrame Draw(const std::string& file) {
-        gl_.drawer->Draw(GetScene(), {width_, height_});
-        CapturedFrame frame = gl_.renderer->CaptureFrame();
-        const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(frame.WritePng((folder / file).string())) << file;
+        CapturedFrame frame = gl_.Draw(GetScene(), {width_, height_});
+        EXPECT_TRUE(frame.WritePng(test::PicturePath(file))) << file;
         return frame;
     }
     // How far the pixels of a band around the body's picture stand out from the background: the sum

@@ -11,17 +11,15 @@
 
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
-#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/DeviceLocale.h"
 #include "platform/render/CapturedFrame.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SceneDrawer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextGraphic.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
 namespace {
@@ -55,19 +53,13 @@ void CollectLabels(SceneObject& object, std::vector<Label>& out) {
 class TextSizePicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (window_) renderer_ = Renderer::Create(&error);
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
+        if (!gl_.Open(kWidth, kHeight) || !gl_.Ready())
+            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
     }
     void TearDown() override {
         TextGraphic::SetTextScale(1);
         game_.reset();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
+        gl_.Close();
     }
     void Start(SystemLanguage language, float scale) {
         game_.reset();
@@ -83,11 +75,8 @@ protected:
         for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
     }
     CapturedFrame Draw(const std::string& file) {
-        drawer_->Draw(GetScene(), {kWidth, kHeight});
-        CapturedFrame frame = renderer_->CaptureFrame();
-        const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(frame.WritePng((folder / file).string())) << file;
+        CapturedFrame frame = gl_.Draw(GetScene(), {kWidth, kHeight});
+        EXPECT_TRUE(frame.WritePng(test::PicturePath(file))) << file;
         return frame;
     }
     std::vector<Label> Labels() {
@@ -116,9 +105,7 @@ protected:
         return screens;
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
+    test::OffscreenGl gl_;
     std::unique_ptr<MainScene> game_;
 };
 
