@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GamePictureFixture.h"
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "flow/HintController.h"
@@ -28,7 +29,6 @@
 namespace ts::scenetest {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kBicycle = 59;
 // The least contrast a cue keeps in any view. The cues are soft by design (a silhouette, a glow) and
@@ -132,32 +132,9 @@ std::vector<bool> Changed(const CapturedFrame& a, const CapturedFrame& b, int to
     return mask;
 }
 
-class ColourVisionPicture : public ::testing::Test {
+class ColourVisionPicture : public GamePictureFixture {
 protected:
-    void Open(bool night) {
-        if (!gl_.Open(kWidth, kHeight) || !gl_.Ready())
-            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
-        game_ = std::make_unique<MainScene>();
-        SavedGame::Shared().SetTutorial();
-        if (night) SavedGame::Shared().SetStyle();
-        ASSERT_TRUE(game_->LoadMain(kWidth, kHeight, 0));
-        GetScene().RunFrame(kStep);
-    }
-    void TearDown() override {
-        game_.reset();
-        gl_.Close();
-    }
-    Scene& GetScene() { return *game_->scene; }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
-    }
-    PuzzleObject* OpenAndWait(int num) {
-        EXPECT_TRUE(OpenPuzzle(GetScene(), num));
-        Run(1.05f);
-        Run(GetScene().FindComponent<PuzzleController>()->TimeCreate + 0.1f);
-        return GetScene().FindComponent<PuzzleObject>();
-    }
-    CapturedFrame Draw() { return gl_.Draw(GetScene(), {kWidth, kHeight}); }
+    void Open(bool night) { OpenGame(kWidth, kHeight, night); }
     // Checks the cue in every view; `name` names the frames written.
     void Expect(const CapturedFrame& with, const CapturedFrame& without, const std::string& name) {
         int count = 0;
@@ -175,8 +152,6 @@ protected:
         }
     }
 
-    test::OffscreenGl gl_;
-    std::unique_ptr<MainScene> game_;
 };
 
 TEST_F(ColourVisionPicture, TheHintAndTheClosenessRingStandOutInEveryColourVision) {

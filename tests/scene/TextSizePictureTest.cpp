@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GamePictureFixture.h"
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "platform/core/SceneObject.h"
@@ -24,7 +25,6 @@
 namespace ts::scenetest {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
 constexpr int kWidth = 540, kHeight = 960;
 
 struct Label {
@@ -50,16 +50,12 @@ void CollectLabels(SceneObject& object, std::vector<Label>& out) {
     for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectLabels(object.Child(i), out);
 }
 
-class TextSizePicture : public ::testing::Test {
+class TextSizePicture : public GamePictureFixture {
 protected:
-    void SetUp() override {
-        if (!gl_.Open(kWidth, kHeight) || !gl_.Ready())
-            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
-    }
+    void SetUp() override { OpenWindow(kWidth, kHeight); }
     void TearDown() override {
         TextGraphic::SetTextScale(1);
-        game_.reset();
-        gl_.Close();
+        GamePictureFixture::TearDown();
     }
     void Start(SystemLanguage language, float scale) {
         game_.reset();
@@ -69,15 +65,6 @@ protected:
         TextGraphic::SetTextScale(scale);
         ASSERT_TRUE(game_->LoadMain(kWidth, kHeight, 0));
         Run(2.0f);  // the launch panel gone
-    }
-    Scene& GetScene() { return *game_->scene; }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
-    }
-    CapturedFrame Draw(const std::string& file) {
-        CapturedFrame frame = gl_.Draw(GetScene(), {kWidth, kHeight});
-        EXPECT_TRUE(frame.WritePng(test::PicturePath(file))) << file;
-        return frame;
     }
     std::vector<Label> Labels() {
         std::vector<Label> labels;
@@ -105,8 +92,6 @@ protected:
         return screens;
     }
 
-    test::OffscreenGl gl_;
-    std::unique_ptr<MainScene> game_;
 };
 
 TEST_F(TextSizePicture, AtOneAndAHalfEveryLabelGrowsWithinItsRectangleInBothLanguages) {
