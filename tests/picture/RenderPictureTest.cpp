@@ -67,11 +67,7 @@ void AddSquare(MeshGroupData& data, float half = 1.0f) {
     return ::testing::AssertionSuccess();
 }
 
-std::string PicturePath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
+using test::PicturePath;
 
 class RenderPicture : public ::testing::Test {
 protected:

@@ -28,12 +28,6 @@ namespace ts::test {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-inline std::string PicturePath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 inline bool Near(const Rgba& a, const Rgba& b, int tolerance = 3) {
     for (std::size_t i = 0; i < 3; ++i)
         if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;

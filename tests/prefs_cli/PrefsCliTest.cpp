@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 
+#include "prefs_cli/PrefsTool.h"
 #include "save/PinnedSettings.h"
 #include "store/TempFolder.h"
 
@@ -21,74 +22,18 @@ namespace {
 
 using std::filesystem::path;
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
+using Result = test::ToolRun;
 // The environment of a run: the pinned settings and the given HOME, nothing else from ours.
-using Env = std::map<std::string, std::string>;
+using Env = test::ToolEnv;
 
 class PrefsCli : public ::testing::Test {
 protected:
-    Env BaseEnv() const {
-        return {
-            {"HOME", (home / "home").string()},
-            {"TURNSHARD_PREFS_SECRET", test::kSecret},
-            {"TURNSHARD_PREFS_KEY", test::kKeyHex},
-            {"TURNSHARD_PREFS_IV", test::kIvHex},
-        };
-    }
+    Env BaseEnv() const { return test::PinnedToolEnv(home / "home"); }
 
-    // Runs the tool with `args` as given (no --data added), under a file-size limit in bytes if given
-    // (with the signal that limit raises at its default, as a shell leaves it).
+    // Runs the tool with `args` as given (no --data added), under a file-size limit in bytes if given.
     Result RunPlain(const std::vector<std::string>& args, const Env& env,
                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-        int out[2];
-        int err[2];
-        if (pipe(out) != 0 || pipe(err) != 0) return {};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            close(out[0]);
-            close(err[0]);
-            if (fileSizeLimit) {
-                signal(SIGXFSZ, SIG_DFL);
-                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            std::vector<std::string> envText;
-            for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-            std::vector<char*> argv{const_cast<char*>(TURNSHARD_PREFS_TOOL)};
-            for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (auto& text : envText) envp.push_back(text.data());
-            envp.push_back(nullptr);
-            execve(TURNSHARD_PREFS_TOOL, argv.data(), envp.data());
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        Result result;
-        result.out = ReadAll(out[0]);
-        result.err = ReadAll(err[0]);
-        close(out[0]);
-        close(err[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return test::RunPrefsTool(args, env, fileSizeLimit);
     }
 
     // Runs the tool on this test's data folder and fixed device id.

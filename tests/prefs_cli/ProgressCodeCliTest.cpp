@@ -1,32 +1,18 @@
 // `turnshard-prefs code` as a player's helper runs it: the progress of one data folder printed as a
 // code and merged into another, and every wrong code refused in one line with nothing changed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "save/PinnedSettings.h"
+#include "prefs_cli/PrefsTool.h"
 #include "store/TempFolder.h"
 
 namespace ts {
 namespace {
 
-struct Ran {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
+using Ran = test::ToolRun;
 
 class CodeCli : public ::testing::Test {
 protected:
@@ -34,36 +20,7 @@ protected:
     // are small: read one after the other.
     Ran Run(const std::string& folder, const std::string& device, std::vector<std::string> args) {
         args.insert(args.begin(), {"--data", (home / folder).string(), "--device-id", device});
-        int out[2];
-        int err[2];
-        if (pipe(out) != 0 || pipe(err) != 0) return {};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            close(out[0]);
-            close(err[0]);
-            const std::string homeVar = "HOME=" + (home / "home").string();
-            const std::string secret = std::string("TURNSHARD_PREFS_SECRET=") + test::kSecret;
-            const std::string key = std::string("TURNSHARD_PREFS_KEY=") + test::kKeyHex;
-            const std::string iv = std::string("TURNSHARD_PREFS_IV=") + test::kIvHex;
-            std::vector<char*> envp{const_cast<char*>(homeVar.c_str()), const_cast<char*>(secret.c_str()),
-                                    const_cast<char*>(key.c_str()), const_cast<char*>(iv.c_str()), nullptr};
-            std::vector<char*> argv{const_cast<char*>(TURNSHARD_PREFS_TOOL)};
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execve(TURNSHARD_PREFS_TOOL, argv.data(), envp.data());
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        Ran ran;
-        ran.out = Drain(out[0]);
-        ran.err = Drain(err[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return ran;
+        return test::RunPrefsTool(args, test::PinnedToolEnv(home / "home"));
     }
     Ran Desk(std::vector<std::string> args) { return Run("desk", "desktop-device-1", std::move(args)); }
     Ran Phone(std::vector<std::string> args) { return Run("phone", "phone-device-002", std::move(args)); }

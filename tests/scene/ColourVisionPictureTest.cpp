@@ -15,22 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "GamePictureFixture.h"
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "flow/HintController.h"
-#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CapturedFrame.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SceneDrawer.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kBicycle = 59;
 // The least contrast a cue keeps in any view. The cues are soft by design (a silhouette, a glow) and
@@ -96,8 +94,7 @@ void WriteSeen(const CapturedFrame& frame, const Matrix& m, const std::string& f
             for (std::size_t c = 0; c < 3; ++c)
                 seen.rgba[i + c] = static_cast<std::uint8_t>(std::lround(ToSrgb(s[c]) * 255));
         }
-    const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-    EXPECT_TRUE(seen.WritePng((folder / file).string())) << file;
+    EXPECT_TRUE(seen.WritePng(test::PicturePath(file))) << file;
 }
 
 // The cue's contrast against what lies behind it, as a vision sees it: over the pixels that the cue
@@ -135,41 +132,9 @@ std::vector<bool> Changed(const CapturedFrame& a, const CapturedFrame& b, int to
     return mask;
 }
 
-class ColourVisionPicture : public ::testing::Test {
+class ColourVisionPicture : public GamePictureFixture {
 protected:
-    void Open(bool night) {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (window_) renderer_ = Renderer::Create(&error);
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
-        game_ = std::make_unique<MainScene>();
-        SavedGame::Shared().SetTutorial();
-        if (night) SavedGame::Shared().SetStyle();
-        ASSERT_TRUE(game_->LoadMain(kWidth, kHeight, 0));
-        GetScene().RunFrame(kStep);
-    }
-    void TearDown() override {
-        game_.reset();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
-    }
-    Scene& GetScene() { return *game_->scene; }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
-    }
-    PuzzleObject* OpenAndWait(int num) {
-        EXPECT_TRUE(OpenPuzzle(GetScene(), num));
-        Run(1.05f);
-        Run(GetScene().FindComponent<PuzzleController>()->TimeCreate + 0.1f);
-        return GetScene().FindComponent<PuzzleObject>();
-    }
-    CapturedFrame Draw() {
-        drawer_->Draw(GetScene(), {kWidth, kHeight});
-        return renderer_->CaptureFrame();
-    }
+    void Open(bool night) { OpenGame(kWidth, kHeight, night); }
     // Checks the cue in every view; `name` names the frames written.
     void Expect(const CapturedFrame& with, const CapturedFrame& without, const std::string& name) {
         int count = 0;
@@ -187,10 +152,6 @@ protected:
         }
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
-    std::unique_ptr<MainScene> game_;
 };
 
 TEST_F(ColourVisionPicture, TheHintAndTheClosenessRingStandOutInEveryColourVision) {

@@ -98,6 +98,13 @@ protected:
         loop_ = DesktopLoop::Open(settings, &error);
         if (!loop_) GTEST_SKIP() << "no GL ES 3.0 offscreen window here: " << error;
     }
+    // The 90 x 160 offscreen loop; with `measuring`, as a start-up measurement opens it
+    // (TURNSHARD_QUIT_AFTER_FIRST_FRAME set to `measuring` while the loop opens).
+    void OpenSmall(const char* measuring = nullptr) {
+        if (measuring) ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", measuring, 1);
+        Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
+        ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    }
     std::filesystem::path Folder() {
         const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(folder);
@@ -184,9 +191,7 @@ TEST_F(OffscreenLoop, ScreenshotsChangeNothingInTheRun) {
 }
 
 TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLine) {
-    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "1", 1);
-    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
-    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    OpenSmall("1");
     if (!loop_) return;
     MainScene game;
     ASSERT_TRUE(game.LoadMain(90, 160, 0));
@@ -204,9 +209,7 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementEndsTheRunAfterTheFirstFrameWithOneLi
 // with that frame (a start-up measurement's): then nothing would ever show them.
 TEST_F(OffscreenLoop, TheHeldDecodesGoOnAfterTheFirstFrameUnlessTheRunEndsWithIt) {
     for (const bool measured : {false, true}) {
-        if (measured) ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "1", 1);
-        Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
-        ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+        OpenSmall(measured ? "1" : nullptr);
         if (!loop_) return;
         {
             MainScene game;
@@ -227,9 +230,7 @@ TEST_F(OffscreenLoop, TheHeldDecodesGoOnAfterTheFirstFrameUnlessTheRunEndsWithIt
 // With "body" it waits for the first shown frame with the puzzle's body: a start with --puzzle shows the
 // menu's frame first, and the body only once the curtain has closed and opened again.
 TEST_F(OffscreenLoop, TheStartUpMeasurementOfAPuzzleEndsAtTheFirstFrameWithItsBody) {
-    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "body", 1);
-    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
-    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    OpenSmall("body");
     if (!loop_) return;
     MainScene game;
     ASSERT_TRUE(game.LoadMain(90, 160, 0));
@@ -251,9 +252,7 @@ TEST_F(OffscreenLoop, TheStartUpMeasurementOfAPuzzleEndsAtTheFirstFrameWithItsBo
 // --show-puzzle: the flow's start shows the puzzle, so its body is built in the first frame, under the
 // launch panel, with no menu and no curtain before it; its first pieces appear in the frames right after.
 TEST_F(OffscreenLoop, APuzzleShownAtStartIsOnScreenWithinItsFirstFrames) {
-    ::setenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME", "body", 1);
-    Open({.size = ScreenSize{90, 160}, .offscreen = true, .vsync = false, .idleWaits = false});
-    ::unsetenv("TURNSHARD_QUIT_AFTER_FIRST_FRAME");
+    OpenSmall("body");
     if (!loop_) return;
     MainScene game;
     ASSERT_TRUE(game.LoadMain(90, 160, 0));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "GamePictureFixture.h"
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
 #include "flow/ClosenessCue.h"
@@ -30,7 +31,6 @@
 namespace ts::scenetest {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
 constexpr int kBicycle = 59;  // 120 pieces, the most of any puzzle
 
 struct Style {
@@ -39,45 +39,12 @@ struct Style {
 };
 constexpr Style kStyles[] = {{"day", false}, {"night", true}};
 
-class MomentOfPlayPicture : public ::testing::Test {
+class MomentOfPlayPicture : public GamePictureFixture {
 protected:
     void Open(int width, int height, bool night) {
-        if (!gl_.Open(width, height) || !gl_.Ready())
-            GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << gl_.error;
-        width_ = width;
-        height_ = height;
-        game_ = std::make_unique<MainScene>();
-        SavedGame::Shared().SetTutorial();  // past the tutorial: puzzles turn freely
-        if (night) SavedGame::Shared().SetStyle();
-        ASSERT_TRUE(game_->LoadMain(width, height, 0));
-        Scene& scene = *game_->scene;
-        scene.RunFrame(kStep);
-        background_ = Camera::Main(scene)->backgroundColor;
-    }
-    void TearDown() override {
-        game_.reset();
-        gl_.Close();
-    }
-
-    Scene& GetScene() { return *game_->scene; }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
-    }
-    // Opens the puzzle as its tile does and waits until its pieces are in and touch is open.
-    PuzzleObject* OpenAndWait(int num) {
-        EXPECT_TRUE(OpenPuzzle(GetScene(), num));
-        Run(1.05f);
-        auto* controller = GetScene().FindComponent<PuzzleController>();
-        Run(controller->TimeCreate + 0.1f);
-        return GetScene().FindComponent<PuzzleObject>();
-    }
-    CapturedFrame Draw(const std::string& file) {
-        gl_.drawer->Draw(GetScene(), {width_, height_});
-        CapturedFrame frame = gl_.renderer->CaptureFrame();
-        const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(frame.WritePng((folder / file).string())) << file;
-        return frame;
+        OpenGame(width, height, night);
+        if (IsSkipped() || HasFatalFailure()) return;
+        background_ = Camera::Main(GetScene())->backgroundColor;
     }
     // How far the pixels of a band around the body's picture stand out from the background: the sum
     // of their channel differences, over the pixels in the band.
@@ -102,11 +69,7 @@ protected:
         return count > 0 ? sum / count : 0;
     }
 
-    test::OffscreenGl gl_;
-    std::unique_ptr<MainScene> game_;
     Color background_;
-    int width_ = 0;
-    int height_ = 0;
 };
 
 TEST_F(MomentOfPlayPicture, TheClosenessRingRisesAsTheBicycleNearsItsSolution) {

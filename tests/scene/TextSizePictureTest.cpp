@@ -9,24 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "GamePictureFixture.h"
 #include "MainSceneKit.h"
 #include "app/GameHooks.h"
-#include "platform/backend/desktop/window/SdlWindow.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/DeviceLocale.h"
 #include "platform/render/CapturedFrame.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SceneDrawer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextGraphic.h"
 #include "puzzle/PuzzleController.h"
 #include "puzzle/PuzzleObject.h"
 #include "save/SavedGame.h"
+#include "support/OffscreenGl.h"
 
 namespace ts::scenetest {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
 constexpr int kWidth = 540, kHeight = 960;
 
 struct Label {
@@ -52,22 +50,12 @@ void CollectLabels(SceneObject& object, std::vector<Label>& out) {
     for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectLabels(object.Child(i), out);
 }
 
-class TextSizePicture : public ::testing::Test {
+class TextSizePicture : public GamePictureFixture {
 protected:
-    void SetUp() override {
-        std::string error;
-        window_ =
-            SdlWindow::Open({.width = kWidth, .height = kHeight, .vsync = false, .offscreen = true}, &error);
-        if (window_) renderer_ = Renderer::Create(&error);
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GL ES 3.0 context on this machine: " << error;
-        drawer_ = std::make_unique<SceneDrawer>(*renderer_);
-    }
+    void SetUp() override { OpenWindow(kWidth, kHeight); }
     void TearDown() override {
         TextGraphic::SetTextScale(1);
-        game_.reset();
-        drawer_.reset();
-        renderer_.reset();
-        window_.reset();
+        GamePictureFixture::TearDown();
     }
     void Start(SystemLanguage language, float scale) {
         game_.reset();
@@ -77,18 +65,6 @@ protected:
         TextGraphic::SetTextScale(scale);
         ASSERT_TRUE(game_->LoadMain(kWidth, kHeight, 0));
         Run(2.0f);  // the launch panel gone
-    }
-    Scene& GetScene() { return *game_->scene; }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kStep) GetScene().RunFrame(kStep);
-    }
-    CapturedFrame Draw(const std::string& file) {
-        drawer_->Draw(GetScene(), {kWidth, kHeight});
-        CapturedFrame frame = renderer_->CaptureFrame();
-        const auto folder = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(frame.WritePng((folder / file).string())) << file;
-        return frame;
     }
     std::vector<Label> Labels() {
         std::vector<Label> labels;
@@ -116,10 +92,6 @@ protected:
         return screens;
     }
 
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<SceneDrawer> drawer_;
-    std::unique_ptr<MainScene> game_;
 };
 
 TEST_F(TextSizePicture, AtOneAndAHalfEveryLabelGrowsWithinItsRectangleInBothLanguages) {

@@ -11,12 +11,7 @@ namespace ts::test {
 
 // A finger (or the mouse, finger 0) going down, moving, lifting or taken away at `at`.
 inline PlatformEvent FingerEvent(PlatformEvent::Kind kind, Vec2 at, std::int64_t finger = 0) {
-    PlatformEvent e;
-    e.kind = kind;
-    e.finger = finger;
-    e.x = at.x;
-    e.y = at.y;
-    return e;
+    return {.kind = kind, .finger = finger, .x = at.x, .y = at.y};
 }
 
 // A key going down or (the arrows only) up.

@@ -16,10 +16,19 @@
 #include <string>
 
 #include "platform/backend/desktop/window/SdlWindow.h"
+#include "platform/render/CapturedFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneDrawer.h"
 
 namespace ts::test {
+
+// Where a picture test writes its frame `name`, for a person to look at: the build's pictures folder,
+// made when missing.
+inline std::string PicturePath(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(TURNSHARD_BINARY_DIR) / "pictures";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
 
 struct OffscreenGl {
     enum class With { Renderer, WindowOnly };
@@ -41,6 +50,11 @@ struct OffscreenGl {
     // Open, with a renderer that could be made.
     bool Ready() const { return window && renderer; }
     glm::ivec2 Size() const { return window ? window->DrawableSize() : glm::ivec2(0, 0); }
+    // `scene` drawn at `size` by the drawer, and the frame read back.
+    CapturedFrame Draw(Scene& scene, glm::ivec2 size) const {
+        drawer->Draw(scene, size);
+        return renderer->CaptureFrame();
+    }
 
     void Close() {
         drawer.reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScrollViewFixture.h"
 #include "UiFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -214,19 +215,12 @@ TEST(KeyboardFocusRing, OneOfItsOutlinesStandsOutOnAnyBackground) {
 
 // A list of twelve tiles in a masked scroll view four tiles high: tiles scrolled out of sight are
 // still reachable, and focusing one scrolls it into view.
-class KeyboardFocusListTest : public UiFixture {
+class KeyboardFocusListTest : public ScrollViewFixture {
 protected:
-    RectTransform& viewport = Element("Scroll", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 200}, {0, 1000}});
-    Image& background = viewport.Object().AddComponent<Image>();
-    ScrollRect& scroll = viewport.Object().AddComponent<ScrollRect>();
-    RectMask& mask = viewport.Object().AddComponent<RectMask>();
-    RectTransform& content =
-        Element("Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 3000}}, &viewport.Object());
     int clicks = 0;
     std::vector<Button*> tiles;
 
     KeyboardFocusListTest() {
-        scroll.content = &content;
         scroll.inertia = false;
         for (int i = 0; i < 12; ++i)
             tiles.push_back(

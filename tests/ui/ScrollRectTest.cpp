@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ScrollViewFixture.h"
 #include "UiFixture.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
@@ -20,21 +21,14 @@ float Stretch(float pull, float view) {
 
 // A viewport 1000 units high at canvas y 200..1200, its content 3000 high hanging from its top, and a
 // tile button near the content's top.
-class ScrollRectTest : public UiFixture {
+class ScrollRectTest : public ScrollViewFixture {
 protected:
-    RectTransform& viewport = Element("Scroll", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 200}, {0, 1000}});
-    Image& background = viewport.Object().AddComponent<Image>();
-    ScrollRect& scroll = viewport.Object().AddComponent<ScrollRect>();
-    RectMask& mask = viewport.Object().AddComponent<RectMask>();
-    RectTransform& content =
-        Element("Content", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 3000}}, &viewport.Object());
     int tileClicks = 0;
     Button& tile = ButtonElement("Tile", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100}, {400, 200}}, tileClicks,
                                  &content.Object());
     std::vector<float> reported;
 
     ScrollRectTest() {
-        scroll.content = &content;
         scroll.onValueChanged.AddListener([this](Vec2 p) { reported.push_back(p.y); });
         Frame();
     }

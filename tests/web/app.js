@@ -8,47 +8,14 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { Browser } = require("./cdp");
-const { readPng } = require("./png");
 const { serveSite } = require("./serve");
+const { commandLine, check, finish, skip, sleep, startBrowser: start, stopBrowser, addPageHelpers } = require("./browser");
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-const site = path.resolve(args.site || "build-web/site");
-const out = path.resolve(args.out || fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-app-")));
-const chromium = args.chromium || "/usr/bin/chromium";
+const { args, site, out, chromium } = commandLine("app");
 const only = args.only ? args.only.split(",") : null;  // case names, for working on one
-fs.mkdirSync(out, { recursive: true });
-
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Chromium with a profile of its own; each case that needs a clean storage starts its own.
-async function startBrowser(width, height) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-chromium-"));
-  const browser = await Browser.start(chromium, [
-    "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
-    "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
-    "--window-size=" + width + "," + height]);
-  browser.profile = profile;
-  browser.logs = [];
-  browser.on((message) => {
-    if (message.method === "Runtime.consoleAPICalled")
-      browser.logs.push(message.params.args.map((a) => a.value === undefined ? a.description : a.value).join(" "));
-    if (message.method === "Runtime.exceptionThrown") browser.logs.push("exception: " + message.params.exceptionDetails.text +
-      " " + (message.params.exceptionDetails.exception || {}).description);
-  });
-  return browser;
-}
-async function stopBrowser(browser) {
-  browser.close();
-  await sleep(300);  // Chromium lets go of its profile as it ends
-  try { fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) {}
-}
+const startBrowser = (width, height) => start(chromium, width, height);
 
 // A tab of `width` x `height` CSS pixels at `scale` device pixels each, with what the cases use.
 async function openTab(browser, width, height, scale, url) {
@@ -56,47 +23,11 @@ async function openTab(browser, width, height, scale, url) {
   page.width = width;
   page.height = height;
   page.scale = scale;
-  page.evaluate = async (expression) => {
-    const answer = await page.call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (answer.exceptionDetails) throw new Error("the page threw: " + answer.exceptionDetails.text + " in " + expression.slice(0, 80));
-    return answer.result.value;
-  };
-  page.waitFor = async (expression, seconds, what) => {
-    for (let waited = 0; waited < seconds * 1000; waited += 100) {
-      try {
-        if (await page.evaluate(expression)) return true;
-      } catch (e) {}  // the page is between documents
-      await sleep(100);
-    }
-    throw new Error("waited " + seconds + " s for " + what + "; the page said: " + browser.logs.slice(-5).join(" | "));
-  };
+  addPageHelpers(page, browser, out);
   page.firstFrame = () => page.waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame");
   page.open = async (url) => {
     await page.call("Page.navigate", { url });
     await page.firstFrame();
-  };
-  // Touches at CSS pixels from the page's top-left corner.
-  page.touch = (type, points) => page.call("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
-  page.tap = async (x, y) => {
-    await page.touch("touchStart", [[x, y]]);
-    await sleep(50);
-    await page.touch("touchEnd", []);
-  };
-  page.drag = async ([x0, y0], [x1, y1], steps = 15, ms = 20) => {
-    await page.touch("touchStart", [[x0, y0]]);
-    for (let i = 1; i <= steps; ++i) {
-      await sleep(ms);
-      await page.touch("touchMove", [[x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps]]);
-    }
-    await sleep(50);
-    await page.touch("touchEnd", []);
-  };
-  page.shot = async (name) => {
-    const { data } = await page.call("Page.captureScreenshot", { format: "png" });
-    const file = path.join(out, name + ".png");
-    fs.writeFileSync(file, Buffer.from(data, "base64"));
-    return readPng(fs.readFileSync(file));
   };
   // The game's own account of its screen: each live button's rectangle in CSS pixels from the
   // page's top-left, by its scene path (Module.turnshardButtons, filled on request by the game).
@@ -544,11 +475,7 @@ async function main() {
       try {
         await run(url, server);
       } catch (e) {
-        if (/Chromium ended|ENOENT|spawn/.test(String(e.message || e)) && name === Object.keys(cases)[0]) {
-          console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
-          server.close();
-          process.exit(77);
-        }
+        if (/Chromium ended|ENOENT|spawn/.test(String(e.message || e)) && name === Object.keys(cases)[0]) skip(e, server);
         check(false, name + ": " + String(e.message || e));
       }
     }
@@ -556,7 +483,7 @@ async function main() {
     server.close();
     server.closeAllConnections();
   }
-  process.exit(failures.length ? 1 : 0);
+  finish();
 }
 
 main();

@@ -1,5 +1,5 @@
 // A small client of Chromium's DevTools protocol over --remote-debugging-pipe (file descriptors 3 and
-// 4, messages ended by a NUL byte): no package and no port needed. Used by tests/web/play.js.
+// 4, messages ended by a NUL byte): no package and no port needed. Used by tests/web/browser.js.
 "use strict";
 const { spawn } = require("child_process");
 

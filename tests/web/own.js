@@ -10,85 +10,19 @@
 // check holds, 1 when one fails, 77 when Chromium cannot start here.
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const { Browser } = require("./cdp");
-const { readPng } = require("./png");
 const { serveSite } = require("./serve");
+const { commandLine, check, figure, finish, skip, sleep, startBrowser: start, stopBrowser,
+        addPageHelpers } = require("./browser");
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-const site = path.resolve(args.site || "build-web/site");
-const out = path.resolve(args.out || fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-own-")));
-const chromium = args.chromium || "/usr/bin/chromium";
-fs.mkdirSync(out, { recursive: true });
-
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-}
-function figure(met, what) {
-  console.log((met ? "fig  " : "slow ") + what);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { args, site, out, chromium } = commandLine("own");
 const kWidth = 390, kHeight = 844, kScale = 3;
 
-async function startBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-chromium-"));
-  const browser = await Browser.start(chromium, [
-    "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
-    "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
-    "--window-size=" + kWidth + "," + kHeight]);
-  browser.profile = profile;
-  browser.logs = [];
-  browser.choosers = [];
-  browser.on((message) => {
-    if (message.method === "Runtime.consoleAPICalled")
-      browser.logs.push(message.params.args.map((a) => a.value === undefined ? a.description : a.value).join(" "));
-    if (message.method === "Runtime.exceptionThrown") browser.logs.push("exception: " + message.params.exceptionDetails.text);
-    if (message.method === "Page.fileChooserOpened") browser.choosers.push(message.params);
-  });
-  return browser;
-}
-async function stopBrowser(browser) {
-  browser.close();
-  await sleep(300);
-  try { fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) {}
-}
+const startBrowser = () => start(chromium, kWidth, kHeight);
 
 async function openTab(browser, url) {
   const page = await browser.newPage(kWidth, kHeight, kScale);
-  page.evaluate = async (expression) => {
-    const answer = await page.call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (answer.exceptionDetails) throw new Error("the page threw: " + answer.exceptionDetails.text + " in " + expression.slice(0, 80));
-    return answer.result.value;
-  };
-  page.waitFor = async (expression, seconds, what) => {
-    for (let waited = 0; waited < seconds * 1000; waited += 100) {
-      try {
-        if (await page.evaluate(expression)) return true;
-      } catch (e) {}
-      await sleep(100);
-    }
-    throw new Error("waited " + seconds + " s for " + what + "; the page said: " + browser.logs.slice(-5).join(" | "));
-  };
-  page.touch = (type, points) => page.call("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
-  page.tap = async (x, y) => {
-    await page.touch("touchStart", [[x, y]]);
-    await sleep(50);
-    await page.touch("touchEnd", []);
-  };
-  page.drag = async ([x0, y0], [x1, y1], steps = 15, ms = 20) => {
-    await page.touch("touchStart", [[x0, y0]]);
-    for (let i = 1; i <= steps; ++i) {
-      await sleep(ms);
-      await page.touch("touchMove", [[x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps]]);
-    }
-    await sleep(50);
-    await page.touch("touchEnd", []);
-  };
+  addPageHelpers(page, browser, out);
   page.layout = () => page.evaluate("Module.turnshardLayout ? Module.turnshardLayout() : null");
   // The live button whose scene path ends with `ending`, waited for.
   page.button = async (ending, seconds = 20) => {
@@ -103,12 +37,6 @@ async function openTab(browser, url) {
   page.press = async (ending, seconds) => {
     const b = await page.button(ending, seconds);
     await page.tap(b.x + b.width / 2, b.y + b.height / 2);
-  };
-  page.shot = async (name) => {
-    const { data } = await page.call("Page.captureScreenshot", { format: "png" });
-    const file = path.join(out, name + ".png");
-    fs.writeFileSync(file, Buffer.from(data, "base64"));
-    return readPng(fs.readFileSync(file));
   };
   // The "+" tile pressed, and the file picker that opens answered with `file`.
   page.pick = async (file) => {
@@ -160,8 +88,7 @@ async function main() {
     try {
       first = await startBrowser();
     } catch (e) {
-      console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
-      process.exit(77);
+      skip(e);
     }
     const page = await openTab(first, url);
     // A photo: a 1024 x 1024 JPEG the page's own encoder makes (gradients and discs, no transparency).
@@ -324,7 +251,7 @@ async function main() {
     server.close();
     server.closeAllConnections();
   }
-  process.exit(failures.length ? 1 : 0);
+  finish();
 }
 
 main();

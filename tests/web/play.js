@@ -9,50 +9,14 @@
 // one fails, 77 when Chromium cannot start here.
 "use strict";
 const fs = require("fs");
-const http = require("http");
-const os = require("os");
 const path = require("path");
-const { Browser } = require("./cdp");
 const { readPng } = require("./png");
+const { serveSite } = require("./serve");
+const { commandLine, check, figure, finish, skip, sleep, startBrowser, stopBrowser, addPageHelpers } = require("./browser");
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-const site = path.resolve(args.site || "build-web/site");
-const out = path.resolve(args.out || fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-web-")));
-const chromium = args.chromium || "/usr/bin/chromium";
-fs.mkdirSync(out, { recursive: true });
+const { args, site, out, chromium } = commandLine("web");
 
 const kWidth = 540, kHeight = 960, kScale = 2;  // CSS pixels; 1080x1920 drawable pixels
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-}
-// A speed figure beside its goal: said, never failed on. Frame times swing with whatever else the
-// machine runs; the goals are held by the benchmarks (bench/), which measure beside a baseline.
-function figure(met, what) {
-  console.log((met ? "fig  " : "slow ") + what);
-}
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml",
-                ".data": "application/octet-stream" };
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(request.url.split("?")[0]);
-    const file = name === "/bare.html" ? path.join(__dirname, "bare.html")
-                                       : path.join(site, name.endsWith("/") ? name + "index.html" : name);
-    if (!(file.startsWith(site) || file === path.join(__dirname, "bare.html")) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                              "Cache-Control": "no-cache" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 // What a first visit downloads, each file compressed as a web server would send it (gzip, level 9).
 function siteSize() {
@@ -67,35 +31,23 @@ function siteSize() {
   return { raw, sent };
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 // Drawable pixels from the bottom-left (the game's and the replays' positions) to CSS pixels.
 const css = (x, y) => ({ x: x / kScale, y: (kHeight * kScale - y) / kScale });
 
 async function main() {
-  const server = await serve();
+  const server = await serveSite(site);
   const url = "http://127.0.0.1:" + server.address().port + "/";
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-chromium-"));
   let browser;
   try {
-    browser = await Browser.start(chromium, [
-      "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
-      "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
-      "--window-size=" + kWidth + "," + kHeight]);
+    browser = await startBrowser(chromium, kWidth, kHeight);
   } catch (e) {
-    console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
-    server.close();
-    process.exit(77);
+    skip(e, server);
   }
-  const logs = [];
-  browser.on((message) => {
-    if (message.method === "Runtime.consoleAPICalled")
-      logs.push(message.params.args.map((a) => a.value === undefined ? a.description : a.value).join(" "));
-    if (message.method === "Runtime.exceptionThrown") logs.push("exception: " + message.params.exceptionDetails.text +
-      " " + (message.params.exceptionDetails.exception || {}).description);
-  });
+  const logs = browser.logs;
   try {
-    const page = await browser.newPage(kWidth, kHeight, kScale);
+    // Touches at drawable pixels from the bottom-left; `evaluate` here neither awaits promises nor
+    // throws what the page throws.
+    const page = addPageHelpers(await browser.newPage(kWidth, kHeight, kScale), browser, out, css);
     const evaluate = async (expression) =>
       (await page.call("Runtime.evaluate", { expression, returnByValue: true })).result.value;
     const waitFor = async (expression, seconds, what) => {
@@ -109,19 +61,7 @@ async function main() {
       }
       throw new Error("waited " + seconds + " s for " + what + "; the page said: " + logs.slice(-5).join(" | "));
     };
-    const touch = (type, points) => page.call("Input.dispatchTouchEvent", {
-      type, touchPoints: points.map(([x, y], id) => ({ ...css(x, y), id, radiusX: 4, radiusY: 4, force: 1 })) });
-    const tap = async (x, y) => {
-      await touch("touchStart", [[x, y]]);
-      await sleep(50);
-      await touch("touchEnd", []);
-    };
-    const shot = async (name) => {
-      const { data } = await page.call("Page.captureScreenshot", { format: "png" });
-      const file = path.join(out, name + ".png");
-      fs.writeFileSync(file, Buffer.from(data, "base64"));
-      return readPng(fs.readFileSync(file));
-    };
+    const { touch, tap, shot } = page;
     const load = async () => {
       await page.call("Page.navigate", { url });
       await waitFor("typeof Module !== 'undefined' && Module.turnshardFirstFrame > 0", 60, "the first frame");
@@ -434,12 +374,10 @@ async function main() {
     check(false, String(e.message || e));
   } finally {
     if (logs.length) fs.writeFileSync(path.join(out, "console.txt"), logs.join("\n") + "\n");
-    browser.close();
     server.close();
-    await sleep(300);  // Chromium lets go of its profile as it ends
-    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) {}
+    await stopBrowser(browser);
   }
-  process.exit(failures.length ? 1 : 0);
+  finish();
 }
 
 main();

@@ -11,22 +11,10 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { Browser } = require("./cdp");
 const { serveSite } = require("./serve");
+const { commandLine, check, finish, skip, sleep, startBrowser, stopBrowser, addPageHelpers } = require("./browser");
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-const site = path.resolve(args.site || "build-web/site");
-const out = path.resolve(args.out || fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-progress-")));
-const chromium = args.chromium || "/usr/bin/chromium";
-fs.mkdirSync(out, { recursive: true });
-
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { args, site, out, chromium } = commandLine("progress");
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-progress-data-"));
 // The desktop's tool on one of the test's data folders; what it printed ("get" of a missing entry
@@ -52,24 +40,15 @@ async function main() {
 
   const server = await serveSite(site);
   const url = "http://127.0.0.1:" + server.address().port + "/";
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "turnshard-chromium-"));
   let browser;
   try {
-    browser = await Browser.start(chromium, [
-      "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--user-data-dir=" + profile,
-      "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--window-size=540,960"]);
+    browser = await startBrowser(chromium, 540, 960);
   } catch (e) {
-    console.log("skipped: Chromium cannot start here (" + String(e.message || e).split("\n")[0] + ")");
-    server.close();
-    process.exit(77);
+    skip(e, server);
   }
   try {
-    const page = await browser.newPage(540, 960, 2);
-    const evaluate = async (expression) => {
-      const answer = await page.call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-      if (answer.exceptionDetails) throw new Error("the page threw: " + answer.exceptionDetails.text);
-      return answer.result.value;
-    };
+    const page = addPageHelpers(await browser.newPage(540, 960, 2), browser, out);
+    const evaluate = page.evaluate;
     // A new document's first frame (the same address with another code only changes the hash,
     // which the page answers by reloading itself).
     const open = async (address) => {
@@ -91,10 +70,7 @@ async function main() {
       return { status: text("Settings/Area/Move/Status"), code: (text("Settings/Area/Move/Code") || "").replace("\n", "-"),
                title: text("Settings/Area/Title") };
     };
-    const shot = async (name) => {
-      const { data } = await page.call("Page.captureScreenshot", { format: "png" });
-      fs.writeFileSync(path.join(out, name + ".png"), Buffer.from(data, "base64"));
-    };
+    const shot = page.shot;
 
     // Into the page.
     await open(url + "#progress=" + code);
@@ -152,14 +128,12 @@ async function main() {
   } catch (e) {
     check(false, String(e.message || e));
   } finally {
-    browser.close();
     server.close();
     server.closeAllConnections();
-    await sleep(300);
-    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) {}
+    await stopBrowser(browser);
     fs.rmSync(work, { recursive: true, force: true });
   }
-  process.exit(failures.length ? 1 : 0);
+  finish();
 }
 
 main();

@@ -1,9 +1,8 @@
 #include "platform/render/CapturedFrame.h"
 
-#include <stb/stb_image_write.h>
-
 #include <cassert>
 
+#include "platform/assets/PngEncoder.h"
 #include "platform/core/ReplacedFile.h"
 
 namespace ts {
@@ -21,13 +20,8 @@ bool CapturedFrame::WritePng(const std::string& path, std::string* why) const {
         return false;
     }
     // Encoded in memory first: the library's own file writing does not check its writes.
-    std::vector<std::uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(
-            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0 || png.empty()) {
+    const std::vector<std::uint8_t> png = EncodePng(width, height, rgba);
+    if (png.empty()) {
         if (why) *why = "the picture could not be encoded";
         return false;
     }

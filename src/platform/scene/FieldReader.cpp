@@ -89,13 +89,16 @@ void FieldReader::Field(std::string_view name, Ref<SceneObject>& ref) {
     if (ResolveObject(*j, Place(name), target)) ref = Ref<SceneObject>(target);
 }
 
-void FieldReader::Field(std::string_view name, std::vector<Ref<SceneObject>>& refs) {
+const Json* FieldReader::TakeList(std::string_view name) {
     const Json* j = Take(name, Pass::References);
+    if (!j || j->is_array()) return j;
+    Fail(Place(name), "expected a list of object paths, found " + Kind(*j));
+    return nullptr;
+}
+
+void FieldReader::Field(std::string_view name, std::vector<Ref<SceneObject>>& refs) {
+    const Json* j = TakeList(name);
     if (!j) return;
-    if (!j->is_array()) {
-        Fail(Place(name), "expected a list of object paths, found " + Kind(*j));
-        return;
-    }
     std::vector<Ref<SceneObject>> found;
     for (std::size_t i = 0; i < j->size(); ++i) {
         SceneObject* target = nullptr;
@@ -114,12 +117,8 @@ void FieldReader::ComponentField(std::string_view name, ComponentLink& link) {
 
 void FieldReader::ComponentListField(std::string_view name, std::vector<ComponentLink>& links,
                                      const ComponentLink& blank) {
-    const Json* j = Take(name, Pass::References);
+    const Json* j = TakeList(name);
     if (!j) return;
-    if (!j->is_array()) {
-        Fail(Place(name), "expected a list of object paths, found " + Kind(*j));
-        return;
-    }
     std::vector<ComponentLink> found(j->size(), blank);
     for (std::size_t i = 0; i < j->size(); ++i)
         if (!ResolveComponent((*j)[i], At(Place(name), i), name, blank, found[i].component)) return;

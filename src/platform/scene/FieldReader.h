@@ -56,6 +56,8 @@ public:
 private:
     // The field's JSON when this pass sets it and the file gives it; notes the name either way.
     const Json* Take(std::string_view name, Pass wanted);
+    // Take of a list of references: null when it is missing or, refused, not a list.
+    const Json* TakeList(std::string_view name);
 
     std::string Place(std::string_view name) const { return At(record_.pointer, name); }
     void Fail(std::string place, std::string message);

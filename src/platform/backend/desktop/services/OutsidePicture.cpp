@@ -1,20 +1,17 @@
 // Outside pictures on the desktop: JPEG by TurboJPEG, PNG by the assets' decoder.
 #include "platform/services/OutsidePicture.h"
 
-#include <stb/stb_image_write.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "platform/services/OutsideFileCheck.h"
+
 namespace ts {
 
 namespace {
-
-bool IsJpeg(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
 
 struct TjFree {
     void operator()(void* handle) const { tjDestroy(static_cast<tjhandle>(handle)); }
@@ -33,10 +30,9 @@ OutsidePicture DecodeJpeg(std::span<const std::uint8_t> bytes, int wantedSide) {
     if (tjDecompressHeader3(static_cast<tjhandle>(handle.get()), bytes.data(),
                             static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
                             &colourspace) != 0)
-        return Refused("not a JPEG picture that can be read");
+        return Refused(kJpegUnreadable);
     if (width <= 0 || height <= 0) return Refused("a JPEG picture without pixels");
-    if (width > kMaxOutsideSide || height > kMaxOutsideSide)
-        return Refused("the picture is larger than " + std::to_string(kMaxOutsideSide) + " pixels a side");
+    if (width > kMaxOutsideSide || height > kMaxOutsideSide) return Refused(OutsideSideRefusal());
 
     // The smallest of the decoder's own scales that keeps the shorter side at wantedSide or more.
     int numerator = 1, denominator = 1;
@@ -68,19 +64,21 @@ OutsidePicture DecodeJpeg(std::span<const std::uint8_t> bytes, int wantedSide) {
     return out;
 }
 
-std::uint32_t Read(std::span<const std::uint8_t> b, std::size_t at, int size, bool little) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < size; ++i) {
-        const std::uint32_t byte = b[at + static_cast<std::size_t>(little ? size - 1 - i : i)];
-        v = v << 8 | byte;
-    }
-    return v;
+// The width and height in a JPEG's header, as TurboJPEG reads it.
+std::optional<ClaimedSize> JpegHeaderSize(std::span<const std::uint8_t> bytes) {
+    std::unique_ptr<void, TjFree> handle(tjInitDecompress());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (!handle || tjDecompressHeader3(static_cast<tjhandle>(handle.get()), bytes.data(),
+                                       static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                                       &colourspace) != 0)
+        return std::nullopt;
+    return ClaimedSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
 }  // namespace
 
 int JpegOrientation(std::span<const std::uint8_t> bytes) {
-    if (!IsJpeg(bytes)) return 1;
+    if (!HasJpegSignature(bytes)) return 1;
     std::size_t at = 2;
     // Markers until the first scan; APP1 carrying "Exif\0\0" holds a TIFF header and IFD0.
     while (at + 4 <= bytes.size()) {
@@ -91,7 +89,7 @@ int JpegOrientation(std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (marker == 0xDA || marker == 0xD9) return 1;
-        const std::size_t length = Read(bytes, at + 2, 2, false);
+        const std::size_t length = ReadUnsigned(bytes, at + 2, 2, false);
         if (length < 2 || length > bytes.size() - at - 2) return 1;
         const std::span<const std::uint8_t> segment = bytes.subspan(at + 4, length - 2);
         static constexpr std::uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
@@ -102,16 +100,16 @@ int JpegOrientation(std::span<const std::uint8_t> bytes) {
                 little = true;
             else if (!(tiff[0] == 'M' && tiff[1] == 'M'))
                 return 1;
-            if (Read(tiff, 2, 2, little) != 42) return 1;
-            const std::size_t ifd = Read(tiff, 4, 4, little);
+            if (ReadUnsigned(tiff, 2, 2, little) != 42) return 1;
+            const std::size_t ifd = ReadUnsigned(tiff, 4, 4, little);
             if (ifd > tiff.size() || tiff.size() - ifd < 2) return 1;
-            const std::size_t entries = Read(tiff, ifd, 2, little);
+            const std::size_t entries = ReadUnsigned(tiff, ifd, 2, little);
             for (std::size_t e = 0; e < entries; ++e) {
                 const std::size_t entry = ifd + 2 + e * 12;
                 if (entry > tiff.size() || tiff.size() - entry < 12) return 1;
-                if (Read(tiff, entry, 2, little) != 0x0112) continue;
-                if (Read(tiff, entry + 2, 2, little) != 3) return 1;  // SHORT
-                const std::uint32_t value = Read(tiff, entry + 8, 2, little);
+                if (ReadUnsigned(tiff, entry, 2, little) != 0x0112) continue;
+                if (ReadUnsigned(tiff, entry + 2, 2, little) != 3) return 1;  // SHORT
+                const std::uint32_t value = ReadUnsigned(tiff, entry + 8, 2, little);
                 return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
             }
             return 1;
@@ -119,22 +117,6 @@ int JpegOrientation(std::span<const std::uint8_t> bytes) {
         at += 2 + length;
     }
     return 1;
-}
-
-std::vector<std::uint8_t> EncodePicturePng(const DecodedPicture& picture) {
-    std::vector<std::uint8_t> png;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
-        return png;
-    const auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        out->insert(out->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, picture.width, picture.height, 4, picture.rgba.data(),
-                               picture.width * 4) == 0)
-        png.clear();
-    return png;
 }
 
 DecodedPicture Upright(DecodedPicture picture, int orientation) {
@@ -163,46 +145,19 @@ DecodedPicture Upright(DecodedPicture picture, int orientation) {
 }
 
 std::string OutsidePictureRefusal(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return "the file is empty";
-    if (bytes.size() > kMaxOutsideFileBytes)
-        return "the file is larger than " + std::to_string(kMaxOutsideFileBytes >> 20) + " MB";
-    if (IsJpeg(bytes)) {
-        std::unique_ptr<void, TjFree> handle(tjInitDecompress());
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        if (!handle || tjDecompressHeader3(static_cast<tjhandle>(handle.get()), bytes.data(),
-                                           static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
-                                           &colourspace) != 0)
-            return "not a JPEG picture that can be read";
-        if (width > kMaxOutsideSide || height > kMaxOutsideSide)
-            return "the picture is larger than " + std::to_string(kMaxOutsideSide) + " pixels a side";
-        return {};
-    }
-    if (!HasPngSignature(bytes)) return "the file is neither a PNG nor a JPEG picture";
-    // The header chunk's width and height, big-endian, right after the signature and its frame.
-    if (bytes.size() < 24) return "the PNG picture is cut short";
-    const std::uint32_t width = Read(bytes, 16, 4, false), height = Read(bytes, 20, 4, false);
-    if (width > static_cast<std::uint32_t>(kMaxPictureSide) || height > static_cast<std::uint32_t>(kMaxPictureSide))
-        return "the PNG picture is larger than " + std::to_string(kMaxPictureSide) + " pixels a side";
-    return {};
+    return OutsideFileRefusal(bytes, &JpegHeaderSize);
 }
 
 OutsidePicture DecodeOutsidePicture(std::span<const std::uint8_t> bytes, int wantedSide) {
-    if (bytes.empty()) return Refused("the file is empty");
-    if (bytes.size() > kMaxOutsideFileBytes)
-        return Refused("the file is larger than " + std::to_string(kMaxOutsideFileBytes >> 20) + " MB");
-    if (IsJpeg(bytes)) return DecodeJpeg(bytes, wantedSide);
-    if (!HasPngSignature(bytes)) return Refused("the file is neither a PNG nor a JPEG picture");
+    if (std::string why = OutsideFileSizeRefusal(bytes); !why.empty()) return Refused(std::move(why));
+    if (HasJpegSignature(bytes)) return DecodeJpeg(bytes, wantedSide);
+    if (!HasPngSignature(bytes)) return Refused(kNeitherPngNorJpeg);
     auto picture = DecodePicture(bytes);
     if (!picture)
         return Refused("the PNG picture does not decode or is larger than " + std::to_string(kMaxPictureSide) +
                        " pixels a side");
     OutsidePicture out;
-    out.opaque = true;
-    for (std::size_t i = 3; i < picture->rgba.size(); i += 4)
-        if (picture->rgba[i] != 255) {
-            out.opaque = false;
-            break;
-        }
+    out.opaque = AllOpaque(*picture);
     out.picture = std::move(picture);
     return out;
 }

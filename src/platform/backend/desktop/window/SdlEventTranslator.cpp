@@ -21,12 +21,7 @@ glm::vec2 MouseToPixels(float x, float y, glm::ivec2 windowSize, glm::ivec2 draw
 }
 
 PlatformEvent Pointer(Kind kind, std::int64_t finger, glm::vec2 at) {
-    PlatformEvent event;
-    event.kind = kind;
-    event.finger = finger;
-    event.x = at.x;
-    event.y = at.y;
-    return event;
+    return {.kind = kind, .finger = finger, .x = at.x, .y = at.y};
 }
 
 std::optional<Key> ArrowKey(SDL_Keycode sym) {
