@@ -1,6 +1,7 @@
 // The soundtrack's decode: one slice of the stepped decode (what a frame pays while the soundtrack
 // decodes), the load of the finished WAV image into the mixer (the one frame that pays more), and,
-// as the baseline, the decode at once that a frame paid before the decode was stepped.
+// as the baseline, the decode at once that a frame paid before the decode was stepped. Where the mixer
+// streams it (the desktop), the soundtrack's one cost in a frame is opening its stream.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -58,5 +59,24 @@ void BM_DecodeAtOnce(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(device->LoadClip(kMusic));
 }
 BENCHMARK(BM_DecodeAtOnce)->Unit(benchmark::kMillisecond);
+
+// The stream opened from the file's bytes (checked, then its headers read), all a frame pays for a
+// soundtrack that is streamed; the bytes' copy is made outside the timing.
+void BM_OpenStream(benchmark::State& state) {
+    auto device = DummyDevice();
+    const std::vector<std::uint8_t> bytes = MusicBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::uint8_t> copy = bytes;
+        state.ResumeTiming();
+        auto clip = device->StreamClip(std::move(copy), "music");
+        if (!clip) state.SkipWithError("the mixer does not stream");
+        benchmark::DoNotOptimize(clip);
+        state.PauseTiming();
+        clip.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace

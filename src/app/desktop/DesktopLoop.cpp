@@ -171,7 +171,10 @@ int DesktopLoop::Run(Scene& scene, FrameLoop& loop, std::optional<float> fixedSt
         if (settings_.sound && !soundOpened) {
             soundOpened = true;
             if (!quitAfterFirstFrame_) {
-                AudioSystem::Shared().SetSteppedDecoding(true);  // the soundtrack over frames, none held up
+                // The soundtrack read as it plays, never held decoded; where it cannot be, decoded over
+                // frames, none held up.
+                AudioSystem::Shared().SetStreaming(true);
+                AudioSystem::Shared().SetSteppedDecoding(true);
                 AudioSystem::Shared().Open();
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
-// A sound decoded into memory in the device's format, ready for any number of sources.
+// A sound decoded into memory in the device's format, ready for any number of sources; or a long one
+// streamed, read and decoded as it plays (AudioDevice::StreamClip).
 //
 // Made by AudioDevice::LoadClip and shared by the sources that play it (std::shared_ptr), so a clip
 // lives while anything may still play it. Releasing a clip stops the channels still playing it; this

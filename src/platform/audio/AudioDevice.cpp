@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/audio/SteppedDecode.h"
 #include "platform/audio/Voice.h"
 
 namespace ts {
@@ -54,6 +55,13 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
 std::shared_ptr<AudioClip> AudioDevice::LoadClip(std::span<const std::uint8_t> bytes, std::string name) {
     if (!HasMixer() || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     MixerSound* sound = Mixer()->Load(bytes);  // decodes everything now: the bytes may go after
+    if (!sound) return nullptr;
+    return Wrap(sound, std::move(name));
+}
+
+std::shared_ptr<AudioClip> AudioDevice::StreamClip(std::vector<std::uint8_t> bytes, std::string name) {
+    if (!HasMixer() || !SteppedDecode::Takes(bytes)) return nullptr;
+    MixerSound* sound = Mixer()->Stream(std::move(bytes));
     if (!sound) return nullptr;
     return Wrap(sound, std::move(name));
 }

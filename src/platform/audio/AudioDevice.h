@@ -54,6 +54,11 @@ public:
     std::shared_ptr<AudioClip> LoadClip(const std::string& path);
     // The same from the bytes of a file already read (the asset loader); name is kept for messages.
     std::shared_ptr<AudioClip> LoadClip(std::span<const std::uint8_t> bytes, std::string name);
+    // A long OGG sound read and decoded as it plays rather than held decoded (the soundtrack): the clip
+    // keeps the file's bytes only. Null where the mixer does not stream, for bytes that do not pass the
+    // stepped decode's checks (SteppedDecode::Takes), and for the output None. Only one streamed clip
+    // sounds at a time: playing another halts the one before.
+    std::shared_ptr<AudioClip> StreamClip(std::vector<std::uint8_t> bytes, std::string name);
     // A clip of no sound and no length: what the game uses for a sound file that exists when there
     // is no mixer to decode it, so that everything naming it still loads and stays quiet.
     static std::shared_ptr<AudioClip> SilentClip(std::string name);

@@ -8,6 +8,11 @@
 #include "platform/core/Shared.h"
 
 namespace ts {
+namespace {
+
+constexpr std::size_t kLongestFile = 16u << 20;  // of a long sound read whole; the soundtrack is under 3 MB
+
+}  // namespace
 
 AudioSystem& AudioSystem::Shared() { return Singletons::Get<AudioSystem>(); }
 
@@ -46,9 +51,12 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(*file, error)) continue;
         std::error_code sizeError;
-        const bool longSound = extension == ".ogg" && stepped_ && device_->Output() != AudioOutput::None &&
+        const bool longSound = extension == ".ogg" && (stepped_ || streaming_) &&
+                               device_->Output() != AudioOutput::None &&
                                std::filesystem::file_size(*file, sizeError) > kSteppedBytes && !sizeError;
-        if (longSound) return StartStepped(path, file->string());
+        if (longSound && streaming_)
+            if (auto clip = StartStreamed(path, file->string())) return clip;
+        if (longSound && stepped_) return StartStepped(path, file->string());
         auto clip = device_->Output() == AudioOutput::None ? AudioDevice::SilentClip(file->string())
                                                            : device_->LoadClip(file->string());
         if (clip) {
@@ -77,12 +85,22 @@ std::shared_ptr<AudioClip> AudioSystem::Pending(std::string_view path) {
 }
 
 std::shared_ptr<AudioClip> AudioSystem::StartStepped(std::string_view path, const std::string& file) {
-    constexpr std::size_t kLargest = 16u << 20;  // the soundtrack is under 3 MB
-    auto bytes = ReadAssetFile(file, kLargest);
+    auto bytes = ReadAssetFile(file, kLongestFile);
     if (!bytes) return nullptr;
     auto clip = Pending(path);
     decoding_.insert_or_assign(std::string(path),
                                std::unique_ptr<Stepped>(new Stepped{clip, SteppedDecode(std::move(*bytes))}));
+    return clip;
+}
+
+// A long sound read as it plays; null where the mixer does not stream it (it is then decoded instead).
+std::shared_ptr<AudioClip> AudioSystem::StartStreamed(std::string_view path, const std::string& file) {
+    auto bytes = ReadAssetFile(file, kLongestFile);
+    if (!bytes) return nullptr;
+    auto clip = device_->StreamClip(std::move(*bytes), file);
+    if (!clip) return nullptr;
+    clip->assetPath = std::string(path);
+    clips_.insert_or_assign(std::string(path), clip);
     return clip;
 }
 

@@ -13,6 +13,10 @@
 // Ready() gives the finished clip for the pending one; sources swap it in by themselves. A file that
 // comes later (the browser fetches the soundtrack after the first frame) is announced with Arriving()
 // before anything loads it, and Arrived() once it is in place.
+//
+// Where the mixer can (the desktop's), such a long sound is streamed instead (SetStreaming, which the
+// app turns on): LoadClip hands out at once a clip that is read and decoded as it plays, so that the
+// sound is never held decoded; where it cannot, the sound is decoded as above.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -48,6 +52,7 @@ public:
     static constexpr std::uintmax_t kSteppedBytes = 256 * 1024;
     static constexpr int kFramesPerStep = 65536;  // about 1.5 s of sound, some 2.5 ms of work here
     void SetSteppedDecoding(bool stepped) { stepped_ = stepped; }
+    void SetStreaming(bool streaming) { streaming_ = streaming; }
     void Arriving(std::string path);
     void Arrived(std::string_view path);
     // The same for a file that came decoded already (the browser decodes the soundtrack itself);
@@ -72,8 +77,10 @@ private:
     struct Stepped;
     std::shared_ptr<AudioClip> Pending(std::string_view path);
     std::shared_ptr<AudioClip> StartStepped(std::string_view path, const std::string& file);
+    std::shared_ptr<AudioClip> StartStreamed(std::string_view path, const std::string& file);
     void StepDecodes(int frames);
     bool stepped_ = false;
+    bool streaming_ = false;
     std::set<std::string, std::less<>> arriving_;              // asset paths still on their way
     std::map<std::string, std::unique_ptr<Stepped>, std::less<>> decoding_;  // by asset path
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> ready_;   // by asset path

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ts {
 
@@ -49,6 +50,15 @@ public:
     // Null for what does not decode.
     virtual MixerSound* LoadFile(const std::string& path) = 0;
     virtual MixerSound* Load(std::span<const std::uint8_t> bytes) = 0;
+    // A long sound (an OGG file's bytes, which the mixer keeps) read and decoded as it plays instead of
+    // whole, so that only a little of it is ever held decoded. Null for what does not open, and where
+    // the mixer has no such stream (the audio layer then decodes the sound whole). Otherwise it is a
+    // sound like any other: one channel plays, halts, holds it and sets its volume. Only one streamed
+    // sound sounds at a time: starting another, on any channel, halts the one before.
+    virtual MixerSound* Stream(std::vector<std::uint8_t> bytes) {
+        (void)bytes;
+        return nullptr;
+    }
     // The sound's length in sample frames at the open output's frequency.
     virtual std::uint32_t Frames(const MixerSound& sound) const = 0;
     // Frees a sound, halting any channel that still plays it; safe while the mixer is down.

@@ -13,7 +13,24 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// One or two channels, a rate in reason, and a length of some sound up to the longest taken.
+bool Fits(const stb_vorbis_info& info, double frames) {
+    return info.channels >= 1 && info.channels <= 2 && info.sample_rate >= 8000 &&
+           info.sample_rate <= 192000 && frames > 0 &&
+           frames / info.sample_rate <= SteppedDecode::kLongestSeconds;
+}
+
 }  // namespace
+
+bool SteppedDecode::Takes(std::span<const std::uint8_t> ogg) {
+    if (ogg.empty() || ogg.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(ogg.data(), static_cast<int>(ogg.size()), &error, nullptr);
+    if (!vorbis) return false;
+    const bool fits = Fits(stb_vorbis_get_info(vorbis), stb_vorbis_stream_length_in_samples(vorbis));
+    stb_vorbis_close(vorbis);
+    return fits;
+}
 
 SteppedDecode::SteppedDecode(std::vector<std::uint8_t> bytes) : ogg(std::move(bytes)) {
     if (ogg.empty() || ogg.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -30,8 +47,7 @@ SteppedDecode::SteppedDecode(std::vector<std::uint8_t> bytes) : ogg(std::move(by
     channels = info.channels;
     rate = static_cast<int>(info.sample_rate);
     const double frames = stb_vorbis_stream_length_in_samples(vorbis);
-    if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 || frames <= 0 ||
-        frames / rate > kLongestSeconds) {
+    if (!Fits(info, frames)) {
         failed = done = true;
         return;
     }

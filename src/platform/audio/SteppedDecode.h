@@ -18,6 +18,9 @@ public:
     static constexpr double kLongestSeconds = 600;
 
     explicit SteppedDecode(std::vector<std::uint8_t> ogg);
+    // Whether the bytes open as a sound this decode would take (the checks above, nothing decoded):
+    // what a sound streamed from them must pass too.
+    static bool Takes(std::span<const std::uint8_t> ogg);
     ~SteppedDecode();
     SteppedDecode(const SteppedDecode&) = delete;
     SteppedDecode& operator=(const SteppedDecode&) = delete;

@@ -34,6 +34,12 @@ std::optional<MixerLibrary> Load() {
     // A library without all of them is not the SDL_mixer 2 this was built for; it stays loaded
     // (unloading a library whose constructors ran is not worth the risk) but goes unused.
     if (!whole) return std::nullopt;
+    // The music stream came later (its duration with SDL_mixer 2.6); without it long sounds decode whole.
+    m.streams = Find(mixer, "Mix_LoadMUS_RW", m.LoadMUS_RW) && Find(mixer, "Mix_FreeMusic", m.FreeMusic) &&
+                Find(mixer, "Mix_MusicDuration", m.MusicDuration) &&
+                Find(mixer, "Mix_PlayMusic", m.PlayMusic) && Find(mixer, "Mix_HaltMusic", m.HaltMusic) &&
+                Find(mixer, "Mix_VolumeMusic", m.VolumeMusic) &&
+                Find(mixer, "Mix_PauseMusic", m.PauseMusic) && Find(mixer, "Mix_ResumeMusic", m.ResumeMusic);
     // SDL loads ALSA itself when it probes for a sound card; this only reaches it first to quiet it.
     if (void* alsa = dlopen(kAlsaLibrary, RTLD_NOW | RTLD_LOCAL))
         Find(alsa, "snd_lib_error_set_handler", m.SetAlsaErrorHandler);

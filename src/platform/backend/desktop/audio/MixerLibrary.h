@@ -26,6 +26,16 @@ struct MixerLibrary {
     decltype(&Mix_Volume) Volume;
     decltype(&Mix_Pause) Pause;
     decltype(&Mix_Resume) Resume;
+    // The music stream, for a long sound read as it plays; all of them, or (streams == false) none used.
+    bool streams;
+    decltype(&Mix_LoadMUS_RW) LoadMUS_RW;
+    decltype(&Mix_FreeMusic) FreeMusic;
+    decltype(&Mix_MusicDuration) MusicDuration;
+    decltype(&Mix_PlayMusic) PlayMusic;
+    decltype(&Mix_HaltMusic) HaltMusic;
+    decltype(&Mix_VolumeMusic) VolumeMusic;
+    decltype(&Mix_PauseMusic) PauseMusic;
+    decltype(&Mix_ResumeMusic) ResumeMusic;
     // ALSA's handler of its own error lines, when the system's ALSA library is there (else null).
     int (*SetAlsaErrorHandler)(void (*)(const char*, int, const char*, int, const char*, ...));
 };
