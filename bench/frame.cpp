@@ -246,8 +246,7 @@ void OpenPuzzleOwnWork(benchmark::State& state) {
         timed += Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(timed).count());
     }
-    state.counters["frames_before"] =
-        benchmark::Counter(framesBefore, benchmark::Counter::kAvgIterations);
+    state.counters["frames_before"] = benchmark::Counter(framesBefore, benchmark::Counter::kAvgIterations);
     scene->Shutdown();
     scene.reset();
     Singletons::ResetAll();
@@ -280,7 +279,10 @@ void OpenPuzzleFirstFrame(benchmark::State& state) {
 
 void OpenPuzzlePart(benchmark::State& state) {
     const int part = static_cast<int>(state.range(0));
-    static const char* const kNames[] = {"picture decode", "mip chain", "model parse", "piece widening",
+    static const char* const kNames[] = {"picture decode",
+                                         "mip chain",
+                                         "model parse",
+                                         "piece widening",
                                          "body made and drawn, resources cached",
                                          "the puzzle screen drawn again, rasteriser included"};
     state.SetLabel(kNames[part]);
