@@ -228,6 +228,7 @@ void OpenPuzzleOwnWork(benchmark::State& state) {
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
         Clock::duration timed{};
+        bool shown = false;
         controller->CreatePuzzleObject(59);
         for (int frame = 0; frame < 120; ++frame) {
             scene->RunFrame(kStep);
@@ -240,10 +241,15 @@ void OpenPuzzleOwnWork(benchmark::State& state) {
                 continue;
             }
             drawer.Draw(*scene, kScreen);
+            shown = true;
             break;
         }
         gpu.renderer->Finish();
         timed += Clock::now() - start;
+        if (!shown) {
+            state.SkipWithError("no piece of the body was drawn within 120 frames");
+            break;
+        }
         state.SetIterationTime(std::chrono::duration<double>(timed).count());
     }
     state.counters["frames_before"] = benchmark::Counter(framesBefore, benchmark::Counter::kAvgIterations);
@@ -332,6 +338,7 @@ void OpenPuzzlePart(benchmark::State& state) {
     if (part == 5) {
         // What any frame of the puzzle screen costs, the body on the GPU already: the share of an
         // opening's first drawn frame that is the screen's, not the opening's.
+        if (!ShowsPuzzleBody(*scene)) state.SkipWithError("no piece of the body is drawn");
         for (auto _ : state) {
             drawer.Draw(*scene, kScreen);
             gpu.renderer->Finish();
