@@ -18,7 +18,9 @@
 // by piece, on this thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache),
 // 3 widening the 120 pieces, 4 the body made again with model and picture cached, to its first frame with a
 // piece drawn (the instantiation, the widening, the meshes' upload and the drawing, the picture on the GPU
-// already).
+// already), 5 a frame of the puzzle screen drawn again with everything on the GPU, the rasteriser's work
+// included: what any frame of that screen costs. OpenPuzzleOwnWork is OpenPuzzleFirstFrame without the
+// drawing of the frames before the first piece's (see there).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -206,6 +208,56 @@ void FramesToFirstPiece(Scene& scene, SceneDrawer& drawer) {
     }
 }
 
+// The opening's own work, from CreatePuzzleObject to its first frame that draws a piece: the frames
+// before that one are run (their routines hold the pieces' waits) but their drawing is not timed. They
+// are the creation's designed pop-in (each piece waits a random time within TimeCreate), frames of the
+// screen as it stands, which draw nothing of the body: neither its meshes nor its picture go up in them.
+void OpenPuzzleOwnWork(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    auto scene = OpenPuzzle59(state, gpu);
+    if (!scene) return;
+    auto* controller = scene->FindComponent<PuzzleController>();
+    SceneDrawer drawer(*gpu.renderer);
+    int framesBefore = 0;
+    for (auto _ : state) {
+        controller->RemovePuzzleObject();
+        scene->RunFrame(kStep);
+        drawer.Draw(*scene, kScreen);
+        Resources::Shared().SetRoot(TURNSHARD_ASSETS_DIR);  // a cold cache: the picture decodes again
+        gpu.renderer->Finish();
+        using Clock = std::chrono::steady_clock;
+        auto start = Clock::now();
+        Clock::duration timed{};
+        bool shown = false;
+        controller->CreatePuzzleObject(59);
+        for (int frame = 0; frame < 120; ++frame) {
+            scene->RunFrame(kStep);
+            if (!ShowsPuzzleBody(*scene)) {
+                timed += Clock::now() - start;
+                drawer.Draw(*scene, kScreen);  // the screen without the body: not the opening's
+                gpu.renderer->Finish();
+                ++framesBefore;
+                start = Clock::now();
+                continue;
+            }
+            drawer.Draw(*scene, kScreen);
+            shown = true;
+            break;
+        }
+        gpu.renderer->Finish();
+        timed += Clock::now() - start;
+        if (!shown) {
+            state.SkipWithError("no piece of the body was drawn within 120 frames");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timed).count());
+    }
+    state.counters["frames_before"] = benchmark::Counter(framesBefore, benchmark::Counter::kAvgIterations);
+    scene->Shutdown();
+    scene.reset();
+    Singletons::ResetAll();
+}
+
 void OpenPuzzleFirstFrame(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     auto scene = OpenPuzzle59(state, gpu);
@@ -233,8 +285,12 @@ void OpenPuzzleFirstFrame(benchmark::State& state) {
 
 void OpenPuzzlePart(benchmark::State& state) {
     const int part = static_cast<int>(state.range(0));
-    static const char* const kNames[] = {"picture decode", "mip chain", "model parse", "piece widening",
-                                         "body made and drawn, resources cached"};
+    static const char* const kNames[] = {"picture decode",
+                                         "mip chain",
+                                         "model parse",
+                                         "piece widening",
+                                         "body made and drawn, resources cached",
+                                         "the puzzle screen drawn again, rasteriser included"};
     state.SetLabel(kNames[part]);
     const auto folder = std::filesystem::path(TURNSHARD_ASSETS_DIR);
     if (part <= 1) {
@@ -278,6 +334,20 @@ void OpenPuzzlePart(benchmark::State& state) {
     auto* controller = scene->FindComponent<PuzzleController>();
     SceneDrawer drawer(*gpu.renderer);
     drawer.Draw(*scene, kScreen);  // the picture goes up once, and stays while the material holds it
+    gpu.renderer->Finish();
+    if (part == 5) {
+        // What any frame of the puzzle screen costs, the body on the GPU already: the share of an
+        // opening's first drawn frame that is the screen's, not the opening's.
+        if (!ShowsPuzzleBody(*scene)) state.SkipWithError("no piece of the body is drawn");
+        for (auto _ : state) {
+            drawer.Draw(*scene, kScreen);
+            gpu.renderer->Finish();
+        }
+        scene->Shutdown();
+        scene.reset();
+        Singletons::ResetAll();
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         controller->RemovePuzzleObject();
@@ -300,6 +370,7 @@ BENCHMARK(PuzzleTurning)->UseManualTime()->Iterations(bench::kDrawnFrames)->Unit
 BENCHMARK(PuzzleTurningUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BarePictureFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPuzzleFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPuzzlePart)->DenseRange(0, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPuzzleOwnWork)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPuzzlePart)->DenseRange(0, 5)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
