@@ -295,7 +295,8 @@ TEST_F(Program, AWindowedStartWakesTheSceneItBuiltWhileTheWindowOpenedAsAHeadles
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "cache/turnshard/programs", error))
         programs += entry.path().filename().string().starts_with("program-");
-    EXPECT_EQ(programs, 2) << "the mesh and the sprite programs";
+    // The mesh and the sprite programs, and the 3D pass's resolve where the driver runs it.
+    EXPECT_TRUE(programs == 2 || programs == 3) << programs << " programs";
 
     const Outcome faulty = Run(
         {"--assets", AssetsWithScene("main", "{\"objects\": [{}]}"), "--quit-at", "0.1"}, true, "offscreen");

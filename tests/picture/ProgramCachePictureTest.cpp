@@ -97,20 +97,20 @@ protected:
 TEST_F(ProgramCachePicture, ALaterRendererLinksTheProgramsFromTheFiles) {
     const auto first = CreateAndDraw(folder.Path());
     ASSERT_TRUE(first);
-    if (first->ProgramStats().compiled == 2 && first->ProgramStats().written == 0)
+    if (first->ProgramStats().compiled == first->ProgramCount() && first->ProgramStats().written == 0)
         GTEST_SKIP() << "this driver hands out no program binaries";
-    EXPECT_EQ(first->ProgramStats().compiled, 2);
-    EXPECT_EQ(first->ProgramStats().written, 2);
-    EXPECT_EQ(ProgramFiles(folder.Path()).size(), 2u);
+    EXPECT_EQ(first->ProgramStats().compiled, first->ProgramCount());
+    EXPECT_EQ(first->ProgramStats().written, first->ProgramCount());
+    EXPECT_EQ(ProgramFiles(folder.Path()).size(), std::size_t(first->ProgramCount()));
 
     const auto later = CreateAndDraw(folder.Path());
     ASSERT_TRUE(later);
-    EXPECT_EQ(later->ProgramStats().loaded, 2);
+    EXPECT_EQ(later->ProgramStats().loaded, later->ProgramCount());
     EXPECT_EQ(later->ProgramStats().compiled, 0);
 
     const auto without = CreateAndDraw({});
     ASSERT_TRUE(without);
-    EXPECT_EQ(without->ProgramStats().compiled, 2) << "no folder: nothing is kept";
+    EXPECT_EQ(without->ProgramStats().compiled, without->ProgramCount()) << "no folder: nothing is kept";
     EXPECT_EQ(without->ProgramStats().written, 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ProgramCachePicture, FilesThatAreNotWhatWasWrittenAreCompiledOverAndRewri
     const auto first = CreateAndDraw(folder.Path());
     ASSERT_TRUE(first);
     const auto files = ProgramFiles(folder.Path());
-    if (files.size() != 2u) GTEST_SKIP() << "this driver hands out no program binaries";
+    if (files.size() != std::size_t(first->ProgramCount())) GTEST_SKIP() << "this driver hands out no program binaries";
     std::vector<Bytes> good;
     for (const auto& file : files) good.push_back(ReadBytes(file));
 
@@ -171,9 +171,9 @@ TEST_F(ProgramCachePicture, FilesThatAreNotWhatWasWrittenAreCompiledOverAndRewri
         const auto renderer = CreateAndDraw(folder.Path());
         ASSERT_TRUE(renderer);
         EXPECT_EQ(renderer->ProgramStats().loaded, 0);
-        EXPECT_EQ(renderer->ProgramStats().compiled, 2);
+        EXPECT_EQ(renderer->ProgramStats().compiled, renderer->ProgramCount());
         const bool folderInTheWay = std::string(c.what) == "a folder";
-        EXPECT_EQ(renderer->ProgramStats().written, folderInTheWay ? 0 : 2);
+        EXPECT_EQ(renderer->ProgramStats().written, folderInTheWay ? 0 : renderer->ProgramCount());
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (folderInTheWay) {
                 EXPECT_TRUE(std::filesystem::is_directory(files[i])) << "a folder is never replaced";
@@ -189,7 +189,7 @@ TEST_F(ProgramCachePicture, FilesThatAreNotWhatWasWrittenAreCompiledOverAndRewri
 TEST_F(ProgramCachePicture, AFolderThatCannotBeWrittenCostsOnlyTheCompile) {
     const auto renderer = CreateAndDraw(folder.Path() / "no such folder");
     ASSERT_TRUE(renderer);
-    EXPECT_EQ(renderer->ProgramStats().compiled, 2);
+    EXPECT_EQ(renderer->ProgramStats().compiled, renderer->ProgramCount());
     EXPECT_EQ(renderer->ProgramStats().written, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
 }

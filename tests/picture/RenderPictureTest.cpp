@@ -305,5 +305,55 @@ TEST_F(RenderPicture, WarmedUpFrameAllocatesNothing) {
     EXPECT_EQ(test::AllocationCount() - before, 0);
 }
 
+// Where the 3D pass is multisampled in a layer of its own, only the part of the screen its pieces may
+// cover is cleared, drawn and resolved: the bounds hold every visible piece, reach the whole screen
+// for a piece at or behind the eye and nothing for a body all hidden, and two bodies far apart in one
+// frame both show.
+TEST_F(RenderPicture, TheThreeDPassIsDrawnWhereItsPiecesMayBe) {
+    const glm::mat4 viewProjection = camera_.projection * camera_.view;
+    const auto pixelOf = [&](glm::vec3 world) {
+        const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+        return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size_);
+    };
+    MeshGroupData data;
+    AddSquare(data, 0.5f);
+    MeshGroup piece = MeshGroup::Create(data);
+    ASSERT_TRUE(piece);
+
+    const UiClip centre = piece.ScreenBounds(viewProjection, size_);
+    EXPECT_TRUE(centre.active);
+    for (const glm::vec3 corner : {glm::vec3(-0.5f, -0.5f, 0), glm::vec3(0.5f, 0.5f, 0)})
+        EXPECT_TRUE(centre.Contains(Vec2(pixelOf(corner).x, pixelOf(corner).y)));
+    EXPECT_LT(centre.width * centre.height, kWidth * kHeight / 16) << "a small part of the screen";
+
+    piece.SetPieceMatrix(0, glm::translate(glm::mat4(1), {0.0f, 0.0f, -10.0f}));
+    EXPECT_FALSE(piece.ScreenBounds(viewProjection, size_).active) << "a piece in the eye's plane";
+    piece.SetPieceVisible(0, false);
+    const UiClip none = piece.ScreenBounds(viewProjection, size_);
+    EXPECT_TRUE(none.active);
+    EXPECT_EQ(none.width * none.height, 0) << "every piece hidden";
+
+    MeshGroup left = MeshGroup::Create(data);
+    MeshGroup right = MeshGroup::Create(data);
+    const glm::vec3 leftAt(1.2f, 1.5f, 0.0f);
+    const glm::vec3 rightAt(-1.2f, -1.5f, 0.0f);
+    left.SetPieceMatrix(0, glm::translate(glm::mat4(1), leftAt));
+    right.SetPieceMatrix(0, glm::translate(glm::mat4(1), rightAt));
+    gl_.renderer->BeginFrame(size_, camera_);
+    gl_.renderer->DrawMeshGroup(left, {.texture = nullptr, .colour = {1.0f, 0.0f, 0.0f, 1.0f}});
+    gl_.renderer->DrawMeshGroup(right, {.texture = nullptr, .colour = {0.0f, 1.0f, 0.0f, 1.0f}});
+    gl_.renderer->DrawMeshGroup(piece, {.texture = nullptr, .colour = {0.0f, 0.0f, 1.0f, 1.0f}});
+    gl_.renderer->EndFrame();
+    const CapturedFrame frame = gl_.renderer->CaptureFrame();
+    ASSERT_TRUE(frame.WritePng(PicturePath("two_bodies_apart.png")));
+    const auto at = [&](glm::vec3 world) {
+        const glm::vec2 p = pixelOf(world);
+        return frame.PixelAt(int(p.x), int(p.y));
+    };
+    EXPECT_TRUE(Near(at(leftAt), kRed));
+    EXPECT_TRUE(Near(at(rightAt), kGreen));
+    EXPECT_TRUE(Near(at({0.0f, 0.0f, 0.0f}), kBackgroundBytes)) << "between them, the background";
+}
+
 }  // namespace
 }  // namespace ts

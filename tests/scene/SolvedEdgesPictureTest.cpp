@@ -220,5 +220,43 @@ TEST_F(MultisampledFramesPicture, OnlyFramesThatDrawTheBodyAreMultisampled) {
     EXPECT_GT(bodyPixels, once.rgba.size() / 4 / 20) << "the body covers a good part of the frame";
 }
 
+// Where the driver lets our shader resolve, the 3D pass is multisampled in a layer of its own over a
+// frame of one sample a pixel: the puzzle screen must look as when the whole frame is multisampled and
+// blitted, up to a level of rounding where a pixel blends the pieces with the background.
+TEST_F(MultisampledFramesPicture, TheBodysLayerLooksAsTheWholeFrameMultisampled) {
+    MainScene game;
+    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    Scene& scene = *game.scene;
+    SavedGame::Shared().SetTutorial();
+    scene.RunFrame(kStep);
+    ASSERT_TRUE(OpenPuzzle(scene, 59));
+    for (float t = 0; t < 2.5f; t += kStep) scene.RunFrame(kStep);
+    ASSERT_TRUE(ShowsPuzzleBody(scene));
+    gl_.renderer->SetShaderResolve(false);
+    gl_.drawer->Draw(scene, {540, 960});
+    const CapturedFrame blitted = gl_.renderer->CaptureFrame();
+    if (gl_.renderer->FrameSamples() < 2) GTEST_SKIP() << "no multisampling on this driver";
+    gl_.renderer->SetShaderResolve(true);
+    gl_.drawer->Draw(scene, {540, 960});
+    const CapturedFrame layered = gl_.renderer->CaptureFrame();
+    if (!gl_.renderer->ShaderResolves()) GTEST_SKIP() << "this driver resolves by its blit alone";
+    ASSERT_TRUE(layered.WritePng(test::PicturePath("puzzle59_layered.png")));
+    ASSERT_EQ(layered.rgba.size(), blitted.rgba.size());
+    std::size_t differing = 0;
+    std::size_t body = 0;
+    int most = 0;
+    for (std::size_t i = 0; i + 3 < layered.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(layered.rgba[i + c] - blitted.rgba[i + c]));
+        most = std::max(most, d);
+        differing += d > 2;
+        body += layered.rgba[i] != layered.rgba[0] || layered.rgba[i + 1] != layered.rgba[1];
+    }
+    std::printf("%zu of %zu pixels differ by more than 2 levels, at most %d\n", differing,
+                layered.rgba.size() / 4, most);
+    EXPECT_GT(body, layered.rgba.size() / 4 / 50) << "the body is on the screen";
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
 }  // namespace ts::scenetest

@@ -2,7 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <glm/common.hpp>
+#include <limits>
 #include <cstddef>
 
 namespace ts {
@@ -52,6 +56,7 @@ MeshGroup MeshGroup::Create(const MeshGroupData& data) {
     if (gl::Failed()) return {};
 
     group.matrices_.assign(data.PieceCount(), glm::mat4(1.0f));
+    group.boxes_.assign(data.PieceBoxes().begin(), data.PieceBoxes().end());
     group.visibleBits_.assign(group.batches_.size() * kWordsPerBatch, 0);
     for (std::size_t piece = 0; piece < data.PieceCount(); ++piece) group.SetPieceVisible(piece, true);
     return group;
@@ -73,6 +78,38 @@ void MeshGroup::SetPieceVisible(std::size_t piece, bool visible) {
 bool MeshGroup::IsPieceVisible(std::size_t piece) const {
     assert(piece < matrices_.size() && "piece index out of range");
     return (visibleBits_[piece / 32] >> (piece % 32)) & 1u;
+}
+
+UiClip MeshGroup::ScreenBounds(const glm::mat4& viewProjection, glm::ivec2 frame) const {
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (std::size_t piece = 0; piece < matrices_.size(); ++piece) {
+        if (!IsPieceVisible(piece)) continue;
+        const glm::mat4 toClip = viewProjection * matrices_[piece];
+        const MeshGroupData::Box& box = boxes_[piece];
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec4 corner((k & 1) ? box.high.x : box.low.x, (k & 2) ? box.high.y : box.low.y,
+                                   (k & 4) ? box.high.z : box.low.z, 1.0f);
+            const glm::vec4 clip = toClip * corner;
+            if (!(clip.w > 1e-6f)) return {};  // at or behind the eye: it could be anywhere
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            if (!std::isfinite(ndc.x) || !std::isfinite(ndc.y)) return {};
+            low = glm::min(low, ndc);
+            high = glm::max(high, ndc);
+        }
+    }
+    if (low.x > high.x) return {.active = true};
+    // A pixel of margin each way: the multisampled edge of a piece reaches into the pixel beside it.
+    const glm::vec2 size(frame);
+    const auto edge = [](float ndc, float side, bool far) {
+        const float at = (ndc * 0.5f + 0.5f) * side;
+        return static_cast<int>(std::clamp(far ? std::ceil(at) + 1.0f : std::floor(at) - 1.0f, 0.0f, side));
+    };
+    const int x0 = edge(low.x, size.x, false);
+    const int y0 = edge(low.y, size.y, false);
+    const int x1 = edge(high.x, size.x, true);
+    const int y1 = edge(high.y, size.y, true);
+    return {.active = true, .x = x0, .y = y0, .width = std::max(0, x1 - x0), .height = std::max(0, y1 - y0)};
 }
 
 }  // namespace ts

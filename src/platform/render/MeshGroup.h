@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <vector>
 
+#include "platform/core/UiRect.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/MeshGroupData.h"
 
@@ -32,6 +33,11 @@ public:
     void SetPieceVisible(std::size_t piece, bool visible);
     bool IsPieceVisible(std::size_t piece) const;
 
+    // The pixels of a `frame`-sized frame seen through `viewProjection` that its visible pieces may
+    // cover (their boxes' corners on the screen, whole pixels, bottom row 0), clamped to the frame;
+    // inactive: all of it (a corner behind the eye). Width or height 0: none.
+    UiClip ScreenBounds(const glm::mat4& viewProjection, glm::ivec2 frame) const;
+
 private:
     friend class Renderer;
     struct Batch {
@@ -45,7 +51,8 @@ private:
     gl::Buffer indices_;
     std::vector<Batch> batches_;
     std::vector<glm::mat4> matrices_;
-    std::vector<std::uint32_t> visibleBits_;  // 8 words per batch, bit i of a batch = its i-th piece
+    std::vector<std::uint32_t> visibleBits_;
+    std::vector<MeshGroupData::Box> boxes_;  // 8 words per batch, bit i of a batch = its i-th piece
 };
 
 }  // namespace ts

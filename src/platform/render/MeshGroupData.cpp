@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <glm/common.hpp>
 
 namespace ts {
 
@@ -12,9 +13,14 @@ std::size_t MeshGroupData::AddPiece(std::span<const MeshVertex> vertices,
     const std::size_t piece = PieceCount();
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     pieceFirstIndex_.push_back(static_cast<std::uint32_t>(indices_.size()));
+    Box box;
+    if (!vertices.empty()) box = {.low = vertices[0].position, .high = vertices[0].position};
     for (const MeshVertex& v : vertices) {
         vertices_.push_back({.position = v.position, .uv = v.uv, .piece = static_cast<std::uint16_t>(piece)});
+        box.low = glm::min(box.low, v.position);
+        box.high = glm::max(box.high, v.position);
     }
+    boxes_.push_back(box);
     for (std::uint32_t i : indices) {
         assert(i < vertices.size() && "piece index beyond its vertices");
         indices_.push_back(base + i);

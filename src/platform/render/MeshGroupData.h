@@ -54,10 +54,18 @@ public:
     // The draw calls this group needs, in piece order.
     std::vector<DrawRange> DrawRanges() const;
 
+    // The box around each piece's vertices, in its local space.
+    struct Box {
+        glm::vec3 low{0.0f};
+        glm::vec3 high{0.0f};
+    };
+    std::span<const Box> PieceBoxes() const { return boxes_; }
+
 private:
     std::vector<PackedVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> pieceFirstIndex_;  // where each piece's indices start
+    std::vector<Box> boxes_;
 };
 
 }  // namespace ts

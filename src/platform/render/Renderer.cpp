@@ -1,6 +1,9 @@
 #include "platform/render/Renderer.h"
 
 #include <GLES3/gl3.h>
+#ifndef __EMSCRIPTEN__
+#include <GLES3/gl31.h>  // multisampled textures, for our own resolve; WebGL 2 has none
+#endif
 
 #include <algorithm>
 #include <cassert>
@@ -84,7 +87,61 @@ void main() {
 }
 )";
 
+// Lays the multisampled 3D pass over the frame: each pixel the average of its samples, those the
+// pass never drew (still see-through, as cleared) counting as nothing, so that the result is
+// premultiplied by the share of the pixel the pieces cover. One triangle covers the screen.
+constexpr const char* kResolveVertexShader = R"(#version 310 es
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kResolveFragmentShader = R"(#version 310 es
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS layer;
+uniform int samples;
+out vec4 fragColour;
+void main() {
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int s = 0; s < samples; ++s) {
+        vec4 c = texelFetch(layer, texel, s);
+        if (c.a > 0.0) sum += vec4(c.rgb, 1.0);
+    }
+    fragColour = sum / float(samples);
+}
+)";
+
+// GL ES 3.1 or later: a shader may read a multisampled texture.
+bool DriverReadsMultisampledTextures() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 3 || (major == 3 && minor >= 1);
+#endif
+}
+
 constexpr std::size_t kWordsPerBatch = MeshGroupData::kPiecesPerDraw / 32;
+
+// The least clip that holds both; inactive (the whole frame) when either is.
+UiClip Joined(const UiClip& a, const UiClip& b) {
+    if (!a.active || !b.active) return {};
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    const int x = std::min(a.x, b.x);
+    const int y = std::min(a.y, b.y);
+    return {.active = true,
+            .x = x,
+            .y = y,
+            .width = std::max(a.x + a.width, b.x + b.width) - x,
+            .height = std::max(a.y + a.height, b.y + b.height) - y};
+}
 
 const void* ByteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -116,6 +173,18 @@ bool Renderer::Init(std::string* error, const std::filesystem::path& programFold
     if (!spriteProgram_) {
         if (error) *error = "sprite shader: " + log;
         return false;
+    }
+    if (DriverReadsMultisampledTextures()) {
+        // Without it the frame is resolved by the driver's blit, as before GL ES 3.1.
+        resolveProgram_ = programs.Link(kResolveVertexShader, kResolveFragmentShader, &log);
+        if (resolveProgram_) {
+            resolveSamples_ = glGetUniformLocation(resolveProgram_.Name(), "samples");
+            glUseProgram(resolveProgram_.Name());
+            glUniform1i(glGetUniformLocation(resolveProgram_.Name(), "layer"), 0);
+            resolveVertexArray_ = gl::CreateVertexArray();
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
     programStats_ = programs.GetStats();
 
@@ -198,7 +267,11 @@ void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, b
     // Multisampling smooths the 3D pass's edges; a sprite's edges are its picture's. A frame without a
     // 3D pass is drawn straight into the window's frame, and spares the resolve at its end.
     EnsureMultisampledFrame(withMeshes);
-    drawingOwn_ = samples_ > 1 && ownSamples_ > 1;
+    const bool own = samples_ > 1 && ownSamples_ > 1;
+    layering_ = own && layerResolve_;
+    drawingOwn_ = own && !layerResolve_;
+    layerOpen_ = false;
+    layerDraws_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, drawingOwn_ ? ownFrame_.Name() : 0);
     glViewport(0, 0, size_.x, size_.y);
     glDisable(GL_SCISSOR_TEST);
@@ -212,6 +285,18 @@ void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, b
 void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
     assert(inFrame_ && "DrawMeshGroup outside a frame");
     if (!group) return;
+    if (layering_) {
+        // Drawn when the layer is laid, once the frame knows how much of the screen the layer holds.
+        const UiClip bounds = group.ScreenBounds(viewProjection_, size_);
+        layerBounds_ = layerDraws_.empty() ? bounds : Joined(layerBounds_, bounds);
+        layerDraws_.push_back({&group, material});
+        layerOpen_ = true;
+        return;
+    }
+    DrawGroup(group, material);
+}
+
+void Renderer::DrawGroup(MeshGroup& group, const MeshMaterial& material) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -220,12 +305,13 @@ void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
 
     glUseProgram(meshProgram_.Name());
     // Where the frame is multisampled, the pieces' see-through cut is smoothed by alpha to coverage;
-    // the frame's alpha keeps the clear colour's.
+    // the frame's alpha keeps the clear colour's. In our layer a sample's alpha tells the resolve
+    // that a piece covers it.
     const bool coverage = samples_ > 1;
     glUniform1i(meshUniforms_.coverage, coverage ? 1 : 0);
     if (coverage) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, layering_ ? GL_TRUE : GL_FALSE);
     }
     glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     glUniform4fv(meshUniforms_.tint, 1, glm::value_ptr(material.colour));
@@ -277,6 +363,49 @@ void Renderer::DrawQueuedSprites() {
     assert(inFrame_ && "DrawQueuedSprites outside a frame");
     FlushSprites();
     sprites_.Clear();
+}
+
+void Renderer::LayLayer() {
+#ifndef __EMSCRIPTEN__
+    layerOpen_ = false;
+    const UiClip bounds = layerBounds_;
+    if (bounds.active && (bounds.width <= 0 || bounds.height <= 0)) {
+        layerDraws_.clear();  // nothing of it on the screen
+        return;
+    }
+    // Only the part of the screen the pieces may cover is cleared, drawn and resolved.
+    glBindFramebuffer(GL_FRAMEBUFFER, ownFrame_.Name());
+    if (bounds.active) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bounds.x, bounds.y, bounds.width, bounds.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const LayerDraw& draw : layerDraws_) DrawGroup(*draw.group, draw.material);
+    layerDraws_.clear();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the resolve is premultiplied by coverage
+    glUseProgram(resolveProgram_.Name());
+    glUniform1i(resolveSamples_, samples_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, layerColour_.Name());
+    glBindVertexArray(resolveVertexArray_.Name());
+    glDrawArrays(GL_TRIANGLES, 0, 3);  // the frame's resolve, as the blit: no draw call of its own
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+#endif
 }
 
 void Renderer::EndFrame() {
@@ -332,46 +461,81 @@ void Renderer::EnsureMultisampledFrame(bool wanted) {
         // A window that multisamples itself needs no frame of ours (and could not take its resolve).
         ownSamples_ = window > 1 ? 0 : std::min<GLint>(mostSamples_, most);
         if (ownSamples_ < 2) ownSamples_ = 0;
+        layerResolve_ = false;
+#ifndef __EMSCRIPTEN__
+        if (resolveProgram_ && shaderResolveAllowed_ && ownSamples_ > 1) {
+            GLint textureSamples = 0;
+            glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &textureSamples);
+            layerResolve_ = textureSamples >= ownSamples_;
+        }
+#endif
     }
     samples_ = windowSamples_;
     if (ownSamples_ < 2 || !wanted) return;
     if (ownSize_ != size_) {
         ownSize_ = size_;
-        if (!ownFrame_) ownFrame_ = gl::CreateFramebuffer();
-        ownColour_ = gl::CreateRenderbuffer();
-        ownDepth_ = gl::CreateRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, ownColour_.Name());
-        // In the window's format, so that the driver may resolve straight into it.
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8,
-                                         size_.x, size_.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_.Name());
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_DEPTH_COMPONENT24, size_.x, size_.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, ownFrame_.Name());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_.Name());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_.Name());
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!resolveFrame_) resolveFrame_ = gl::CreateFramebuffer();
-        resolveColour_ = gl::CreateRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_.Name());
-        glRenderbufferStorage(GL_RENDERBUFFER, windowAlpha_ ? GL_RGBA8 : GL_RGB8, size_.x, size_.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFrame_.Name());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_.Name());
-        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
+        if (!MakeOwnFrame()) {
             // The driver will not: frames are drawn as they were, straight into the window's.
             ownSamples_ = 0;
             ownFrame_ = {};
             ownColour_ = {};
             ownDepth_ = {};
+            layerColour_ = {};
             resolveFrame_ = {};
             resolveColour_ = {};
             return;
         }
     }
     samples_ = ownSamples_;
+}
+
+bool Renderer::MakeOwnFrame() {
+    if (!ownFrame_) ownFrame_ = gl::CreateFramebuffer();
+    ownDepth_ = gl::CreateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_.Name());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, GL_DEPTH_COMPONENT24, size_.x, size_.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+#ifndef __EMSCRIPTEN__
+    if (layerResolve_) {
+        // The layer: a texture our resolve reads, with alpha to tell which samples a piece covers.
+        ownColour_ = {};
+        resolveFrame_ = {};
+        resolveColour_ = {};
+        layerColour_ = gl::CreateTexture();
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, layerColour_.Name());
+        glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, ownSamples_, GL_RGBA8, size_.x, size_.y, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, ownFrame_.Name());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               layerColour_.Name(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_.Name());
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (complete) return true;
+        layerColour_ = {};
+        layerResolve_ = false;  // the driver's blit, then
+    }
+#endif
+    ownColour_ = gl::CreateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, ownColour_.Name());
+    // In the window's format, so that the driver may resolve straight into it.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, ownSamples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8,
+                                     size_.x, size_.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ownFrame_.Name());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_.Name());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_.Name());
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!resolveFrame_) resolveFrame_ = gl::CreateFramebuffer();
+    resolveColour_ = gl::CreateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_.Name());
+    glRenderbufferStorage(GL_RENDERBUFFER, windowAlpha_ ? GL_RGBA8 : GL_RGB8, size_.x, size_.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFrame_.Name());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_.Name());
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
 }
 
 void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) {
@@ -405,6 +569,7 @@ void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) 
 }
 
 void Renderer::FlushSprites() {
+    if (layerOpen_) LayLayer();  // the 3D pass lies under every sprite drawn after it
     const std::span<const SpriteVertex> vertices = sprites_.Vertices();
     current_.spriteQuads += static_cast<std::uint32_t>(sprites_.QuadCount());
     if (vertices.empty()) return;

@@ -64,8 +64,10 @@ public:
     // draws sprites alone, and is drawn without multisampling (which smooths the 3D pass's edges only).
     void BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, bool withMeshes = true);
 
-    // Draws every visible piece of `group` with its piece matrices, one draw call per 256 pieces.
-    // Uploads the matrices that changed since the group was last drawn.
+    // Draws every visible piece of `group` with its piece matrices, one draw call per 256 pieces:
+    // at once, or where the 3D pass is multisampled in a layer of its own, when the layer is laid over
+    // the frame (before the sprites queued after it are drawn). Uploads the matrices that changed
+    // since the group was last drawn.
     void DrawMeshGroup(MeshGroup& group, const MeshMaterial& material);
 
     // Queues a screen-space sprite; drawn at EndFrame over the 3D pass (or at DrawQueuedSprites). `texture` null means plain
@@ -103,6 +105,8 @@ public:
 
     // How the shader programs were had: from the program folder, or compiled (and written there).
     const ProgramCache::Stats& ProgramStats() const { return programStats_; }
+    // The programs it links: the mesh's and the sprites', and its resolve's where the driver runs it.
+    int ProgramCount() const { return resolveProgram_ ? 3 : 2; }
 
     // A 1 x 1 white texture: plain-colour sprites and meshes use it.
     const GpuTexture& WhiteTexture() const { return white_; }
@@ -126,9 +130,29 @@ private:
         std::int32_t albedo = -1;
     } meshUniforms_;
     // Multisampling, so that the shards' edges are smooth: where the window's own frame has none,
-    // each frame is drawn into a multisampled frame of our own and resolved into the window's at its
-    // end. Asked of the driver once.
+    // the 3D pass is drawn into a multisampled frame of our own. Where the driver lets a shader read
+    // a multisampled texture (GL ES 3.1), that frame holds the 3D pass alone, cleared see-through, and
+    // our resolve lays it over the window's frame before the sprites drawn after it: the sprites never
+    // cost more than one sample a pixel. Elsewhere the whole frame is drawn into ours and blitted into
+    // the window's at its end. Asked of the driver once.
     void EnsureMultisampledFrame(bool wanted);
+    bool MakeOwnFrame();  // for size_: false where the driver will not
+    void DrawGroup(MeshGroup& group, const MeshMaterial& material);
+    void LayLayer();
+    struct LayerDraw {
+        MeshGroup* group;
+        MeshMaterial material;
+    };
+    std::vector<LayerDraw> layerDraws_;  // this frame's 3D pass, drawn into the layer as it is laid
+    UiClip layerBounds_;                 // where on the screen they may be
+    bool layerResolve_ = false;  // the driver can run resolveProgram_; SetShaderResolve may forbid it
+    bool shaderResolveAllowed_ = true;
+    bool layering_ = false;      // this frame's 3D pass goes into our layer
+    bool layerOpen_ = false;     // this frame's 3D pass waits to be drawn into the layer and laid
+    gl::Program resolveProgram_;
+    std::int32_t resolveSamples_ = -1;
+    gl::VertexArray resolveVertexArray_;
+    gl::Texture layerColour_;
     bool multisampleAsked_ = false;
     bool drawingOwn_ = false;  // the frame being drawn is in our multisampled frame
     bool windowAlpha_ = true;  // the window's frame has alpha; our frames are made in its format
@@ -155,6 +179,14 @@ public:
         multisampleAsked_ = false;
         ownSize_ = {0, 0};
     }
+    // Whether the 3D pass may be multisampled in a layer of its own and resolved by our shader (the
+    // default, where the driver can), or must go the whole frame through the driver's blit.
+    void SetShaderResolve(bool allowed) {
+        shaderResolveAllowed_ = allowed;
+        multisampleAsked_ = false;
+        ownSize_ = {0, 0};
+    }
+    bool ShaderResolves() const { return layerResolve_ && ownSamples_ > 1; }
 
 private:
     struct SpriteUniforms {
