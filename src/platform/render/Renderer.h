@@ -11,8 +11,11 @@
 //   window.SwapBuffers();
 //
 // 3D pass: depth test on, no face culling (pieces are flat and may be seen from behind), alpha
-// cut-out: texels with alpha below 0.5 are not drawn. Sprites: blended with straight alpha, no depth,
-// painted in submission order; consecutive sprites with the same texture and clip share a draw call.
+// cut-out: texels with alpha below 0.5 are not drawn. Multisampled where the driver allows, so that
+// the pieces' edges are smooth: in a layer of its own that covers only where the pieces may be, laid
+// over the frame before the sprites drawn after it (GL ES 3.1), else by drawing the whole frame
+// multisampled. Sprites: blended with straight alpha, no depth, painted in submission order;
+// consecutive sprites with the same texture and clip share a draw call.
 //
 // Textures and mesh groups named in a frame must live until EndFrame returns. Once warmed up, a frame
 // allocates nothing.
