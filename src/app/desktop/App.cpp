@@ -112,6 +112,8 @@ struct Start {
     std::optional<SceneError> earlyFault;
     std::shared_ptr<const void> puzzlePicture;  // --puzzle's picture, decoding until the puzzle opens
     std::shared_ptr<const void> preloaded;      // what the first frame needs, read while the window opened
+    std::shared_ptr<const void> settings;       // the settings panel's templates, read then too
+    bool desktopAsksLessMotion = false;         // asked of the desktop then too
 };
 
 // A window first: without one (no display) the run goes on headless, as if asked for (`options`
@@ -122,7 +124,8 @@ struct Start {
 // screen its size, exactly as if it had been loaded then. The two sides share nothing they change
 // meanwhile: the window is SDL and GL, and reads only the game icon's path from Resources (its
 // folder, set before and left alone); the helper has the store, Resources' caches, the fonts and the
-// scene, which nothing on this thread touches until it is joined. Without a window (or when it cannot
+// scene, which nothing on this thread touches until it is joined, and asks the desktop (GLib, over
+// D-Bus) whether it wants less motion. Without a window (or when it cannot
 // be had) everything runs on this thread, in the order of RunApp.
 Start OpenWindowWhileLoading(AppOptions& options, bool deterministic,
                              const std::shared_ptr<ComponentRegistry>& registry, std::ostream& err) {
@@ -133,7 +136,7 @@ Start OpenWindowWhileLoading(AppOptions& options, bool deterministic,
     if (!deterministic) resources.HoldAsyncLoads();
     start.earlySeed = options.seed.value_or(options.replay ? 1 : ClockSeed());
     start.early = std::make_unique<Scene>(*start.earlySeed);
-    std::thread helper([&] {
+    const auto load = [&] {
         if (options.puzzle) start.puzzlePicture = PrefetchPuzzle(*options.puzzle);
         start.earlyStore = PreferencePlatform::InstallUserStore(options.dataFolder);
         RegisterGameComponents(*registry);
@@ -147,6 +150,13 @@ Start OpenWindowWhileLoading(AppOptions& options, bool deterministic,
             FontLibrary::Shared().LoadFontsOf(start.early->Root(i));
         FontLibrary::Shared().Atlas();
         start.preloaded = PreloadFirstFrame(*start.early);
+        start.settings = PreloadSettings();
+    };
+    std::thread helper([&] {
+        load();
+        // Last: by now the window has loaded its driver, whose loading a library loaded beside it
+        // would hold up.
+        start.desktopAsksLessMotion = DesktopAsksLessMotion();
     });
     std::string why;
     start.desktop = DesktopLoop::Open(
@@ -420,7 +430,7 @@ int RunApp(const AppOptions& given, std::ostream& out, std::ostream& err) {
     OwnPuzzles* ownPuzzles = InstallOwnPuzzles(scene);
     // Headless runs (the tests, replays) keep to the game as set: the desktop's wish is a window's.
     if (!options.headless) {
-        SetSystemReducedMotion(DesktopAsksLessMotion());
+        SetSystemReducedMotion(start.desktopAsksLessMotion);
         PanelClipboard() = [] { return ClipboardText(); };
     }
     InstallSettings(scene, options.language.has_value());

@@ -389,6 +389,12 @@ std::string SettingsPanel::TakeCode(std::string_view code) {
     return {};
 }
 
+std::shared_ptr<const void> PreloadSettings() {
+    Resources& resources = Resources::Shared();
+    using Held = std::pair<std::shared_ptr<const ObjectTemplate>, std::shared_ptr<const ObjectTemplate>>;
+    return std::make_shared<Held>(resources.LoadTemplate(kPanelTemplate), resources.LoadTemplate(kButtonTemplate));
+}
+
 SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine) {
     UIManager* flow = scene.FindComponent<UIManager>();
     SceneObject* topBar = scene.Find(kTopBar);

@@ -120,6 +120,9 @@ private:
 // Adds the settings to a scene that has the game's flow and top bar: the panel's component on an
 // object of its own, the settings button, the panel. Null when the scene has no flow or no top bar.
 SettingsPanel* InstallSettings(Scene& scene, bool languageFromCommandLine);
+// The panel's and its button's templates, read now (on any thread) and kept while the result is
+// held, so that InstallSettings finds them read.
+std::shared_ptr<const void> PreloadSettings();
 
 // Whether the system asks for less motion (the browser's prefers-reduced-motion, the desktop's
 // animation setting); false where it cannot be told. Set by the application layer.
