@@ -168,6 +168,14 @@ namespace {
 class MultisampledFramesPicture : public SolvedFixture<int> {
 protected:
     void SetUp() override { OpenWindow(540, 960); }
+
+    // The main scene past the tutorial, its first frame run: the menu.
+    static bool OnTheMenu(MainScene& game) {
+        if (!game.LoadMain(540, 960, 0)) return false;
+        SavedGame::Shared().SetTutorial();
+        game.scene->RunFrame(kStep);
+        return true;
+    }
 };
 
 // A first run's first frame holds the tutorial's body, none of whose pieces shows yet: nothing of it goes
@@ -194,10 +202,8 @@ TEST_F(MultisampledFramesPicture, ABodyIsUploadedWithTheFirstFrameThatShowsOneOf
 
 TEST_F(MultisampledFramesPicture, OnlyFramesThatDrawTheBodyAreMultisampled) {
     MainScene game;
-    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    ASSERT_TRUE(OnTheMenu(game));
     Scene& scene = *game.scene;
-    SavedGame::Shared().SetTutorial();
-    scene.RunFrame(kStep);
     gl_.drawer->Draw(scene, {540, 960});
     EXPECT_LT(gl_.renderer->FrameSamples(), 2) << "the menu: sprites alone";
     const CapturedFrame menu = gl_.renderer->CaptureFrame();
@@ -225,10 +231,8 @@ TEST_F(MultisampledFramesPicture, OnlyFramesThatDrawTheBodyAreMultisampled) {
 // blitted, up to a level of rounding where a pixel blends the pieces with the background.
 TEST_F(MultisampledFramesPicture, TheBodysLayerLooksAsTheWholeFrameMultisampled) {
     MainScene game;
-    ASSERT_TRUE(game.LoadMain(540, 960, 0));
+    ASSERT_TRUE(OnTheMenu(game));
     Scene& scene = *game.scene;
-    SavedGame::Shared().SetTutorial();
-    scene.RunFrame(kStep);
     ASSERT_TRUE(OpenPuzzle(scene, 59));
     for (float t = 0; t < 2.5f; t += kStep) scene.RunFrame(kStep);
     ASSERT_TRUE(ShowsPuzzleBody(scene));
