@@ -401,6 +401,12 @@ std::shared_ptr<const void> Resources::PrefetchSprite(std::string_view path, int
     return cache.PostDecode(*file, entry);
 }
 
+bool Resources::Decoding(std::string_view path, int maxSide) const {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return false;
+    const auto file = Resolve(path, ".png");
+    return file && Alive(cache_->decoding, EntryOf(*file, maxSide).key) != nullptr;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     const auto file = Resolve(path, ".txt");
     if (!file) return std::nullopt;
