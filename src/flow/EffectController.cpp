@@ -31,14 +31,14 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
     Image* image = CompleteEffectImage.Get();
     if (!image) return;
     Resources& resources = Resources::Shared();
-    picturePath = PuzzleController::PicturePath(puzzleNum);
+    const std::string path = PuzzleController::PicturePath(puzzleNum);
     pictureOnItsWay.reset();
-    if (resources.Decoding(picturePath)) {
+    if (resources.Decoding(path)) {
         image->sprite = nullptr;
-        pictureOnItsWay = resources.LoadSpriteAsync(picturePath);
+        pictureOnItsWay = resources.LoadSpriteAsync(path);
         TakePicture(false);
     } else {
-        image->sprite = resources.LoadSprite(picturePath);
+        image->sprite = resources.LoadSprite(path);
     }
     image->preserveAspect = true;
     image->Object().SetActive(false);
@@ -46,8 +46,7 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
 
 void EffectController::TakePicture(bool wait) {
     if (!pictureOnItsWay) return;
-    // The synchronous load joins the decode (or makes it here where no worker has started it).
-    if (wait && !pictureOnItsWay->Done()) Resources::Shared().LoadSprite(picturePath);
+    if (wait) pictureOnItsWay->Wait();
     if (!pictureOnItsWay->Done()) return;
     if (Image* image = CompleteEffectImage.Get()) image->sprite = pictureOnItsWay->Result();
     pictureOnItsWay.reset();

@@ -11,7 +11,6 @@
 // picture arrive with the first piece) is not waited for: the image takes it in the first Update that
 // finds it decoded, or at the latest (waiting for it) when the effect shows.
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "platform/core/AnimationCurve.h"
@@ -66,7 +65,6 @@ private:
     float timerCompleteFade = 0;   // seconds run on the fade curve
     float timeCompleteFade = 0;    // its length
     std::unique_ptr<SpriteRequest> pictureOnItsWay;  // the image's picture while it decodes; null: none
-    std::string picturePath;                         // its resource path
 };
 
 }  // namespace ts

@@ -135,9 +135,7 @@ void HintController::Update() {
 
 void HintController::BuildWhenDecoded(bool wait) {
     if (!pictureOnItsWay) return;
-    // The synchronous load joins the decode (or makes it here where no worker has started it).
-    if (wait && !pictureOnItsWay->Done())
-        Resources::Shared().LoadDrawableTexture(PuzzleController::PicturePath(pictureNumber));
+    if (wait) pictureOnItsWay->Wait();
     if (!pictureOnItsWay->Done()) return;
     // The request keeps the decoded picture, and with it its pixels until it is uploaded, while the
     // silhouette reads them.

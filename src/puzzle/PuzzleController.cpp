@@ -109,9 +109,7 @@ void PuzzleController::Update() {
 }
 
 void PuzzleController::TakePicture(bool wait) {
-    // The synchronous load joins the decode (or, where no worker has started it, makes it here), so
-    // that the request is done after it.
-    if (wait && !pictureOnItsWay->Done()) Resources::Shared().LoadDrawableTexture(PicturePath(puzzleNum));
+    if (wait) pictureOnItsWay->Wait();
     if (!pictureOnItsWay->Done()) return;
     const std::shared_ptr<Sprite> picture = pictureOnItsWay->Result();
     pictureOnItsWay.reset();

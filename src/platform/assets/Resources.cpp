@@ -178,7 +178,7 @@ public:
     }
     std::shared_ptr<Sprite> Result() override { return job_ ? nullptr : sprite_; }
     void Wait() override {
-        if (job_) job_->Wait();
+        if (job_) job_->RunOrWait();
     }
 
 private:

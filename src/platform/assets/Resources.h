@@ -54,8 +54,9 @@ public:
     virtual bool Done() = 0;
     // The sprite, or nullptr while not Done() and for a missing or undecodable picture.
     virtual std::shared_ptr<Sprite> Result() = 0;
-    // Blocks until the decode has finished, so that the next Done() is true: for tests and tools,
-    // never for a frame.
+    // Blocks until the decode has finished, so that the next Done() is true; where no worker has
+    // started it (a build without threads, loads held), it is made on this thread. A frame calls it only
+    // where it cannot go on without the picture.
     virtual void Wait() = 0;
 };
 
