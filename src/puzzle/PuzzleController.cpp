@@ -7,11 +7,11 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Fields.h"
-#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
 #include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleNotices.h"
@@ -58,7 +58,8 @@ void PuzzleController::CreatePuzzleObject(int num) {
     const std::string number = std::to_string(num);
     Resources& resources = Resources::Shared();
     // The picture decodes (and makes its mip chain) on a worker while this thread reads the model and
-    // builds the body; the load below takes it over, or waits for it.
+    // builds the body; the load below takes it over, or waits for it, or (PictureWithFirstPiece) joins it
+    // to be taken once it is done.
     const auto decoding = resources.PrefetchSprite(PicturePath(num));
     pictureOnItsWay.reset();
 
