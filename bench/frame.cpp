@@ -12,7 +12,9 @@
 //
 // Opening a puzzle, GPU work included (each iteration from a cold picture cache): OpenPuzzleFirstFrame
 // is CreatePuzzleObject(59) and the frames up to the first that draws one of its pieces (they appear one
-// by one), the picture decoded, its mip chain made and uploaded with the meshes; its baseline
+// by one), the picture decoded, its mip chain made and uploaded with the meshes (the decode and the mip
+// chain run on a worker while the body is made and those frames run; the scene frame of the first that
+// draws a piece waits for them if they are not done); its baseline
 // BarePictureFirstFrame decodes the same picture, uploads it bare (one level, no mip chain) and draws it
 // once as a sprite, in a frame of sprites alone as the game draws one. OpenPuzzlePart shows the opening piece
 // by piece, on this thread: 0 the picture's decode, 1 its mip chain, 2 the model's parse (from a cold cache),
@@ -212,6 +214,9 @@ void FramesToFirstPiece(Scene& scene, SceneDrawer& drawer) {
 // before that one are run (their routines hold the pieces' waits) but their drawing is not timed. They
 // are the creation's designed pop-in (each piece waits a random time within TimeCreate), frames of the
 // screen as it stands, which draw nothing of the body: neither its meshes nor its picture go up in them.
+// Their scene frames are timed, with whatever of the opening they do (the material taking the decoded
+// picture), and so is the wait for the decode in the scene frame of the first that draws a piece; the
+// picture's decode on its worker goes on while their drawing is left out, as it does in the game.
 void OpenPuzzleOwnWork(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     auto scene = OpenPuzzle59(state, gpu);

@@ -13,6 +13,10 @@
 
 namespace ts {
 
+EffectController::EffectController() = default;
+
+EffectController::~EffectController() = default;
+
 void EffectController::Describe(Fields& fields) {
     fields.Field("CompleteEffectImage", CompleteEffectImage);
     fields.Field("CurveImageScale", CurveImageScale);
@@ -26,12 +30,30 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
     timeCompleteFade = CurveImageFade.Length();
     Image* image = CompleteEffectImage.Get();
     if (!image) return;
-    image->sprite = Resources::Shared().LoadSprite(PuzzleController::PicturePath(puzzleNum));
+    Resources& resources = Resources::Shared();
+    const std::string path = PuzzleController::PicturePath(puzzleNum);
+    pictureOnItsWay.reset();
+    if (resources.Decoding(path)) {
+        image->sprite = nullptr;
+        pictureOnItsWay = resources.LoadSpriteAsync(path);
+        TakePicture(false);
+    } else {
+        image->sprite = resources.LoadSprite(path);
+    }
     image->preserveAspect = true;
     image->Object().SetActive(false);
 }
 
+void EffectController::TakePicture(bool wait) {
+    if (!pictureOnItsWay) return;
+    if (wait) pictureOnItsWay->Wait();
+    if (!pictureOnItsWay->Done()) return;
+    if (Image* image = CompleteEffectImage.Get()) image->sprite = pictureOnItsWay->Result();
+    pictureOnItsWay.reset();
+}
+
 void EffectController::ShowCompletePuzzle() {
+    TakePicture(true);
     if (CompletePuzzleFX && ShowParticles) CompletePuzzleFX->SetActive(true);
     StartRoutine(DelayCompletFX());
     if (CompleteEffectImage) CompleteEffectImage->Object().SetActive(true);
@@ -42,6 +64,7 @@ void EffectController::ShowCompletePuzzle() {
 }
 
 void EffectController::Update() {
+    TakePicture(false);
     AnimationImageComplete(Time().deltaTime);
 }
 

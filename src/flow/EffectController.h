@@ -6,6 +6,11 @@
 // run to their last key. Each curve stops on its own, in the frame that carries its timer to or past
 // its length (up to one frame past its last key); a stopped curve's last value stays until the other
 // has stopped too. Leaving the puzzle does not stop the effect.
+//
+// A picture still decoding on a worker when the body is built (the controller's, when it lets its
+// picture arrive with the first piece) is not waited for: the image takes it in the first Update that
+// finds it decoded, or at the latest (waiting for it) when the effect shows.
+#include <memory>
 #include <string_view>
 
 #include "platform/core/AnimationCurve.h"
@@ -16,6 +21,7 @@
 namespace ts {
 
 class Image;
+class SpriteRequest;
 
 class EffectController : public Component, public CompletionEffect {
 public:
@@ -39,10 +45,15 @@ public:
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "EffectController"; }
 
+    EffectController();
+    ~EffectController() override;
+
 protected:
     void Update() override;
 
 private:
+    // Gives the image the picture on its way once it is decoded; with `wait`, waits for it.
+    void TakePicture(bool wait);
     // Advances the picture by `delta` seconds; nothing while its object is off.
     void AnimationImageComplete(float delta);
     // Switches the effect object off after TimeFX seconds. Not kept: a second showing within TimeFX
@@ -53,6 +64,7 @@ private:
     float timeCompleteScale = 0;   // its length
     float timerCompleteFade = 0;   // seconds run on the fade curve
     float timeCompleteFade = 0;    // its length
+    std::unique_ptr<SpriteRequest> pictureOnItsWay;  // the image's picture while it decodes; null: none
 };
 
 }  // namespace ts

@@ -87,6 +87,10 @@ std::shared_ptr<Texture> SilhouetteOfPuzzle(int number, const Color& color) {
 
 }  // namespace
 
+HintController::HintController() = default;
+
+HintController::~HintController() = default;
+
 void HintController::Describe(Fields& fields) {
     fields.Field("HintImage", HintImage);
     fields.Field("ImageColor", ImageColor);
@@ -105,6 +109,41 @@ std::shared_ptr<Texture> HintController::Silhouette(int width, int height, std::
 }
 
 void HintController::SetImage(int number) {
+    pictureOnItsWay.reset();
+    Image* image = HintImage.Get();
+    if (!image) return;
+    Resources& resources = Resources::Shared();
+    const std::string path = PuzzleController::PicturePath(number);
+    // Hidden by its own object, the image shows nothing until Show, which builds first.
+    if (!image->Object().ActiveSelf() && resources.Decoding(path)) {
+        pictureOnItsWay = resources.LoadSpriteAsync(path);
+        pictureNumber = number;
+        if (!pictureOnItsWay->Done()) {
+            auto empty = std::make_shared<Texture>(1, 1);
+            empty->Apply();
+            image->sprite = Sprite::Whole(std::move(empty));
+        }
+        BuildWhenDecoded(false);
+        return;
+    }
+    Build(number);
+}
+
+void HintController::Update() {
+    BuildWhenDecoded(false);
+}
+
+void HintController::BuildWhenDecoded(bool wait) {
+    if (!pictureOnItsWay) return;
+    if (wait) pictureOnItsWay->Wait();
+    if (!pictureOnItsWay->Done()) return;
+    // The request keeps the decoded picture, and with it its pixels until it is uploaded, while the
+    // silhouette reads them.
+    Build(pictureNumber);
+    pictureOnItsWay.reset();
+}
+
+void HintController::Build(int number) {
     Image* image = HintImage.Get();
     if (!image) return;
     std::shared_ptr<Texture> silhouette = SilhouetteOfPuzzle(number, ImageColor);
@@ -114,6 +153,7 @@ void HintController::SetImage(int number) {
 }
 
 void HintController::Show() {
+    BuildWhenDecoded(true);
     if (HintImage) HintImage->Object().SetActive(true);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
 #include "puzzle/ExtraPuzzles.h"
 #include "puzzle/PuzzleNotices.h"
@@ -36,6 +37,10 @@ constexpr double kGlideWindow = 0.1 + 0.0005;
 
 }  // namespace
 
+PuzzleController::PuzzleController() = default;
+
+PuzzleController::~PuzzleController() = default;
+
 void PuzzleController::Describe(Fields& fields) {
     fields.Field("_UIManager", uiManager);
     fields.Field("Effects", Effects);
@@ -44,6 +49,7 @@ void PuzzleController::Describe(Fields& fields) {
     fields.Field("TimeCompleteRotate", TimeCompleteRotate);
     fields.Field("TimeHelp", TimeHelp);
     fields.Field("SphereCurve", SphereCurve);
+    fields.Field("PictureWithFirstPiece", PictureWithFirstPiece);
 }
 
 void PuzzleController::CreatePuzzleObject(int num) {
@@ -52,8 +58,10 @@ void PuzzleController::CreatePuzzleObject(int num) {
     const std::string number = std::to_string(num);
     Resources& resources = Resources::Shared();
     // The picture decodes (and makes its mip chain) on a worker while this thread reads the model and
-    // builds the body; the load below takes it over, or waits for it.
-    const auto pictureOnItsWay = resources.PrefetchSprite(PicturePath(num));
+    // builds the body; the load below takes it over, or waits for it, or (PictureWithFirstPiece) joins it
+    // to be taken once it is done.
+    const auto decoding = resources.PrefetchSprite(PicturePath(num));
+    pictureOnItsWay.reset();
 
     if (const auto model = resources.LoadTemplate("Objects/" + number)) {
         SceneObject& root = model->Instantiate(GetScene(), nullptr);
@@ -68,8 +76,14 @@ void PuzzleController::CreatePuzzleObject(int num) {
     }
 
     // A missing or undecodable picture leaves the material without one.
-    if (ObjectsMaterial)
+    if (ObjectsMaterial && PictureWithFirstPiece) {
+        // Not the last puzzle's picture meanwhile: nothing draws the material until the new one is set.
+        ObjectsMaterial->SetTexture("_MainTex", nullptr);
+        pictureOnItsWay = resources.LoadSpriteAsync(PicturePath(num));
+        TakePicture(false);
+    } else if (ObjectsMaterial) {
         ObjectsMaterial->SetTexture("_MainTex", resources.LoadDrawableTexture(PicturePath(num)));
+    }
 
     if (puzzleObject) puzzleObject->StartObjct(ObjectsMaterial, TimeCreate, SphereCurve);
     if (Effects) Effects->SetTextureEffectComplete(puzzleNum);
@@ -90,8 +104,31 @@ void PuzzleController::RemovePuzzleObject() {
 }
 
 void PuzzleController::Update() {
+    if (pictureOnItsWay) TakePicture(ShowsAPiece());
     AnimationCreatePuzzle();
     AnimationEndTouchPuzzle();
+}
+
+void PuzzleController::TakePicture(bool wait) {
+    if (wait) pictureOnItsWay->Wait();
+    if (!pictureOnItsWay->Done()) return;
+    const std::shared_ptr<Sprite> picture = pictureOnItsWay->Result();
+    pictureOnItsWay.reset();
+    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", picture ? picture->texture : nullptr);
+}
+
+bool PuzzleController::ShowsAPiece() const {
+    if (!puzzleObject) return false;
+    // Any renderer under the body that is switched on, whatever the model's tree: the drawing shows
+    // those that have woken, and a piece switched on now wakes before the next frame's Update.
+    const auto shows = [](const auto& self, const SceneObject& object) -> bool {
+        if (!object.ActiveSelf()) return false;
+        if (object.GetComponent<MeshRenderer>()) return true;
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            if (self(self, object.Child(i))) return true;
+        return false;
+    };
+    return shows(shows, puzzleObject->Object());
 }
 
 void PuzzleController::AnimationCreatePuzzle() {

@@ -9,6 +9,13 @@
 // Angles are degrees, times seconds, a move vector one degree per unit. The delayed routines belong to
 // the controller: removing the body does not stop them.
 //
+// With PictureWithFirstPiece on, the picture need not be there when CreatePuzzleObject returns: its
+// decode goes on on a worker while the body is made and its first pieces wait to pop in, and the
+// material takes it in the first Update that finds it decoded, at the latest (waiting for it then) in
+// the Update of the frame that first draws a piece. Pieces switched on in a frame's routines are woken,
+// and drawn, from the next frame on, whose Update comes before its drawing, so no piece is drawn
+// without its picture as long as the controller's object is active while the body is shown.
+//
 // Without a model (missing or broken file) there is no body: puzzleNum is still taken, the picture,
 // the effect and the creation timer go on as usual, and turns, releases, help, completion and removal
 // then do nothing to a body.
@@ -30,6 +37,7 @@ class Fields;
 class Material;
 class PuzzleNotices;
 class PuzzleObject;
+class SpriteRequest;
 struct PuzzleTestPeer;
 
 class PuzzleController : public Component {
@@ -48,6 +56,10 @@ public:
     float SnapDegrees = 3;
     // Whether a turn glides on after the finger lifts (off where the player asks for less motion).
     bool GlideAfterLift = true;
+    // Off: CreatePuzzleObject sets the material's picture, waiting for its decode. On: the material is
+    // left without one and takes it once it is decoded, by the first frame that draws a piece (see the
+    // top of this file); the game's scene turns it on.
+    bool PictureWithFirstPiece = false;
 
     // Loads and creates the body of puzzle `num`; the caller has removed the previous body.
     void CreatePuzzleObject(int num);
@@ -83,13 +95,20 @@ public:
     void Describe(Fields& fields) override;
     std::string_view KindName() const override { return "PuzzleController"; }
 
+    PuzzleController();
+    ~PuzzleController() override;
+
 protected:
-    // The creation timer, then the glide.
+    // The picture still on its way, the creation timer, then the glide.
     void Update() override;
 
 private:
     friend struct PuzzleTestPeer;
 
+    // Gives the material the picture on its way once it is decoded; with `wait`, waits for it.
+    void TakePicture(bool wait);
+    // Whether a piece of the body is switched on: drawn in this frame once its Update is over.
+    bool ShowsAPiece() const;
     void RotateObject(Vec2 move, bool completeCheck);
     void AnimationCreatePuzzle();
     void AnimationEndTouchPuzzle();
@@ -97,6 +116,7 @@ private:
     Routine DelayHelpPuzzle();
 
     Ref<PuzzleObject> puzzleObject;
+    std::unique_ptr<SpriteRequest> pictureOnItsWay;  // the picture the material waits for; null: none
     bool EnableTouch = false;
     bool animCreate = false;
     float timerAnimCreate = 0;

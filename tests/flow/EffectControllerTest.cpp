@@ -56,6 +56,35 @@ TEST_F(Effect, PreparingLoadsThePictureKeepingItsAspectAndHidesIt) {
     EXPECT_FLOAT_EQ(Scale(), 0.25f);
 }
 
+TEST_F(Effect, APictureStillDecodingIsNotWaitedForAndIsThereWhenTheEffectShows) {
+    // Decodes of pictures 5 and 6 that no worker may start (held, as a start holds them): only a load
+    // that waits can make them.
+    Resources& resources = Resources::Shared();
+    resources.HoldAsyncLoads();
+    const auto five = resources.LoadSpriteAsync("Textures/5");
+    const auto six = resources.LoadSpriteAsync("Textures/6");
+    effect.SetTextureEffectComplete(5);
+    EXPECT_FALSE(image.sprite) << "not waited for";
+    EXPECT_TRUE(resources.Decoding("Textures/5"));
+    scene.RunFrame(1.0f / 60);
+    EXPECT_FALSE(image.sprite);
+    effect.ShowCompletePuzzle();
+    ASSERT_TRUE(image.sprite && image.sprite->texture) << "taken, waiting, before it shows";
+    EXPECT_EQ(image.sprite->texture->Width(), 4);
+    EXPECT_TRUE(PictureOn());
+    ASSERT_TRUE(five->Done());
+    EXPECT_EQ(five->Result(), image.sprite) << "the one decode";
+
+    // Decoded on a worker before the effect shows: the next Update takes it.
+    effect.SetTextureEffectComplete(6);
+    EXPECT_FALSE(image.sprite);
+    resources.ReleaseAsyncLoads();
+    six->Wait();
+    scene.RunFrame(1.0f / 60);
+    ASSERT_TRUE(image.sprite && image.sprite->texture);
+    EXPECT_EQ(image.sprite->texture->Width(), 3);
+}
+
 TEST_F(Effect, WithTheDefaultCurvesGrowsFromZeroToOneAndFadesOutGoingOffWhenBothEnd) {
     for (const float step : {0.25f, 0.1f, 1.0f / 60}) {
         SCOPED_TRACE("step " + std::to_string(step));

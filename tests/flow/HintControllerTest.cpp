@@ -81,6 +81,46 @@ TEST_F(Hint, OnlyAlphasAboveSixtyFiveHundredthsAreInside) {
     }
 }
 
+TEST_F(Hint, APictureStillDecodingWhileTheHintIsHiddenIsNotWaitedForAndIsBuiltBeforeItShows) {
+    Pixels row;
+    for (const std::uint8_t a : {0, 255, 255}) row.insert(row.end(), {200, 10, 99, a});
+    WritePicture(1, 3, 1, row);
+    WritePicture(2, 3, 1, row);
+    // Decodes that no worker may start (held, as a start holds them): only a load that waits makes them.
+    Resources& resources = Resources::Shared();
+    resources.HoldAsyncLoads();
+    const auto one = resources.LoadSpriteAsync("Textures/1");
+    const auto two = resources.LoadSpriteAsync("Textures/2");
+
+    hints.SetImage(1);
+    EXPECT_TRUE(resources.Decoding("Textures/1")) << "not waited for";
+    ASSERT_TRUE(image.sprite);
+    EXPECT_EQ(Silhouette().Width(), 1) << "an empty silhouette meanwhile";
+    scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(Silhouette().Width(), 1);
+    hints.Show();
+    EXPECT_TRUE(hintObject.ActiveSelf());
+    ASSERT_EQ(Silhouette().Width(), 3) << "built, waiting for the picture, before it shows";
+    EXPECT_EQ(At(0), kOutside);
+    EXPECT_EQ(At(1), kInside);
+    EXPECT_EQ(resources.Stats().pictureDecodes, 1) << "from the one decode's pixels";
+
+    // Decoded on a worker meanwhile: the next Update builds it. A shown hint builds at once, as ever.
+    hints.Hide();
+    hints.SetImage(2);
+    EXPECT_EQ(Silhouette().Width(), 1);
+    resources.ReleaseAsyncLoads();
+    two->Wait();
+    scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(Silhouette().Width(), 3);
+    EXPECT_EQ(At(2), kInside);
+    hints.Show();
+    WritePicture(3, 2, 1, Solid(2, 1, 0, 0, 0, 255));
+    const auto three = resources.LoadSpriteAsync("Textures/3");
+    hints.SetImage(3);
+    EXPECT_EQ(Silhouette().Width(), 2);
+}
+
 TEST_F(Hint, EveryPixelIsWhatThePixelByPixelRuleGives) {
     // Every alpha byte, random colours, an odd size; colours that round half up, clamp or are not numbers.
     std::mt19937 random(11);

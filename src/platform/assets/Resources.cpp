@@ -178,7 +178,7 @@ public:
     }
     std::shared_ptr<Sprite> Result() override { return job_ ? nullptr : sprite_; }
     void Wait() override {
-        if (job_) job_->Wait();
+        if (job_) job_->RunOrWait();
     }
 
 private:
@@ -399,6 +399,12 @@ std::shared_ptr<const void> Resources::PrefetchSprite(std::string_view path, int
     // A readable texture of the picture is there: the load copies its pixels, no decode is needed.
     if (Alive(cache.readable, entry.fileKey)) return nullptr;
     return cache.PostDecode(*file, entry);
+}
+
+bool Resources::Decoding(std::string_view path, int maxSide) const {
+    if (const Mounted* mounted = MountAt(path); mounted && mounted->picture) return false;
+    const auto file = Resolve(path, ".png");
+    return file && Alive(cache_->decoding, EntryOf(*file, maxSide).key) != nullptr;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

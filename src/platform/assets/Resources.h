@@ -54,8 +54,9 @@ public:
     virtual bool Done() = 0;
     // The sprite, or nullptr while not Done() and for a missing or undecodable picture.
     virtual std::shared_ptr<Sprite> Result() = 0;
-    // Blocks until the decode has finished, so that the next Done() is true: for tests and tools,
-    // never for a frame.
+    // Blocks until the decode has finished, so that the next Done() is true; where no worker has
+    // started it (a build without threads, loads held), it is made on this thread. A frame calls it only
+    // where it cannot go on without the picture.
     virtual void Wait() = 0;
 };
 
@@ -85,6 +86,10 @@ public:
     // the decode wanted: dropped before a worker has started it, the decode is never made. Null when
     // there is nothing to start (the sprite is loaded already, or the path leaves the folder).
     std::shared_ptr<const void> PrefetchSprite(std::string_view path, int maxSide = 0);
+    // Whether the picture a drawable load of this path and size would give is decoding now (started
+    // by PrefetchSprite or LoadSpriteAsync and not yet taken by a load): a load now would wait for it,
+    // a LoadSpriteAsync joins it.
+    bool Decoding(std::string_view path, int maxSide = 0) const;
     // Runs that must play the same every time (a fixed frame step, a replay) cannot let a worker's
     // speed decide in which frame a picture arrives: with this on, an asynchronous load has decoded by
     // the time it is returned, so its first Done() is true. Off by default.
