@@ -47,6 +47,18 @@ protected:
         return before;
     }
 
+    // Opens puzzle `num` (its model and a width x height picture written first) while a decode of its
+    // picture that no worker may start is held, as a start holds its tiles' decodes; the held request.
+    std::unique_ptr<SpriteRequest> OpenWhileItsDecodeIsHeld(int num, int width, int height) {
+        WriteModel(num, pieces);
+        WritePicture(num, width, height);
+        Resources& resources = Resources::Shared();
+        resources.HoldAsyncLoads();
+        auto held = resources.LoadSpriteAsync("Textures/" + std::to_string(num));
+        controller.CreatePuzzleObject(num);
+        return held;
+    }
+
     static constexpr int kPieces = 6;
     const std::vector<TestPiece> pieces = RowOfPieces({-2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f});
 };
@@ -66,14 +78,9 @@ TEST_F(PictureWithFirstPiece, APictureDecodedBeforeThePiecesComesInAnUpdateAndEv
 }
 
 TEST_F(PictureWithFirstPiece, ADecodeStillWaitingWhenThePiecesComeIsWaitedForInTheFrameThatDrawsTheFirst) {
-    // A decode of the picture that no worker may start (held, as a start holds its tiles' decodes):
-    // the opening joins it, so only the controller's own wait can make it.
-    WriteModel(4, pieces);
-    WritePicture(4, 5, 3);
+    // The opening joins the held decode, so only the controller's own wait can make it.
+    const auto held = OpenWhileItsDecodeIsHeld(4, 5, 3);
     Resources& resources = Resources::Shared();
-    resources.HoldAsyncLoads();
-    const auto held = resources.LoadSpriteAsync("Textures/4");
-    controller.CreatePuzzleObject(4);
     ASSERT_NE(Body(), nullptr);
     EXPECT_TRUE(resources.Decoding("Textures/4")) << "the opening has not waited for it";
     EXPECT_EQ(material->MainTexture(), nullptr);
@@ -119,12 +126,8 @@ TEST_F(PictureWithFirstPiece, AMissingOrUndecodablePictureLeavesTheMaterialWitho
 }
 
 TEST_F(PictureWithFirstPiece, ANextPuzzleOpenedBeforeThePictureCameTakesOnlyItsOwn) {
-    WriteModel(7, pieces);
-    WritePicture(7, 3, 3);
+    const auto held = OpenWhileItsDecodeIsHeld(7, 3, 3);
     Resources& resources = Resources::Shared();
-    resources.HoldAsyncLoads();
-    const auto held = resources.LoadSpriteAsync("Textures/7");
-    controller.CreatePuzzleObject(7);
     controller.RemovePuzzleObject();
     backend.RunFrame(1.0f / 60);
     PuzzleObject& next = Create(8, pieces);
