@@ -45,11 +45,8 @@ void EffectController::SetTextureEffectComplete(int puzzleNum) {
 }
 
 void EffectController::TakePicture(bool wait) {
-    if (!pictureOnItsWay) return;
-    if (wait) pictureOnItsWay->Wait();
-    if (!pictureOnItsWay->Done()) return;
-    if (Image* image = CompleteEffectImage.Get()) image->sprite = pictureOnItsWay->Result();
-    pictureOnItsWay.reset();
+    if (const auto picture = TakeDecoded(pictureOnItsWay, wait))
+        if (Image* image = CompleteEffectImage.Get()) image->sprite = *picture;
 }
 
 void EffectController::ShowCompletePuzzle() {

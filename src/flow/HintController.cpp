@@ -134,13 +134,9 @@ void HintController::Update() {
 }
 
 void HintController::BuildWhenDecoded(bool wait) {
-    if (!pictureOnItsWay) return;
-    if (wait) pictureOnItsWay->Wait();
-    if (!pictureOnItsWay->Done()) return;
-    // The request keeps the decoded picture, and with it its pixels until it is uploaded, while the
-    // silhouette reads them.
-    Build(pictureNumber);
-    pictureOnItsWay.reset();
+    // The sprite taken keeps the decoded picture, and with it its pixels until it is uploaded, while
+    // the silhouette reads them.
+    if (const auto picture = TakeDecoded(pictureOnItsWay, wait)) Build(pictureNumber);
 }
 
 void HintController::Build(int number) {

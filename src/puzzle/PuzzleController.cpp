@@ -110,11 +110,8 @@ void PuzzleController::Update() {
 }
 
 void PuzzleController::TakePicture(bool wait) {
-    if (wait) pictureOnItsWay->Wait();
-    if (!pictureOnItsWay->Done()) return;
-    const std::shared_ptr<Sprite> picture = pictureOnItsWay->Result();
-    pictureOnItsWay.reset();
-    if (ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", picture ? picture->texture : nullptr);
+    const auto picture = TakeDecoded(pictureOnItsWay, wait);
+    if (picture && ObjectsMaterial) ObjectsMaterial->SetTexture("_MainTex", *picture ? (*picture)->texture : nullptr);
 }
 
 bool PuzzleController::ShowsAPiece() const {

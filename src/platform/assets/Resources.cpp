@@ -349,6 +349,15 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, int maxSide
     return cache_->SpriteOf(LoadDrawableTexture(path, maxSide), entry.key);
 }
 
+std::optional<std::shared_ptr<Sprite>> TakeDecoded(std::unique_ptr<SpriteRequest>& request, bool wait) {
+    if (!request) return std::nullopt;
+    if (wait) request->Wait();
+    if (!request->Done()) return std::nullopt;
+    std::shared_ptr<Sprite> sprite = request->Result();
+    request.reset();
+    return sprite;
+}
+
 std::unique_ptr<SpriteRequest> Resources::LoadSpriteAsync(std::string_view path, int maxSide) {
     if (const Mounted* mounted = MountAt(path); mounted && mounted->picture)
         return std::make_unique<ReadyRequest>(Sprite::Whole(mounted->picture));

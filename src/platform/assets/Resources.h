@@ -60,6 +60,11 @@ public:
     virtual void Wait() = 0;
 };
 
+// What `request` gave once its picture is decoded (waiting for that first with `wait`), the request
+// then let go; empty while it is still on its way, or without a request. The sprite it holds is null
+// for a missing or undecodable picture.
+std::optional<std::shared_ptr<Sprite>> TakeDecoded(std::unique_ptr<SpriteRequest>& request, bool wait);
+
 class Resources {
 public:
     // The process-wide instance (Singletons: fresh after Singletons::ResetAll); its folder defaults

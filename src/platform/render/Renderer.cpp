@@ -270,7 +270,6 @@ void Renderer::BeginFrame(glm::ivec2 drawableSize, const RenderCamera& camera, b
     const bool own = samples_ > 1 && ownSamples_ > 1;
     layering_ = own && layerResolve_;
     drawingOwn_ = own && !layerResolve_;
-    layerOpen_ = false;
     layerDraws_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, drawingOwn_ ? ownFrame_.Name() : 0);
     glViewport(0, 0, size_.x, size_.y);
@@ -290,7 +289,6 @@ void Renderer::DrawMeshGroup(MeshGroup& group, const MeshMaterial& material) {
         const UiClip bounds = group.ScreenBounds(viewProjection_, size_);
         layerBounds_ = layerDraws_.empty() ? bounds : Joined(layerBounds_, bounds);
         layerDraws_.push_back({&group, material});
-        layerOpen_ = true;
         return;
     }
     DrawGroup(group, material);
@@ -367,7 +365,6 @@ void Renderer::DrawQueuedSprites() {
 
 void Renderer::LayLayer() {
 #ifndef __EMSCRIPTEN__
-    layerOpen_ = false;
     const UiClip bounds = layerBounds_;
     if (bounds.active && (bounds.width <= 0 || bounds.height <= 0)) {
         layerDraws_.clear();  // nothing of it on the screen
@@ -569,7 +566,7 @@ void Renderer::EnsureSpriteCapacity(std::size_t quads, std::size_t vertexBytes) 
 }
 
 void Renderer::FlushSprites() {
-    if (layerOpen_) LayLayer();  // the 3D pass lies under every sprite drawn after it
+    if (!layerDraws_.empty()) LayLayer();  // the 3D pass lies under every sprite drawn after it
     const std::span<const SpriteVertex> vertices = sprites_.Vertices();
     current_.spriteQuads += static_cast<std::uint32_t>(sprites_.QuadCount());
     if (vertices.empty()) return;

@@ -151,7 +151,6 @@ private:
     bool layerResolve_ = false;  // the driver can run resolveProgram_; SetShaderResolve may forbid it
     bool shaderResolveAllowed_ = true;
     bool layering_ = false;      // this frame's 3D pass goes into our layer
-    bool layerOpen_ = false;     // this frame's 3D pass waits to be drawn into the layer and laid
     gl::Program resolveProgram_;
     std::int32_t resolveSamples_ = -1;
     gl::VertexArray resolveVertexArray_;
